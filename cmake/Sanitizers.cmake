@@ -1,0 +1,5 @@
+if(NETKEY_SANITIZE)
+    string(REPLACE ";" "," _san "${NETKEY_SANITIZE}")
+    add_compile_options(-fsanitize=${_san} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+    add_link_options(-fsanitize=${_san})
+endif()

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# One entry point for building, testing and trying the two consoles.
+#   ./dev.sh demo            build, start the stand-in servers and both consoles
+#   ./dev.sh test            build and run every test
+#   ./dev.sh test --asan     the same under AddressSanitizer + UndefinedBehaviorSanitizer
+#   ./dev.sh test --tsan     the threaded tests under ThreadSanitizer
+#   ./dev.sh bench           run every benchmark and print its ratio
+#   ./dev.sh fuzz SECONDS    run each fuzz target for SECONDS (ASan + UBSan)
+#   ./dev.sh build [PRESET]  configure and build only (default, asan, tsan, fuzz)
+#   ./dev.sh deps            install the Debian packages that are missing
+#   ./dev.sh format          format the sources with .clang-format
+set -euo pipefail
+cd "$(dirname "$0")"
+ROOT=$(pwd)
+
+PACKAGES=(build-essential cmake ninja-build pkg-config ccache
+          qt6-base-dev libgl-dev nettle-dev libgtest-dev libgmock-dev libbenchmark-dev
+          fonts-wqy-zenhei xvfb xauth xdotool imagemagick x11-utils
+          clang-14 libclang-rt-14-dev iproute2 clang-format)
+
+deps() {
+    local missing=()
+    for p in "${PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing missing packages: ${missing[*]}"
+    local sudo=()
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+        "${missing[@]}" >/dev/null
+}
+
+build() {
+    local preset=${1:-default}
+    deps
+    local launcher=()
+    command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+    cmake --preset "$preset" "${launcher[@]}" >/dev/null
+    cmake --build --preset "$preset" -j "$(nproc)" "${@:2}"
+}
+
+run_tests() {
+    case "${1:-}" in
+        "")      build default && ctest --preset default ;;
+        --asan)  build asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+                     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --preset asan ;;
+        --tsan)  build tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+                     ctest --preset tsan ;;
+        *) echo "unknown test mode: $1" >&2; exit 2 ;;
+    esac
+}
+
+bench() {
+    build default
+    local found=0
+    for b in build/bin/bench_*; do
+        [ -x "$b" ] || continue
+        found=1
+        echo "== $(basename "$b")"
+        "$b" --benchmark_min_time=0.5
+    done
+    [ $found -eq 1 ] || echo "no benchmarks built yet"
+}
+
+fuzz() {
+    local seconds=${1:?usage: ./dev.sh fuzz SECONDS}
+    build fuzz
+    local found=0
+    for f in build-fuzz/bin/fuzz_*; do
+        [ -x "$f" ] || continue
+        found=1
+        local name; name=$(basename "$f")
+        local seeds="fuzz/corpus/${name#fuzz_}"
+        local work="build-fuzz/corpus/${name#fuzz_}"
+        mkdir -p "$work"
+        echo "== $name for ${seconds}s"
+        local log="build-fuzz/$name.log"
+        if ! "$f" -max_total_time="$seconds" -print_final_stats=1 "$work" "$seeds" >"$log" 2>&1; then
+            tail -n 40 "$log" >&2
+            echo "$name found a crash; the input is in $(pwd)" >&2
+            exit 1
+        fi
+        grep -E '^(stat::number_of_executed_units|Done)' "$log" || true
+    done
+    [ $found -eq 1 ] || echo "no fuzz targets built yet"
+}
+
+case "${1:-}" in
+    deps) deps ;;
+    build) build "${2:-default}" ;;
+    test) run_tests "${2:-}" ;;
+    bench) bench ;;
+    fuzz) fuzz "${2:-}" ;;
+    demo) build default && exec "$ROOT/scripts/demo.sh" ;;
+    format) git ls-files '*.cpp' '*.h' | xargs clang-format -i ;;
+    *) sed -n '2,12p' "$0"; exit 2 ;;
+esac

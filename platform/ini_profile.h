@@ -1,0 +1,31 @@
+#pragma once
+// Reading INI files the way the Windows profile functions do, so that
+// configuration files written for the original programs read the same here.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// Integer value of [section] key in the file; `fallback` when the file, the
+// section or the key is missing, or the value is empty. Takes leading blanks,
+// an optional sign, an optional "0x" prefix, then digits up to the first other
+// character. The result is the 32-bit value, as the Windows call returns it.
+std::uint32_t ProfileInt(const char* section, const char* key, int fallback,
+                         const std::string& file);
+
+// String value of [section] key copied into `buffer` of `size` bytes, cut to
+// size - 1 bytes and NUL-terminated; one pair of enclosing double quotes is
+// removed. `fallback` (may be null, meaning "") when missing or empty.
+// Returns the number of bytes copied, without the NUL.
+std::size_t ProfileString(const char* section, const char* key, const char* fallback,
+                          char* buffer, std::size_t size, const std::string& file);
+
+// The same lookups on text already in memory, for callers and tests that
+// hold the file's contents.
+std::uint32_t ProfileIntFromText(const char* section, const char* key, int fallback,
+                                 const std::string& text);
+std::size_t ProfileStringFromText(const char* section, const char* key, const char* fallback,
+                                  char* buffer, std::size_t size, const std::string& text);
+
+}  // namespace platform

@@ -1,0 +1,123 @@
+#include "platform/ui/dialog_builder.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTreeWidget>
+
+#include "platform/ui/fonts.h"
+
+namespace platform::ui {
+namespace {
+
+Qt::Alignment TextAlignment(std::uint32_t s) {
+    if (s & style::kCenter) return Qt::AlignHCenter;
+    if (s & style::kRight) return Qt::AlignRight;
+    return Qt::AlignLeft;
+}
+
+QWidget* CreateControl(QWidget* parent, const ControlRow& row, const QRect& geometry) {
+    QWidget* w = nullptr;
+    switch (row.kind) {
+        case ControlKind::Static: {
+            auto* label = new QLabel(row.caption, parent);
+            label->setAlignment(TextAlignment(row.style) | Qt::AlignTop);
+            label->setWordWrap(true);
+            w = label;
+            break;
+        }
+        case ControlKind::StaticIcon:
+        case ControlKind::StaticBitmap: {
+            auto* label = new QLabel(parent);
+            QPixmap picture(row.caption);
+            if (row.kind == ControlKind::StaticIcon) {
+                // Icons keep their own size; the template gives only the corner.
+                label->setPixmap(picture);
+                label->setGeometry(geometry.x(), geometry.y(), picture.width(), picture.height());
+                return label;
+            }
+            label->setPixmap(picture.scaled(geometry.size(), Qt::IgnoreAspectRatio,
+                                            Qt::SmoothTransformation));
+            w = label;
+            break;
+        }
+        case ControlKind::StaticFrame: {
+            auto* frame = new QFrame(parent);
+            frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
+            w = frame;
+            break;
+        }
+        case ControlKind::GroupBox:
+            w = new QGroupBox(row.caption, parent);
+            break;
+        case ControlKind::PushButton:
+        case ControlKind::DefPushButton: {
+            auto* button = new QPushButton(row.caption, parent);
+            button->setAutoDefault(false);
+            if (row.kind == ControlKind::DefPushButton) button->setDefault(true);
+            w = button;
+            break;
+        }
+        case ControlKind::CheckBox:
+            w = new QCheckBox(row.caption, parent);
+            break;
+        case ControlKind::Edit: {
+            auto* edit = new QLineEdit(row.caption, parent);
+            edit->setAlignment(TextAlignment(row.style) | Qt::AlignVCenter);
+            edit->setReadOnly(row.style & style::kReadOnly);
+            if (row.style & style::kNumber) {
+                edit->setValidator(new QRegularExpressionValidator(
+                    QRegularExpression(QStringLiteral("[0-9]*")), edit));
+            }
+            w = edit;
+            break;
+        }
+        case ControlKind::MultiLineEdit: {
+            auto* edit = new QPlainTextEdit(row.caption, parent);
+            edit->setReadOnly(row.style & style::kReadOnly);
+            w = edit;
+            break;
+        }
+        case ControlKind::TreeView: {
+            auto* tree = new QTreeWidget(parent);
+            tree->setHeaderHidden(true);
+            tree->setRootIsDecorated(false);
+            w = tree;
+            break;
+        }
+        case ControlKind::Custom:
+            w = new QWidget(parent);
+            break;
+    }
+    w->setGeometry(geometry);
+    if (row.style & style::kDisabled) w->setEnabled(false);
+    if (row.style & style::kNoTabStop) w->setFocusPolicy(Qt::NoFocus);
+    return w;
+}
+
+}  // namespace
+
+BuiltDialog::BuiltDialog(QWidget* parent, const DialogTemplate& tmpl)
+    : units_(TemplateFont(tmpl.font_face, tmpl.font_points)) {
+    parent->setFont(TemplateFont(tmpl.font_face, tmpl.font_points));
+    parent->setFixedSize(units_.ToPixels(tmpl.width, tmpl.height));
+    if (parent->isWindow()) parent->setWindowTitle(tmpl.title);
+    for (const ControlRow& row : tmpl.controls) {
+        QWidget* w = CreateControl(parent, row,
+                                   units_.ToPixels(row.x, row.y, row.width, row.height));
+        if (row.style & style::kHidden) w->hide();
+        if (row.id >= 0) {
+            w->setObjectName(QStringLiteral("control%1").arg(row.id));
+            by_id_.insert(row.id, w);
+        }
+        all_.push_back(w);
+    }
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,34 @@
+#include <gtest/gtest.h>
+
+#include <QWidget>
+
+#include "platform/ui/message_box.h"
+#include "platform/ui/message_recorder.h"
+
+using namespace platform::ui;
+
+TEST(MessageBox, SeamSeesEveryFieldAndGivesTheAnswer) {
+    QWidget owner;
+    MessageRecorder recorder(MessageAnswer::Retry);
+    EXPECT_EQ(ShowMessage(&owner, "查找锁失败", "错误", MessageIcon::Error,
+                          MessageButtons::AbortRetryIgnore),
+              MessageAnswer::Retry);
+    ASSERT_EQ(recorder.shown.size(), 1u);
+    EXPECT_EQ(recorder.shown[0].owner, &owner);
+    EXPECT_EQ(recorder.shown[0].text, QString("查找锁失败"));
+    EXPECT_EQ(recorder.shown[0].caption, QString("错误"));
+    EXPECT_EQ(recorder.shown[0].icon, MessageIcon::Error);
+    EXPECT_EQ(recorder.shown[0].buttons, MessageButtons::AbortRetryIgnore);
+}
+
+TEST(MessageBox, RecordersNestAndRestore) {
+    MessageRecorder outer;
+    {
+        MessageRecorder inner(MessageAnswer::No);
+        EXPECT_EQ(ShowMessage(nullptr, "a"), MessageAnswer::No);
+        EXPECT_EQ(inner.shown.size(), 1u);
+    }
+    ShowMessage(nullptr, "b");
+    ASSERT_EQ(outer.shown.size(), 1u);
+    EXPECT_EQ(outer.shown[0].text, QString("b"));
+}

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# Starts the stand-in key service and device server on loopback with their
+# sample scenarios, points both consoles at them and runs the consoles. With
+# no display it runs them under Xvfb and saves screenshots instead.
+set -euo pipefail
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+BIN="$ROOT/build/bin"
+RUN="$ROOT/demo-run"
+mkdir -p "$RUN/trelvik" "$RUN/screenshots"
+PIDS=()
+cleanup() { for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done; }
+trap cleanup EXIT
+
+free_port() {  # a free TCP and UDP port on loopback
+    python3 -c 'import socket
+for p in range(int(__import__("sys").argv[1]), 65000):
+    try:
+        t=socket.socket(); t.bind(("127.0.0.1",p)); u=socket.socket(type=socket.SOCK_DGRAM); u.bind(("127.0.0.1",p))
+        print(p); break
+    except OSError: pass' "$1"
+}
+
+have() { [ -x "$BIN/$1" ]; }
+
+if have keyservice-sim; then
+    KS_PORT=$(free_port 3152)
+    "$BIN/keyservice-sim" --scenario "$ROOT/peers/keyservice/scenarios/demo.ini" \
+        --bind 127.0.0.1 --port "$KS_PORT" >"$RUN/keyservice-sim.log" 2>&1 &
+    PIDS+=($!)
+    # The console reads clicfg.ini beside its executable.
+    printf '[Common]\r\nTimeOut=2\r\nSearchFlag=1\r\n[TCPUDP]\r\nbUsedTCP=1\r\nbUsedUDP=0\r\nTcpPort=%s\r\nUdpPort=%s\r\nSearchList=127.0.0.1\r\n' \
+        "$KS_PORT" "$KS_PORT" >"$BIN/clicfg.ini"
+    echo "keyservice-sim listens on 127.0.0.1:$KS_PORT (log: $RUN/keyservice-sim.log)"
+else
+    echo "keyservice-sim is not built yet: KestrinManager has nothing to connect to."
+fi
+
+if have deviceserver-sim; then
+    DS_UDP=$(free_port 7900)
+    DS_TCP=$(free_port 7910)
+    "$BIN/deviceserver-sim" --scenario "$ROOT/peers/deviceserver/scenarios/demo.ini" \
+        --bind 127.0.0.1 --discovery-port "$DS_UDP" --tcp-port "$DS_TCP" \
+        >"$RUN/deviceserver-sim.log" 2>&1 &
+    PIDS+=($!)
+    # Trelvik reads qv7cli.ini from its current directory.
+    printf '[NET_CONFIG]\r\nHOSTADDR=127.0.0.1\r\nUDPPORT=%s\r\nTCPPORT=%s\r\n' "$DS_UDP" "$DS_TCP" \
+        >"$RUN/trelvik/qv7cli.ini"
+    echo "deviceserver-sim listens on 127.0.0.1 (discovery UDP $DS_UDP, TCP $DS_TCP; log: $RUN/deviceserver-sim.log)"
+else
+    echo "deviceserver-sim is not built yet: Trelvik has no device to open."
+fi
+sleep 0.5
+
+if have kestrinctl && have keyservice-sim; then
+    echo; echo "\$ kestrinctl tree 00000000"
+    "$BIN/kestrinctl" --config "$BIN/clicfg.ini" tree 00000000 || true
+fi
+if have trelvikctl && have deviceserver-sim; then
+    echo; echo "\$ trelvikctl list"
+    (cd "$RUN/trelvik" && "$BIN/trelvikctl" list) || true
+fi
+
+PROGRAMS=()
+have kestrin-manager && PROGRAMS+=(kestrin-manager)
+have trelvik && PROGRAMS+=(trelvik)
+if [ ${#PROGRAMS[@]} -eq 0 ]; then
+    echo; echo "Neither console is built yet; the demo started what exists."
+    exit 0
+fi
+
+start_program() {
+    case "$1" in
+        kestrin-manager) (cd "$RUN" && exec "$BIN/kestrin-manager") & ;;
+        trelvik) (cd "$RUN/trelvik" && exec "$BIN/trelvik") & ;;
+    esac
+    PIDS+=($!)
+}
+
+if [ -n "${DISPLAY:-}" ] && [ -z "${CI:-}" ]; then
+    echo; echo "Starting ${PROGRAMS[*]}; close the windows to end the demo."
+    for p in "${PROGRAMS[@]}"; do start_program "$p"; done
+    wait
+    exit 0
+fi
+
+# No display: a virtual one, scripted steps and screenshots.
+DISPLAY_NUM=$((90 + RANDOM % 100))
+Xvfb ":$DISPLAY_NUM" -screen 0 1280x800x24 -nolisten tcp >"$RUN/xvfb.log" 2>&1 &
+PIDS+=($!)
+export DISPLAY=":$DISPLAY_NUM"
+sleep 1
+shot() { import -window root "$RUN/screenshots/$1.png" && echo "saved $RUN/screenshots/$1.png"; }
+window_of() { xdotool search --sync --onlyvisible --pid "$1" 2>/dev/null | head -n 1; }
+
+echo; echo "No display: running under Xvfb $DISPLAY."
+for p in "${PROGRAMS[@]}"; do
+    start_program "$p"
+    pid=${PIDS[-1]}
+    sleep 2
+    win=$(timeout 10 bash -c "$(declare -f window_of); window_of $pid" || true)
+    if [ "$p" = kestrin-manager ] && [ -n "$win" ]; then
+        # Press the connect button with the default VendorID, as a user would.
+        xdotool windowactivate --sync "$win" key Return 2>/dev/null || xdotool key --window "$win" Return
+        sleep 2
+    fi
+    shot "$p"
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+done
+echo "Screenshots are in $RUN/screenshots."
