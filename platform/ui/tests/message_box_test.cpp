@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QWidget>
 
 #include "platform/ui/message_box.h"
@@ -31,4 +32,25 @@ TEST(MessageBox, RecordersNestAndRestore) {
     ShowMessage(nullptr, "b");
     ASSERT_EQ(outer.shown.size(), 1u);
     EXPECT_EQ(outer.shown[0].text, QString("b"));
+}
+
+#include <thread>
+
+#include "platform/prompt.h"
+#include "platform/ui/prompt_bridge.h"
+
+TEST(PromptBridge, WorkerThreadPromptIsShownByTheUiThread) {
+    InstallPromptBridge();
+    MessageRecorder recorder(MessageAnswer::Ignore);
+    platform::PromptAnswer answer = platform::PromptAnswer::Ok;
+    std::thread worker([&] {
+        answer = platform::Prompt({"断言失败", "caption", platform::PromptKind::AbortRetryIgnore,
+                                   platform::PromptAnswer::Retry});
+    });
+    while (recorder.shown.empty()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    worker.join();
+    platform::SetPromptHandler({});
+    EXPECT_EQ(answer, platform::PromptAnswer::Ignore);
+    EXPECT_EQ(recorder.shown[0].text, QString("断言失败"));
+    EXPECT_EQ(recorder.shown[0].buttons, MessageButtons::AbortRetryIgnore);
 }
