@@ -66,7 +66,7 @@ bench() {
 
 fuzz() {
     local seconds=${1:?usage: ./dev.sh fuzz SECONDS}
-    build fuzz
+    build fuzz --target fuzzers
     local found=0
     for f in build-fuzz/bin/fuzz_*; do
         [ -x "$f" ] || continue
