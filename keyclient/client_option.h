@@ -1,0 +1,62 @@
+#pragma once
+// The client configuration file ("clicfg.ini" or clicfg6.ini beside the
+// program) and the option record that the rest of the library reads.
+#include <cstdint>
+#include <string>
+
+namespace keyclient {
+
+inline constexpr std::uint32_t kDefaultPort = 3152;
+inline constexpr char kDefaultTransportKey[] = "QBWillowIXCrownfez";
+
+class CNetConfigFile {
+public:
+    // `programDirectory` stands for the executable's directory, where bare
+    // file names are looked for.
+    explicit CNetConfigFile(std::string programDirectory);
+    virtual ~CNetConfigFile() = default;
+
+    // Resolves `path` into `path` (a bare name, with or without "./", names
+    // the file in the program directory), then reads Common and TCPUDP.
+    void Load(const char* path);
+
+    std::uint32_t TcpPort = 0;
+    std::uint32_t UdpPort = 0;
+    char SearchList[256] = {};
+    std::uint32_t bUsedTCP = 0;
+    std::uint32_t bUsedUDP = 0;
+    std::uint32_t TimeOut = 0;
+    std::uint32_t SearchFlag = 0;
+    // Common/TransportKey: the transport cipher's key, a setting rather than
+    // a built-in so that a site can change it on both sides.
+    char TransportKey[256] = {};
+    char path[4096] = {};
+
+    const std::string& ProgramDirectory() const { return programDirectory_; }
+
+private:
+    std::string programDirectory_;
+};
+
+class CClientOption {
+public:
+    explicit CClientOption(std::string programDirectory);
+    virtual ~CClientOption() = default;
+
+    // Chooses the file (null: clicfg6.ini beside the program if it exists,
+    // else "clicfg.ini" there), reads it and copies every value; what cannot
+    // be read takes the file defaults. Never fails.
+    void Load(const char* path);
+
+    std::uint32_t TcpPort = kDefaultPort;
+    std::uint32_t UdpPort = kDefaultPort;
+    std::uint32_t TimeOut = 2;
+    std::uint32_t bUsedTCP = 1;
+    std::uint32_t bUsedUDP = 1;
+    std::uint32_t SearchFlag = 0;
+    char SearchList[1024] = {};
+    char TransportKey[256] = {};
+    CNetConfigFile config;
+};
+
+}  // namespace keyclient

@@ -1,0 +1,85 @@
+#pragma once
+// The key-service client library: find and open a key on the key service,
+// query its modules and connections, and force a connection off.
+//
+// Every operation returns an unsigned 32-bit status: 0 for success, one of
+// the library's own KS_ERR_* values, or the key service's status passed
+// through unchanged. No operation throws. All operations may be called from
+// any thread; requests are serialised inside the library.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace keyclient {
+
+inline constexpr std::uint32_t KS_OK = 0;
+// An argument is out of range or a required pointer is null; nothing was sent.
+inline constexpr std::uint32_t KS_ERR_PARAM = 0xF0000002;
+// No usable reply: no protocol enabled, host not resolved, transport failure,
+// or a reply that is not a packet of this protocol.
+inline constexpr std::uint32_t KS_ERR_EXCHANGE = 0xF00000FF;
+// The adapter address could not be read (keep-alive).
+inline constexpr std::uint32_t KS_ERR_ADAPTER = 0xF000001E;
+// The keep-alive worker could not be started (OpenKeyService).
+inline constexpr std::uint32_t KS_ERR_THREAD = 0xF000001F;
+
+// Statuses of the key service that the system gives a fixed meaning.
+inline constexpr std::uint32_t KS_DELETED = 0xF000001C;            // DeleteConnection done
+inline constexpr std::uint32_t KS_BAD_LOGIN = 0xF0000023;          // wrong user name or password
+inline constexpr std::uint32_t KS_KEEPALIVE_REFUSED = 0xF0000025;  // keep-alive worker stops
+
+// Limits of the management requests.
+inline constexpr unsigned kModuleCount = 64;       // modules 0..63
+inline constexpr unsigned kSlotCount = 512;        // connection slots 0..511
+inline constexpr unsigned kProcessIndexCount = 255;  // process indexes 0..254
+// The most data bytes a query reply can carry; the caller's buffer must hold this many.
+inline constexpr std::size_t kMaxReplyData = 480;
+// Width of the administrator's user name and password fields of DeleteConnection.
+inline constexpr std::size_t kCredentialFieldSize = 100;
+
+// Makes the library read this configuration file, instead of searching for
+// clicfg6.ini and "clicfg.ini" beside the executable, from the next load on
+// (the loads happen in FindKeyService). A relative path is taken relative to
+// the current directory. An empty path restores the default search.
+void UseConfigFile(const std::string& path);
+
+// One-time initialisation: loads the configuration (default search) and keys
+// the transport. FindKeyService runs it; later calls do nothing.
+void InitKeyClient();
+
+// Loads the configuration and, when searching is on, asks the key service
+// whether it serves the key of `vendorId` (its first 8 bytes are sent).
+// `*value` receives the service's answer value. Must be the first call.
+std::uint32_t FindKeyService(const char* vendorId, std::uint32_t* value);
+
+// Opens the key; `*handle` receives the service's 4 handle bytes whatever
+// the status of the reply. The first successful open starts the keep-alive
+// worker, which reports every 90 seconds until the service refuses it.
+std::uint32_t OpenKeyService(std::uint32_t* handle, std::uint32_t openMode);
+
+// Data queries. `out` must hold kMaxReplyData bytes; after a reply `*outLen`
+// holds the reply's data length word and `out` the data bytes that arrived.
+// A failed exchange leaves both untouched.
+//   QueryModule data (9 bytes): shared flag, current connections (LE32), max (LE32).
+//   QueryConnection data (15 bytes): adapter address (6), last connect time
+//     (LE32, seconds since 1970 UTC), process count (LE32), use state (1).
+//   QueryConnectionProcess data (4 bytes): process id (LE32).
+std::uint32_t QueryModule(std::uint32_t handle, std::uint8_t module, std::uint8_t* out,
+                          std::uint32_t* outLen);
+std::uint32_t QueryConnection(std::uint32_t handle, std::uint8_t module, std::uint8_t* out,
+                              std::uint32_t* outLen, std::uint32_t slot);
+std::uint32_t QueryConnectionProcess(std::uint32_t handle, std::uint8_t module,
+                                     std::uint8_t* out, std::uint32_t* outLen,
+                                     std::uint32_t slot, std::uint32_t index);
+
+// Forces a connection (pid 0) or one process of it off the key, in the name
+// of the administrator. `mac` is 6 bytes or null (sent as zeros); `user` and
+// `password` are NUL-terminated, or exactly kCredentialFieldSize bytes when
+// they fill the field; longer texts are cut. KS_DELETED means done.
+std::uint32_t DeleteConnection(std::uint32_t handle, std::uint8_t module, const std::uint8_t* mac,
+                               std::uint32_t pid, const char* user, const char* password);
+
+// One keep-alive report for `handle`, as the worker sends it.
+std::uint32_t SendKeepAlive(std::uint32_t handle, std::uint8_t module);
+
+}  // namespace keyclient
