@@ -1,0 +1,93 @@
+#pragma once
+// CLinkLabel turns a text label of a dialog into a link: underlined, coloured
+// by state, with a hand cursor and a tooltip naming the target, opening the
+// target when clicked.
+#include <QColor>
+#include <QFont>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+class QLabel;
+
+namespace controls {
+
+// How a link is opened; replaceable so that tests never start programs.
+struct LinkShell {
+    // Opens the target with the desktop's default handler; a result code of
+    // the error table, above 32 on success.
+    std::function<int(const QString& target)> openDefault;
+    // The command registered for web pages, empty when there is none.
+    std::function<QString()> webPageCommand;
+    // Starts a command line without a shell; above 32 on success.
+    std::function<int(const QString& commandLine)> startProgram;
+};
+
+class CLinkLabel : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr QRgb kLinkColor = 0xFF0000EE;     // RGB(0, 0, 238)
+    static constexpr QRgb kVisitedColor = 0xFF551A8B;  // RGB(85, 26, 139)
+
+    explicit CLinkLabel(QObject* parent = nullptr);
+    ~CLinkLabel() override;
+
+    // Binds to an existing label of a dialog: notify on click, target from
+    // the text (or text from the target), link font, fit to text, hand
+    // cursor, tooltip. False when `label` is null or another is bound.
+    bool Attach(QLabel* label);
+    QLabel* GetLabel() const { return m_label; }
+
+    // Stores the target; when bound, fits the label again and updates the
+    // tooltip. The label's text is not changed.
+    void SetLinkUrl(const QString& target);
+    QString GetLinkUrl() const { return m_target; }
+    void SetVisited(bool visited);
+    bool IsVisited() const { return m_bVisited; }
+    bool IsHovering() const { return m_bHovering; }
+
+    // The text colour for the current state.
+    QColor GetTextColor() const;
+
+    // Opens the target: the default handler, else the registered web-page
+    // command with the target appended. Above 32 on success, else a code of
+    // the error table.
+    int OpenLink(const QString& target);
+
+    // What a click does: open, then mark visited or beep and report.
+    void OnClicked();
+
+    // "Unable to open hyperlink:\n\n" and the message for the code.
+    static QString ErrorText(int code);
+    // The registered command cut before its "%1"-style placeholder, a blank
+    // and the target.
+    static QString FallbackCommandLine(const QString& registered, const QString& target);
+
+    // The shell every link uses; returns the previous one.
+    static LinkShell SetShell(LinkShell shell);
+    // The desktop's own: xdg-open, the text/html handler, a detached start.
+    static LinkShell DesktopShell();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FitToText();
+    void ApplyColor();
+    void SetHovering(bool hovering);
+
+    QColor m_crLink{kLinkColor};
+    QColor m_crVisited{kVisitedColor};
+    QColor m_crHover;
+    bool m_bHovering = false;
+    bool m_bVisited = false;
+    bool m_bUnderline = true;
+    bool m_bAdjustToFit = true;
+    QString m_target;
+    QFont m_linkFont;
+    QPointer<QLabel> m_label;
+};
+
+}  // namespace controls

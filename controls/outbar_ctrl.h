@@ -1,0 +1,281 @@
+#pragma once
+// COutBarCtrl: a vertical navigation bar of folder headers and, between the
+// headers above and below the open folder, that folder's icon items.
+#include <QBasicTimer>
+#include <QColor>
+#include <QCursor>
+#include <QPixmap>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "controls/image_list.h"
+
+namespace controls {
+
+class OutBarLabelEdit;
+
+struct OutBarItem {
+    int image = -1;  // index into the image list of the current layout; negative: no icon
+    QString label;   // a null string when the item has no label
+    std::uint32_t data = 0;
+};
+
+struct OutBarFolder {
+    QString caption;
+    std::uint32_t data = 0;
+    // The folder's own lists; null means the bar's lists apply.
+    CImageList* largeImages = nullptr;
+    CImageList* smallImages = nullptr;
+    std::vector<OutBarItem> items;
+};
+
+// Record of notification 4. The bar fills `target` with the drop position
+// (the item count for "after the last item") and leaves `reserved` 0.
+struct OutBarDropRecord {
+    std::int32_t target = 0;
+    std::int32_t reserved = 0;
+    std::int32_t folder = 0;  // the selected folder
+    std::int32_t item = 0;    // the dragged item's index
+};
+
+// Notification codes, sent to the owner with their parameter.
+enum OutBarNotifyCode {
+    OBN_ITEMCLICK = 1,      // index: the clicked item
+    OBN_ITEMRENAMED = 2,    // index + text; a non-zero answer accepts the label
+    OBN_FOLDERRENAMED = 3,  // index + text; a non-zero answer accepts the caption
+    OBN_DRAGITEM = 4,       // drop; a non-zero answer lets the bar move the item
+    OBN_FOLDERCHANGE = 5,   // index: the opened folder
+    OBN_HOTITEM = 6,        // index: the new hot item, -1 for none
+};
+
+struct OutBarNotifyParam {
+    int index = -1;         // codes 1, 5, 6; codes 2 and 3: the renamed item or folder
+    QString text;           // codes 2 and 3: the new text
+    OutBarDropRecord drop;  // code 4
+};
+
+// The owner's handler: code and parameter in, the owner's answer out (only
+// codes 2, 3 and 4 look at the answer).
+using OutBarNotifyHandler = std::function<long(int code, const OutBarNotifyParam& param)>;
+
+// Where an item's parts lie, in widget co-ordinates.
+struct OutBarItemGeometry {
+    QRect block;  // the whole item, moved by the margins and the scroll offset
+    QRect icon;
+    QRect label;
+};
+
+class COutBarCtrl : public QWidget {
+    Q_OBJECT
+
+public:
+    // Flags given to Create.
+    static constexpr std::uint32_t fSmallIcon = 0x001;   // small-icon layout (clear: large icons)
+    static constexpr std::uint32_t fDragItems = 0x080;   // items move by dragging
+    static constexpr std::uint32_t fAnimateFolders = 0x100;
+    static constexpr std::uint32_t fSelectItem = 0x200;  // the last clicked item stays framed
+    static constexpr std::uint32_t kInitialFlags = 0x3FC;
+
+    // SetImageList kinds.
+    static constexpr int kSmallImages = 1;
+    static constexpr int kLargeImages = 2;
+
+    // Commands and their update state.
+    static constexpr int ID_LARGEICON = 5017;
+    static constexpr int ID_SMALLICON = 5018;
+
+    // HitTest kinds.
+    enum HitKind { htNothing = -1, htFolder = 0, htItem = 1, htUpScroll = 2, htDownScroll = 3 };
+
+    // Timers on the bar.
+    static constexpr int kHoverTimer = 1;  // 100 ms hover polling
+    static constexpr int kScrollTimer = 2; // 300 ms scroll auto-repeat
+    static constexpr int kHoverInterval = 100;
+    static constexpr int kScrollInterval = 300;
+
+    static constexpr int kHeaderHeight = 22;
+
+    explicit COutBarCtrl(QWidget* parent = nullptr);
+    ~COutBarCtrl() override;
+
+    // Places the bar on `parent` with a static edge; honours ws::kVisible of
+    // `style`. Stores the flags. True on success.
+    bool Create(std::uint32_t style, const QRect& rect, QWidget* parent, int id,
+                std::uint32_t flags);
+    int GetDlgCtrlID() const { return m_nId; }
+
+    // Receiver of notifications; without one the bar's notifications are
+    // answered 0.
+    void SetOwner(OutBarNotifyHandler handler) { m_owner = std::move(handler); }
+
+    int AddFolder(const QString& caption, std::uint32_t data);
+    void RemoveFolder(int folder);
+    int InsertItem(int folder, int position, const QString& label, int image, std::uint32_t data);
+    void RemoveItem(int item);
+    bool IsValidItem(int item) const;
+    QString GetItemText(int item) const;
+    int GetFolderCount() const { return static_cast<int>(m_folders.size()); }
+    int GetSelFolder() const { return m_nSelFolder; }
+    int GetItemCount() const;
+    void SetSelFolder(int folder);
+    CImageList* SetImageList(CImageList* list, int kind);
+    void SetSmallIconView(bool on);
+    bool IsSmallIconView() const { return (m_dwFlags & fSmallIcon) != 0; }
+
+    // A folder's own image lists (kind as for SetImageList); returns the previous one.
+    CImageList* SetFolderImageList(int folder, CImageList* list, int kind);
+    const OutBarFolder* GetFolder(int folder) const;
+    const OutBarItem* GetItem(int item) const;  // of the selected folder
+
+    std::uint32_t GetFlags() const { return m_dwFlags; }
+    void SetAnimationDelay(int ms) { m_nAnimationDelay = ms; }  // negative: no animation
+    int GetAnimationDelay() const { return m_nAnimationDelay; }
+
+    // Commands 5017 and 5018 and their update handlers.
+    bool OnCommand(int id);
+    bool IsCommandChecked(int id) const;
+
+    // Geometry, in widget co-ordinates.
+    QRect GetClientRect() const;  // inside the static edge
+    QRect GetFolderRect(int folder) const;
+    QRect GetInsideRect() const;  // the item area
+    OutBarItemGeometry GetItemGeometry(int item) const;
+    int GetFirstVisibleItem() const { return m_nFirstItem; }
+    void GetVisibleRange(int& first, int& last) const;
+    bool IsUpScrollVisible() const { return m_bUpVisible; }
+    bool IsDownScrollVisible() const { return m_bDownVisible; }
+    QRect GetUpScrollRect() const { return m_rcUpArrow; }
+    QRect GetDownScrollRect() const { return m_rcDownArrow; }
+
+    int HitTest(QPoint point, int& index) const;
+
+    int GetHotItem() const { return m_nHotItem; }
+    int GetHotFolder() const { return m_nHotFolder; }
+    int GetPressedItem() const { return m_nPressedItem; }
+    int GetDropTarget() const { return m_nDropTarget; }
+    bool IsDragging() const { return m_bDragging; }
+
+    void StartFolderRename(int folder);
+    void StartItemRename(int item);
+    OutBarLabelEdit* GetLabelEdit() const { return m_pEdit; }
+
+    // The timer handler; timerEvent forwards here and tests call it to step
+    // the hover poll and the scroll auto-repeat without waiting.
+    void OnTimer(int id);
+    bool IsTimerActive(int id) const;
+
+    // Called by OutBarLabelEdit when an edit ends with a non-empty text.
+    long OnLabelEdited(int kind, OutBarLabelEdit* edit);
+
+protected:
+    // Slides the new folder's content over the old one; blocks for the steps
+    // times the animation delay.
+    virtual void AnimateFolderSwitch(int from, int to);
+
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    enum class Track { None, Item, Folder, Scroll };
+
+    long Notify(int code, const OutBarNotifyParam& param);
+    void LoadColors();
+    CImageList* CurrentImageList(int folder) const;
+    std::vector<QRect> ItemSizes(int folder, int width) const;
+    OutBarItemGeometry ItemGeometryIn(int folder, int item, const QRect& area, int firstItem) const;
+    void UpdateScrollButtons();
+    bool LastItemFits() const;
+
+    void PaintBar(QPainter& p);
+    void PaintFolderHeader(QPainter& p, int folder, bool pressed) const;
+    void PaintItems(QPainter& p, int folder, const QRect& area, int firstItem) const;
+    void PaintScrollButton(QPainter& p, const QRect& rect, bool up, bool pressed) const;
+    void PaintHighlights(QPainter& p) const;
+    void PaintDropMark(QPainter& p) const;
+
+    void SetHotFolder(int folder);
+    void SetHotItem(int item, bool pressedLook);
+    void ClearHotState();
+
+    void PressItem(int item);
+    void TrackItemMove(QPoint pos);
+    void ReleaseItem(QPoint pos);
+    void PressFolder(int folder);
+    void ReleaseFolder(QPoint pos);
+    void PressScroll(int kind);
+    void ReleaseScroll(QPoint pos);
+    bool ScrollOneItem(bool down);
+    void EndScrollHold();
+    void DropItem(int target);
+    void ItemClicked(int item);
+    void EndTracking();
+
+    QPixmap RenderFolderContent(int folder, bool withHeader, QSize size) const;
+
+    // Model.
+    std::vector<OutBarFolder> m_folders;
+    int m_nSelFolder = 0;
+    int m_nFirstItem = 0;
+    std::uint32_t m_dwFlags = kInitialFlags;
+    int m_nId = 0;
+    int m_nSmallLabelGap = 4;
+    int m_nLargeLabelGap = 3;
+    int m_nSmallItemSpacing = 10;
+    int m_nLargeItemSpacing = 8;
+    int m_nLeftMargin = 5;
+    int m_nTopMargin = 5;
+    int m_nAnimationDelay = 10;
+    CImageList* m_pLargeImages = nullptr;
+    CImageList* m_pSmallImages = nullptr;
+    OutBarNotifyHandler m_owner;
+
+    // Highlights and tracking.
+    int m_nHotFolder = -1;
+    int m_nHotItem = -1;
+    bool m_bHotPressed = false;
+    int m_nPressedItem = -1;
+    int m_nDropTarget = -1;
+    int m_nDropMarkKind = -1;
+    bool m_bDragging = false;
+    Track m_track = Track::None;
+    int m_nTrackIndex = -1;     // source item, pressed header or held scroll kind
+    bool m_bTrackPressed = false;  // the tracked header or button shows pressed
+    QPoint m_ptLast;            // position of the last mouse message
+    bool m_bUpVisible = false;
+    bool m_bDownVisible = false;
+    bool m_bUpPressed = false;
+    bool m_bDownPressed = false;
+    QRect m_rcUpArrow;
+    QRect m_rcDownArrow;
+
+    // Folder-switch animation frame shown instead of the normal paint.
+    QPixmap m_animationFrame;
+
+    QBasicTimer m_hoverTimer;
+    QBasicTimer m_scrollTimer;
+
+    QColor m_crBackground;
+    QColor m_crText;
+    QColor m_cr3dFace;
+    QColor m_cr3dHilight;
+    QColor m_cr3dShadow;
+    QColor m_cr3dDkShadow;
+    QCursor m_handCursor;
+    QCursor m_dragCursor;
+    QCursor m_noDropCursor;
+
+    QPointer<OutBarLabelEdit> m_pEdit;
+};
+
+}  // namespace controls
