@@ -1,0 +1,52 @@
+#pragma once
+// What the execute page checks before a run and what it tells the user
+// afterwards, shared by the test console and its command-line twin.
+// Texts are UTF-8.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace testconsole {
+
+inline constexpr char kTextNoDevice[] = "无法找到TamrexIV硬件设备";                     // 102
+inline constexpr char kTextConnectFailedFormat[] = "无法连接设备，返回错误值为0x%08X";  // 103
+inline constexpr char kTextBadFileName[] = "输入的文件格式不正确";                      // 106
+inline constexpr char kTextParametersTooLong[] = "输入参数太长";                        // 107
+inline constexpr char kTextResultTooLong[] = "返回结果太长,截取前512字符";              // 113
+
+// Device statuses the page names.
+inline constexpr std::uint32_t kStatusNotExecutable = 0x6981;
+inline constexpr std::uint32_t kStatusCommunication = 3;
+inline constexpr std::uint32_t kStatusOverrun = 0x10000;
+inline constexpr std::uint32_t kStatusFileMissing = 0x6A82;
+
+inline constexpr std::size_t kMaxParameterText = 1024;  // characters
+inline constexpr std::uint32_t kResultCapacity = 512;   // output bytes shown
+
+enum class ExecuteRequestError { None, BadFileName, ParametersTooLong };
+
+// The page's checks in its order: the file name must be exactly 4 bytes in
+// code page 936, the parameter text at most 1024 bytes.
+ExecuteRequestError CheckExecuteRequest(std::string_view fileName, std::string_view parameters);
+
+// Message of string 106 or 107 for a failed check; empty for None.
+std::string ExecuteRequestMessage(ExecuteRequestError error);
+
+// Input bytes of a parameter text: (length + 1) / 2 bytes through
+// HexTextToBytes, zero where the text did not fill them.
+std::vector<std::uint8_t> ParameterInput(std::string_view parameters);
+
+// Message for a non-zero status of ExecuteFile, as the page shows it.
+std::string ExecuteStatusMessage(std::uint32_t status, std::string_view fileName);
+
+// An out-of-bounds program's output is still shown in the result dialog.
+inline bool IsOverrunStatus(std::uint32_t status) {
+    return status == kStatusOverrun;
+}
+
+// String 103 with the code.
+std::string ConnectFailedMessage(std::uint32_t code);
+
+}  // namespace testconsole

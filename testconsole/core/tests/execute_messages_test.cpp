@@ -1,0 +1,49 @@
+#include "testconsole/core/execute_messages.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace testconsole;
+
+TEST(CheckExecuteRequest, FileNameMustBeFourBytes) {
+    EXPECT_EQ(CheckExecuteRequest("0001", ""), ExecuteRequestError::None);
+    EXPECT_EQ(CheckExecuteRequest("001", ""), ExecuteRequestError::BadFileName);
+    EXPECT_EQ(CheckExecuteRequest("00001", ""), ExecuteRequestError::BadFileName);
+    EXPECT_EQ(CheckExecuteRequest("", ""), ExecuteRequestError::BadFileName);
+    // Two Chinese characters are four bytes in code page 936.
+    EXPECT_EQ(CheckExecuteRequest("文件", ""), ExecuteRequestError::None);
+    EXPECT_EQ(ExecuteRequestMessage(ExecuteRequestError::BadFileName), "输入的文件格式不正确");
+}
+
+TEST(CheckExecuteRequest, ParametersUpTo1024Characters) {
+    EXPECT_EQ(CheckExecuteRequest("0001", std::string(1024, 'A')), ExecuteRequestError::None);
+    EXPECT_EQ(CheckExecuteRequest("0001", std::string(1025, 'A')),
+              ExecuteRequestError::ParametersTooLong);
+    EXPECT_EQ(ExecuteRequestMessage(ExecuteRequestError::ParametersTooLong), "输入参数太长");
+    EXPECT_EQ(ExecuteRequestMessage(ExecuteRequestError::None), "");
+}
+
+TEST(ParameterInput, LengthIsHalfTheTextRoundedUp) {
+    EXPECT_EQ(ParameterInput("ABC"), (std::vector<std::uint8_t>{0xAB, 0x0C}));
+    EXPECT_EQ(ParameterInput("01 02"), (std::vector<std::uint8_t>{0x01, 0x02, 0x00}));
+    EXPECT_TRUE(ParameterInput("").empty());
+    EXPECT_EQ(ParameterInput(std::string(1024, 'F')).size(), 512u);
+}
+
+TEST(ExecuteStatusMessage, NamedStatusesAndTheRest) {
+    EXPECT_EQ(ExecuteStatusMessage(0x6981, "0001"), "该文件不是可执行文件");
+    EXPECT_EQ(ExecuteStatusMessage(3, "0001"),
+              "出现通讯错误，可能该程序文件编写有错误，或者输入参数错误");
+    EXPECT_EQ(ExecuteStatusMessage(0x10000, "0001"), "卡片程序越界");
+    EXPECT_EQ(ExecuteStatusMessage(0x6A82, "A001"), "A001文件不存在");
+    EXPECT_EQ(ExecuteStatusMessage(804, "0001"),
+              "无法正确执行文件,可能该文件编写错误，或输入参数错误！返回错误值为0x00000324。");
+    EXPECT_TRUE(IsOverrunStatus(0x10000));
+    EXPECT_FALSE(IsOverrunStatus(0x6981));
+    EXPECT_EQ(ConnectFailedMessage(774), "无法连接设备，返回错误值为0x00000306");
+}
+
+}  // namespace
