@@ -29,8 +29,8 @@ inline constexpr std::uint32_t KS_BAD_LOGIN = 0xF0000023;          // wrong user
 inline constexpr std::uint32_t KS_KEEPALIVE_REFUSED = 0xF0000025;  // keep-alive worker stops
 
 // Limits of the management requests.
-inline constexpr unsigned kModuleCount = 64;       // modules 0..63
-inline constexpr unsigned kSlotCount = 512;        // connection slots 0..511
+inline constexpr unsigned kModuleCount = 64;         // modules 0..63
+inline constexpr unsigned kSlotCount = 512;          // connection slots 0..511
 inline constexpr unsigned kProcessIndexCount = 255;  // process indexes 0..254
 // The most data bytes a query reply can carry; the caller's buffer must hold this many.
 inline constexpr std::size_t kMaxReplyData = 480;
@@ -68,9 +68,9 @@ std::uint32_t QueryModule(std::uint32_t handle, std::uint8_t module, std::uint8_
                           std::uint32_t* outLen);
 std::uint32_t QueryConnection(std::uint32_t handle, std::uint8_t module, std::uint8_t* out,
                               std::uint32_t* outLen, std::uint32_t slot);
-std::uint32_t QueryConnectionProcess(std::uint32_t handle, std::uint8_t module,
-                                     std::uint8_t* out, std::uint32_t* outLen,
-                                     std::uint32_t slot, std::uint32_t index);
+std::uint32_t QueryConnectionProcess(std::uint32_t handle, std::uint8_t module, std::uint8_t* out,
+                                     std::uint32_t* outLen, std::uint32_t slot,
+                                     std::uint32_t index);
 
 // Forces a connection (pid 0) or one process of it off the key, in the name
 // of the administrator. `mac` is 6 bytes or null (sent as zeros); `user` and

@@ -1,0 +1,100 @@
+#pragma once
+// The library's state and operations behind the functions of keyclient.h.
+// The program uses one process-wide instance; tests make their own, with
+// the seams below.
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "keyclient/client_option.h"
+#include "keyclient/net_transport.h"
+#include "keyclient/packet.h"
+#include "platform/adapter_address.h"
+
+namespace keyclient {
+
+inline constexpr std::chrono::milliseconds kKeepAliveInterval{90'000};
+
+struct KeyClientSetup {
+    // Where bare configuration file names are looked for.
+    std::string programDirectory;
+    // The keep-alive worker's pause between two reports.
+    std::chrono::milliseconds keepAliveInterval = kKeepAliveInterval;
+    // The client identity's adapter address.
+    std::function<bool(platform::HardwareAddress*, std::string*)> adapterAddress;
+
+    // The program's own: its directory, the first adapter, 90 seconds.
+    static KeyClientSetup ForProgram();
+};
+
+class KeyClient {
+public:
+    explicit KeyClient(KeyClientSetup setup);
+    // The process-wide instance is never destroyed; any other one stops its
+    // keep-alive worker and waits for it here.
+    ~KeyClient();
+    KeyClient(const KeyClient&) = delete;
+    KeyClient& operator=(const KeyClient&) = delete;
+
+    void UseConfigFile(const std::string& path);
+    void InitKeyClient();
+    std::uint32_t FindKeyService(const char* vendorId, std::uint32_t* value);
+    std::uint32_t OpenKeyService(std::uint32_t* handle, std::uint32_t openMode);
+    std::uint32_t QueryModule(std::uint32_t handle, std::uint8_t module, std::uint8_t* out,
+                              std::uint32_t* outLen);
+    std::uint32_t QueryConnection(std::uint32_t handle, std::uint8_t module, std::uint8_t* out,
+                                  std::uint32_t* outLen, std::uint32_t slot);
+    std::uint32_t QueryConnectionProcess(std::uint32_t handle, std::uint8_t module,
+                                         std::uint8_t* out, std::uint32_t* outLen,
+                                         std::uint32_t slot, std::uint32_t index);
+    std::uint32_t DeleteConnection(std::uint32_t handle, std::uint8_t module,
+                                   const std::uint8_t* mac, std::uint32_t pid, const char* user,
+                                   const char* password);
+    std::uint32_t SendKeepAlive(std::uint32_t handle, std::uint8_t module);
+
+    // True while a keep-alive worker runs.
+    bool KeepAliveRunning() const { return !workerStopped_; }
+
+private:
+    void InitLocked();
+    // Completes the shared request buffer's header, sends it and checks the
+    // reply; the caller holds the request lock. False when no usable reply
+    // came.
+    bool ExchangeRequest(NetMessage* message);
+    // Takes the request lock, writes the command and payload into the shared
+    // buffer and exchanges it.
+    bool Request(std::uint32_t command, const std::uint8_t* payload, std::size_t length,
+                 NetMessage* reply);
+    std::uint32_t DataQuery(std::uint32_t command, const std::uint8_t* payload, std::size_t length,
+                            std::uint8_t* out, std::uint32_t* outLen);
+    void StartKeepAliveWorker(std::uint32_t handle, std::uint32_t* status);
+    void KeepAliveWorker(std::uint32_t handle);
+
+    const KeyClientSetup setup_;
+
+    std::mutex requestLock_;
+    struct {
+        std::uint8_t packet[kRequestCapacity] = {};
+        std::size_t payloadLength = 0;
+    } request_;
+    CClientOption option_;
+    CNetTransport transport_;
+    bool initialised_ = false;
+    std::string configFile_;
+
+    std::atomic<bool> workerStopped_{true};
+    std::thread worker_;
+    std::mutex workerLock_;
+    std::condition_variable workerWake_;
+    bool closing_ = false;
+};
+
+// The process-wide instance behind keyclient.h.
+KeyClient& ProcessKeyClient();
+
+}  // namespace keyclient

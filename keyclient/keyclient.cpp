@@ -1,0 +1,48 @@
+#include "keyclient/keyclient.h"
+
+#include "keyclient/key_client.h"
+
+namespace keyclient {
+
+void UseConfigFile(const std::string& path) {
+    ProcessKeyClient().UseConfigFile(path);
+}
+
+void InitKeyClient() {
+    ProcessKeyClient().InitKeyClient();
+}
+
+std::uint32_t FindKeyService(const char* vendorId, std::uint32_t* value) {
+    return ProcessKeyClient().FindKeyService(vendorId, value);
+}
+
+std::uint32_t OpenKeyService(std::uint32_t* handle, std::uint32_t openMode) {
+    return ProcessKeyClient().OpenKeyService(handle, openMode);
+}
+
+std::uint32_t QueryModule(std::uint32_t handle, std::uint8_t module, std::uint8_t* out,
+                          std::uint32_t* outLen) {
+    return ProcessKeyClient().QueryModule(handle, module, out, outLen);
+}
+
+std::uint32_t QueryConnection(std::uint32_t handle, std::uint8_t module, std::uint8_t* out,
+                              std::uint32_t* outLen, std::uint32_t slot) {
+    return ProcessKeyClient().QueryConnection(handle, module, out, outLen, slot);
+}
+
+std::uint32_t QueryConnectionProcess(std::uint32_t handle, std::uint8_t module, std::uint8_t* out,
+                                     std::uint32_t* outLen, std::uint32_t slot,
+                                     std::uint32_t index) {
+    return ProcessKeyClient().QueryConnectionProcess(handle, module, out, outLen, slot, index);
+}
+
+std::uint32_t DeleteConnection(std::uint32_t handle, std::uint8_t module, const std::uint8_t* mac,
+                               std::uint32_t pid, const char* user, const char* password) {
+    return ProcessKeyClient().DeleteConnection(handle, module, mac, pid, user, password);
+}
+
+std::uint32_t SendKeepAlive(std::uint32_t handle, std::uint8_t module) {
+    return ProcessKeyClient().SendKeepAlive(handle, module);
+}
+
+}  // namespace keyclient

@@ -1,0 +1,67 @@
+#pragma once
+// Moves one enciphered request to the key service and brings back its reply:
+// TCP, UDP, or TCP with a UDP retry; a UDP request to 255.255.255.255 gathers
+// the answers of every service that replies. Each exchange has a socket of
+// its own.
+#include <cstdint>
+
+#include "keyclient/packet.h"
+#include "keyclient/transencrypt.h"
+
+namespace keyclient {
+
+// Protocol selectors.
+inline constexpr std::uint16_t kViaTcpThenUdp = 1;
+inline constexpr std::uint16_t kViaUdp = 2;
+
+struct NetMessage {
+    std::uint16_t protocol = 0;
+    std::uint16_t port = 0;     // network byte order
+    std::uint32_t address = 0;  // network byte order; after a UDP reply, the answering server
+    std::uint32_t length = 0;   // bytes to send; after a reply, bytes received
+    std::uint8_t data[kMessageCapacity] = {};
+};
+
+// Transport results; they stay inside the library.
+enum NetResult : int {
+    NET_OK = 0,
+    NET_ERR_STARTUP = 2001,
+    NET_ERR_PROTOCOL = 2002,
+    NET_ERR_UDP_SOCKET = 2003,
+    NET_ERR_BROADCAST = 2004,
+    NET_ERR_TCP_SOCKET = 2007,
+    NET_ERR_SENDTO = 2012,
+    NET_ERR_UDP_NOT_WRITABLE = 2013,
+    NET_ERR_RECVFROM = 2014,
+    NET_ERR_CONNECT = 2015,
+    NET_ERR_TCP_NOT_WRITABLE = 2016,
+    NET_ERR_SEND = 2017,
+    NET_ERR_TCP_NO_REPLY = 2018,
+    NET_ERR_RECV = 2019,
+    NET_ERR_UDP_NO_REPLY = 2029,
+};
+
+class CNetTransport {
+public:
+    // Keys the cipher (null or empty: the default key, cut at 255
+    // characters) and takes the time-out: a socket must become writable
+    // within it, a reply is awaited 10 seconds longer, a broadcast gathers
+    // for that long.
+    int Init(const char* key, std::uint32_t timeoutSeconds);
+
+    // Enciphers the message once and exchanges it as its selector says.
+    int Send(NetMessage* message, bool waitReply);
+    int SendTcp(NetMessage* message, bool waitReply);
+    int SendUdp(NetMessage* message, bool waitReply);
+
+    // Deciphers a reply of `length` bytes in place.
+    void OnReceive(NetMessage* message, std::uint32_t length) const;
+
+    const CTransEncrypt& Cipher() const { return cipher_; }
+
+private:
+    CTransEncrypt cipher_;
+    std::uint32_t timeoutSeconds_ = 20;
+};
+
+}  // namespace keyclient
