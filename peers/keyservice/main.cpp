@@ -1,0 +1,98 @@
+// keyservice-sim: a stand-in for the key service, serving a scenario file.
+//   keyservice-sim --scenario FILE [--bind 127.0.0.1] [--port N] [--config FILE]
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "keyclient/client_option.h"
+#include "keyclient/transencrypt.h"
+#include "peers/keyservice/key_service.h"
+#include "peers/keyservice/server.h"
+#include "platform/ini_profile.h"
+
+namespace {
+
+int Usage() {
+    std::cerr << "usage: keyservice-sim --scenario FILE [--bind 127.0.0.1] [--port N] "
+                 "[--config FILE]\n";
+    return 2;
+}
+
+void Log(const std::string& line) {
+    std::cerr << "keyservice-sim: " << line << std::endl;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string scenarioPath;
+    std::string bind = "127.0.0.1";
+    std::string configPath;
+    long port = keyclient::kDefaultPort;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (i + 1 >= argc) {
+            return Usage();
+        }
+        const char* value = argv[++i];
+        if (arg == "--scenario") {
+            scenarioPath = value;
+        } else if (arg == "--bind") {
+            bind = value;
+        } else if (arg == "--config") {
+            configPath = value;
+        } else if (arg == "--port") {
+            char* end = nullptr;
+            port = std::strtol(value, &end, 10);
+            if (*end != '\0' || port < 0 || port > 65535) {
+                return Usage();
+            }
+        } else {
+            return Usage();
+        }
+    }
+    if (scenarioPath.empty()) {
+        return Usage();
+    }
+    std::string error;
+    auto scenario = keyservice::LoadScenario(scenarioPath, &error);
+    if (!scenario) {
+        Log(error);
+        return 1;
+    }
+    char key[256];
+    std::strcpy(key, keyclient::kDefaultTransportKey);
+    if (!configPath.empty()) {
+        platform::ProfileString("Common", "TransportKey", keyclient::kDefaultTransportKey, key,
+                                sizeof key, configPath);
+    }
+    keyclient::CTransEncrypt cipher;
+    cipher.SetKey(reinterpret_cast<const std::uint8_t*>(key), std::strlen(key));
+
+    // SIGTERM and SIGINT end the loop through a descriptor it watches.
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTERM);
+    sigaddset(&stop, SIGINT);
+    sigprocmask(SIG_BLOCK, &stop, nullptr);
+    const int stopFd = signalfd(-1, &stop, SFD_CLOEXEC);
+
+    keyservice::KeyService service(std::move(*scenario), Log);
+    keyservice::Server server(&service, &cipher);
+    if (!server.Open(bind, static_cast<std::uint16_t>(port), &error)) {
+        Log(error);
+        return 1;
+    }
+    Log("serving " + scenarioPath + " on " + bind);
+    std::printf("ready tcp=%u udp=%u\n", server.TcpPort(), server.UdpPort());
+    std::fflush(stdout);
+    server.Run(stopFd);
+    Log("stopped after " + std::to_string(service.KeepAlivesReceived()) + " keep-alives");
+    return 0;
+}
