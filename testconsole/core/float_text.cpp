@@ -39,7 +39,8 @@ std::optional<float> ParseFloatText(std::string_view text) {
     if (text.empty() || text.find_first_not_of("+-.0123456789eE") != std::string_view::npos) {
         return std::nullopt;
     }
-    if (text.front() == '+') text.remove_prefix(1);
+    if (text.front() == '+')
+        text.remove_prefix(1);
     double value = 0;
     auto result = std::from_chars(text.data(), text.data() + text.size(), value);
     if (result.ec != std::errc() || result.ptr != text.data() + text.size() ||

@@ -1,0 +1,41 @@
+#pragma once
+// The test console's dialog layouts, in dialog units.
+#include "platform/ui/dialog_template.h"
+
+namespace testconsole {
+
+// Control ids shared by the templates and the code that drives them.
+namespace id {
+inline constexpr int kOk = 1;
+// Main dialog (102); 1043 to 1046 recur on the reconnect page and the about box.
+inline constexpr int kOutBarPlace = 1002;
+inline constexpr int kExplanation = 1003;
+inline constexpr int kCaptionPlace = 1037;
+inline constexpr int kSiteLink = 1043;
+inline constexpr int kSiteLabel = 1044;
+inline constexpr int kMailLink = 1045;
+inline constexpr int kMailLabel = 1046;
+// Execute page (110).
+inline constexpr int kFileName = 1008;
+inline constexpr int kExecute = 1022;
+inline constexpr int kFloatValue = 1019;
+inline constexpr int kFloatToString = 1016;
+inline constexpr int kFloatString = 1020;
+inline constexpr int kStringToFloat = 1017;
+inline constexpr int kParameters = 1021;
+// Reconnect page (114).
+inline constexpr int kReconnectStatus = 1000;
+// Result dialog (144).
+inline constexpr int kResultLength = 1038;
+inline constexpr int kResult = 1039;
+inline constexpr int kOverrunResult = 1040;
+inline constexpr int kClose = 1042;
+}  // namespace id
+
+const platform::ui::DialogTemplate& AboutTemplate();          // 100
+const platform::ui::DialogTemplate& MainDialogTemplate();     // 102
+const platform::ui::DialogTemplate& ExecutePageTemplate();    // 110
+const platform::ui::DialogTemplate& ReconnectPageTemplate();  // 114
+const platform::ui::DialogTemplate& ExecuteResultTemplate();  // 144
+
+}  // namespace testconsole

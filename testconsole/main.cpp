@@ -1,0 +1,7 @@
+// trelvik: the test console for device servers.
+#include "testconsole/user_test_app.h"
+
+int main(int argc, char** argv) {
+    User_Test_V2 theApp;
+    return theApp.InitInstance(argc, argv);
+}

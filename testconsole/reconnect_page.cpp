@@ -1,0 +1,28 @@
+#include "testconsole/reconnect_page.h"
+
+#include <QLabel>
+
+#include "resources/testconsole/dialog_templates.h"
+#include "resources/testconsole/link_targets.h"
+#include "testconsole/page_fonts.h"
+
+using namespace testconsole;
+
+Page_Reconnect::Page_Reconnect(QWidget* parent)
+    : QWidget(parent), built_(this, ReconnectPageTemplate()) {
+    auto* status = built_.As<QLabel>(id::kReconnectStatus);
+    status->setFont(MessageFontArial(true));
+    status->setWordWrap(false);
+    m_siteLink.Attach(built_.As<QLabel>(id::kSiteLink));
+    m_siteLink.SetLinkUrl(links::kSiteUrl);
+    m_mailLink.Attach(built_.As<QLabel>(id::kMailLink));
+    m_mailLink.SetLinkUrl(links::kMailUrl);
+}
+
+void Page_Reconnect::SetStatusText(const QString& text) {
+    built_.As<QLabel>(id::kReconnectStatus)->setText(text);
+}
+
+QString Page_Reconnect::StatusText() const {
+    return built_.As<QLabel>(id::kReconnectStatus)->text();
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Page_Reconnect: tells how the last reconnect went and repeats the links.
+#include <QWidget>
+
+#include <QLabel>  // completes the types the control headers point at
+#include "controls/link_label.h"
+#include "platform/ui/dialog_builder.h"
+
+class Page_Reconnect : public QWidget {
+    Q_OBJECT
+public:
+    explicit Page_Reconnect(QWidget* parent);
+
+    // The status line (control 1000) the main dialog writes.
+    void SetStatusText(const QString& text);
+    QString StatusText() const;
+
+    const platform::ui::BuiltDialog& Built() const { return built_; }
+
+private:
+    platform::ui::BuiltDialog built_;
+    controls::CLinkLabel m_siteLink;
+    controls::CLinkLabel m_mailLink;
+};

@@ -1,0 +1,24 @@
+#pragma once
+// Scenario texts for deviceserver-sim used by the console tests.
+#include <QString>
+
+namespace testscenario {
+
+// Device `number` (1 to 9) with its version code and handle word (0: a
+// usable one of its own); every device holds the same program files.
+inline QString Device(int number, unsigned version, unsigned handle = 0) {
+    return QStringLiteral(
+               "[device%1]\nversion=0x%2\nhandle=0x%3\n"
+               "atr=3B0F0011223344556654525630303030303%1\n"
+               "file1=ECHO echo\nfile2=NOEX status 0x6981\nfile3=COMM status 3\n"
+               "file4=OVER status 0x10000\nfile5=LONG long 600\nfile6=OTHR status 0x6F00\n")
+        .arg(number)
+        .arg(version, 8, 16, QChar('0'))
+        .arg(handle != 0 ? handle : 0x100u + number, 8, 16, QChar('0'));
+}
+
+inline QString Server(int devices) {
+    return QStringLiteral("[server]\ndevices=%1\ndeveloper=ALL\n").arg(devices);
+}
+
+}  // namespace testscenario
