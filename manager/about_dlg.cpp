@@ -1,0 +1,16 @@
+#include "manager/about_dlg.h"
+
+#include <QPushButton>
+
+#include "manager/dialog_templates.h"
+#include "platform/ui/dialog_builder.h"
+
+namespace manager {
+
+CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    platform::ui::BuiltDialog built(this, AboutTemplate());
+    connect(built.As<QPushButton>(1), &QPushButton::clicked, this, &QDialog::accept);
+}
+
+}  // namespace manager

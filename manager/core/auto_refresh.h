@@ -1,0 +1,55 @@
+#pragma once
+// Automatic refresh: a thread that polls the flag every 20 ms and, while it
+// is set, starts a walk and then sleeps the interval.
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <thread>
+
+namespace manager {
+
+inline constexpr std::int32_t kDefaultRefreshSeconds = 60;
+
+// The interval typed into the edit, when it is acceptable: more than 60
+// seconds, and small enough for a 32-bit millisecond sleep.
+std::optional<std::int32_t> AcceptRefreshInterval(std::string_view text);
+
+class AutoRefresh {
+public:
+    // Test seam for the sleeps; the default sleeps for real and wakes early
+    // when the thread is stopped.
+    using SleepFn = std::function<void(std::chrono::milliseconds)>;
+
+    explicit AutoRefresh(std::function<void()> start_walk, SleepFn sleep = {});
+    ~AutoRefresh() { Stop(); }
+    AutoRefresh(const AutoRefresh&) = delete;
+    AutoRefresh& operator=(const AutoRefresh&) = delete;
+
+    void Start();
+    void Stop();
+
+    void SetFlag(bool on) { flag_ = on ? 1 : 0; }
+    bool Flag() const { return flag_ != 0; }
+    void SetInterval(std::int32_t seconds) { interval_ = seconds; }
+    std::int32_t Interval() const { return interval_; }
+
+private:
+    void Loop();
+    void Sleep(std::chrono::milliseconds duration);
+
+    std::function<void()> start_walk_;
+    SleepFn sleep_;
+    std::atomic<std::int32_t> flag_{0};
+    std::atomic<std::int32_t> interval_{kDefaultRefreshSeconds};
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+}  // namespace manager

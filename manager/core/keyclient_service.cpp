@@ -1,0 +1,46 @@
+#include "manager/core/keyclient_service.h"
+
+#include "keyclient/keyclient.h"
+
+namespace manager {
+
+static_assert(kReplyBufferBytes >= keyclient::kMaxReplyData);
+static_assert(kCredentialBytes == keyclient::kCredentialFieldSize);
+
+std::uint32_t KeyClientService::Find(const std::string& vendor_id) {
+    std::uint32_t unused = 0;
+    return keyclient::FindKeyService(vendor_id.c_str(), &unused);
+}
+
+std::uint32_t KeyClientService::Open(std::uint32_t* handle, std::uint32_t open_mode) {
+    return keyclient::OpenKeyService(handle, open_mode);
+}
+
+std::uint32_t KeyClientService::QueryModule(std::uint32_t handle, std::uint8_t module,
+                                            std::uint8_t* out, std::uint32_t* out_len) {
+    return keyclient::QueryModule(handle, module, out, out_len);
+}
+
+std::uint32_t KeyClientService::QueryConnection(std::uint32_t handle, std::uint8_t module,
+                                                std::uint8_t* out, std::uint32_t* out_len,
+                                                std::uint32_t slot) {
+    return keyclient::QueryConnection(handle, module, out, out_len, slot);
+}
+
+std::uint32_t KeyClientService::QueryConnectionProcess(std::uint32_t handle, std::uint8_t module,
+                                                       std::uint8_t* out, std::uint32_t* out_len,
+                                                       std::uint32_t slot, std::uint32_t index) {
+    return keyclient::QueryConnectionProcess(handle, module, out, out_len, slot, index);
+}
+
+std::uint32_t KeyClientService::DeleteConnection(std::uint32_t handle,
+                                                 const DisconnectTarget& target,
+                                                 const AdminCredentials& credentials) {
+    // The fields may fill all 100 bytes without a terminator; the library
+    // reads at most that many.
+    return keyclient::DeleteConnection(handle, target.module, target.adapter_address.data(),
+                                       target.process_id, credentials.user_name.data(),
+                                       credentials.password.data());
+}
+
+}  // namespace manager

@@ -1,0 +1,33 @@
+#pragma once
+// What the latest walks learned about the key's modules and their client
+// connections. One table lives for the whole run; walks overwrite it.
+#include <array>
+#include <cstdint>
+
+namespace manager {
+
+inline constexpr int kModuleCount = 64;
+inline constexpr int kConnectionSlots = 512;
+inline constexpr int kProcessSlots = 255;
+
+struct ConnectionSlot {
+    std::array<std::uint8_t, 6> adapter_address;
+    std::array<std::uint32_t, kProcessSlots> process_ids;
+    std::uint32_t last_connect_time;  // seconds since 1970-01-01 00:00 UTC
+    std::uint32_t process_count;
+    std::uint8_t use_state;  // 0: slot not in use
+};
+
+struct ModuleSlot {
+    std::uint32_t shared;  // holds the reply's one byte; 0 = opened private
+    std::uint32_t max_connections;
+    std::uint32_t current_connections;
+    std::array<ConnectionSlot, kConnectionSlots> connections;
+};
+
+// About 34 MB: allocate it once (value-initialised, so all zeros).
+struct ModuleTable {
+    std::array<ModuleSlot, kModuleCount> modules;
+};
+
+}  // namespace manager

@@ -1,0 +1,44 @@
+#pragma once
+// One walk: asks the key service about every module, connection and process
+// slot, stores the answers in the ModuleTable and hands the tree's nodes to a
+// sink as they are known. Shared by the console and kestrinctl.
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "manager/core/key_service.h"
+#include "manager/core/module_table.h"
+
+namespace manager {
+
+// Images of the tree's image list.
+inline constexpr int kImageBranch = 0;  // icon 131
+inline constexpr int kImageLeaf = 1;    // icon 132
+
+struct TreeNode {
+    std::string text;
+    int image = kImageBranch;
+    std::vector<TreeNode> children;
+};
+
+// Receives the tree as the walk builds it. Every call returns false when the
+// walk is to stop at once (its owner is going away).
+class WalkSink {
+public:
+    virtual ~WalkSink() = default;
+    // Delete every node and insert the root node.
+    virtual bool Restart(TreeNode root) = 0;
+    // Append a module node (with its three leaves) under the root.
+    virtual bool AddModule(int module, TreeNode node) = 0;
+    // Append a client connection node (with its subtree) under the node that
+    // the latest AddModule gave this module.
+    virtual bool AddConnection(int module, TreeNode node) = 0;
+};
+
+// Runs one walk. Returns false when it stopped early because `stop` was set
+// or the sink asked to stop.
+bool Walk(KeyService& service, std::uint32_t handle, ModuleTable& table, WalkSink& sink,
+          const std::atomic<bool>& stop);
+
+}  // namespace manager

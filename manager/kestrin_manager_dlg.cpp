@@ -1,0 +1,405 @@
+#include "manager/kestrin_manager_dlg.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QShortcut>
+#include <QThread>
+#include <QTreeWidget>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "keyclient/keyclient.h"
+#include "manager/about_dlg.h"
+#include "manager/core/node_text.h"
+#include "manager/dialog_templates.h"
+#include "manager/log_dlg.h"
+#include "manager/strings.h"
+#include "platform/codepage.h"
+#include "platform/ui/message_box.h"
+
+// The pictures live in a static library: register them before use.
+static void InitResources() {
+    Q_INIT_RESOURCE(manager);
+}
+
+namespace manager {
+namespace {
+
+QTreeWidgetItem* MakeItem(const TreeNode& node, const std::array<QIcon, 2>& images) {
+    auto* item = new QTreeWidgetItem(QStringList{QString::fromStdString(node.text)});
+    item->setIcon(0, images[node.image == kImageLeaf ? 1 : 0]);
+    for (const TreeNode& child : node.children)
+        item->addChild(MakeItem(child, images));
+    return item;
+}
+
+int Level(const QTreeWidgetItem* item) {
+    int level = 0;
+    for (const QTreeWidgetItem* p = item->parent(); p; p = p->parent())
+        ++level;
+    return level;
+}
+
+const QTreeWidgetItem* Ancestor(const QTreeWidgetItem* item, int level) {
+    for (int l = Level(item); l > level; --l)
+        item = item->parent();
+    return item;
+}
+
+std::string Utf8(const QTreeWidgetItem* item) {
+    return item->text(0).toStdString();
+}
+
+}  // namespace
+
+// Hands the walk's nodes to the user-interface thread and waits until they
+// are in the tree. The items are built here, off the user-interface thread,
+// so that thread only links them in.
+class UiWalkSink : public WalkSink {
+public:
+    UiWalkSink(CKestrinManagerDlg* dialog, const std::atomic<bool>& stop)
+        : dialog_(dialog), stop_(stop) {}
+
+    bool Restart(TreeNode root) override {
+        return Hand(
+            root, [](CKestrinManagerDlg* d, int, QTreeWidgetItem* item) { d->RestartTree(item); });
+    }
+    bool AddModule(int module, TreeNode node) override {
+        return Hand(
+            node,
+            [](CKestrinManagerDlg* d, int m, QTreeWidgetItem* item) { d->AddModuleNode(m, item); },
+            module);
+    }
+    bool AddConnection(int module, TreeNode node) override {
+        return Hand(
+            node,
+            [](CKestrinManagerDlg* d, int m, QTreeWidgetItem* item) {
+                d->AddConnectionNode(m, item);
+            },
+            module);
+    }
+
+    // Runs `change` on the user-interface thread; false when the dialog is
+    // going away before it ran.
+    bool OnUiThread(std::function<void(CKestrinManagerDlg*)> change) {
+        auto call = std::make_shared<Call>();
+        QMetaObject::invokeMethod(
+            dialog_,
+            [dialog = dialog_, call, change = std::move(change)] {
+                change(dialog);
+                std::lock_guard lock(call->mutex);
+                call->done = true;
+                call->cv.notify_all();
+            },
+            Qt::QueuedConnection);
+        std::unique_lock lock(call->mutex);
+        while (!call->done) {
+            if (stop_)
+                return false;
+            call->cv.wait_for(lock, std::chrono::milliseconds(10));
+        }
+        return true;
+    }
+
+private:
+    struct Call {
+        std::mutex mutex;
+        std::condition_variable cv;
+        bool done = false;
+    };
+    // Owns the items until the tree takes them (or the dialog goes first).
+    struct Items {
+        QTreeWidgetItem* item = nullptr;
+        ~Items() { delete item; }
+    };
+
+    template <typename Apply>
+    bool Hand(const TreeNode& node, Apply apply, int module = 0) {
+        auto items = std::make_shared<Items>();
+        items->item = MakeItem(node, dialog_->images_);
+        return OnUiThread([items, apply, module](CKestrinManagerDlg* d) {
+            apply(d, module, std::exchange(items->item, nullptr));
+        });
+    }
+
+    CKestrinManagerDlg* dialog_;
+    const std::atomic<bool>& stop_;
+};
+
+CKestrinManagerDlg::CKestrinManagerDlg(KeyService& service, QWidget* parent,
+                                       AutoRefresh::SleepFn sleep)
+    : QDialog(parent),
+      service_((InitResources(), service)),
+      built_(this, MainTemplate()),
+      icon_(QStringLiteral(":/manager/icon128.png")),
+      tree_(built_.As<QTreeWidget>(id::kTree)),
+      images_{QIcon(QStringLiteral(":/manager/icon131.png")),
+              QIcon(QStringLiteral(":/manager/icon132.png"))},
+      vendor_id_(built_.As<QLineEdit>(id::kVendorId)),
+      connect_(built_.As<QPushButton>(id::kConnect)),
+      auto_box_(built_.As<QCheckBox>(id::kAutoRefresh)),
+      interval_(built_.As<QLineEdit>(id::kInterval)),
+      refresh_(built_.As<QPushButton>(id::kRefresh)),
+      walks_([this](const std::atomic<bool>& stop) { RunWalk(stop); }),
+      auto_refresh_([this] { walks_.Request(); }, std::move(sleep)) {
+    setWindowIcon(icon_);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    tree_->setIconSize(QSize(8, 8));
+    tree_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tree_, &QTreeWidget::customContextMenuRequested, this,
+            &CKestrinManagerDlg::ShowContextMenu);
+
+    connect(connect_, &QPushButton::clicked, this, &CKestrinManagerDlg::OnConnect);
+    connect(refresh_, &QPushButton::clicked, this, &CKestrinManagerDlg::OnRefresh);
+    connect(auto_box_, &QCheckBox::clicked, this, &CKestrinManagerDlg::OnAutoRefresh);
+    connect(built_.As<QPushButton>(id::kCancel), &QPushButton::clicked, this, &QDialog::reject);
+    // There is no system menu here: About is on the window's context menu and F1.
+    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
+            &CKestrinManagerDlg::OnAbout);
+
+    auto_box_->setEnabled(false);
+    interval_->setEnabled(false);
+    refresh_->setEnabled(false);
+    vendor_id_->setText(QStringLiteral("00000000"));
+    vendor_id_->selectAll();
+    vendor_id_->setFocus();
+
+    auto_refresh_.Start();
+}
+
+CKestrinManagerDlg::~CKestrinManagerDlg() {
+    // The threads may be waiting for this thread; they see the stop, give
+    // up, and are joined while every widget still exists.
+    auto_refresh_.Stop();
+    walks_.Stop();
+}
+
+void CKestrinManagerDlg::Message(const char* text) {
+    platform::ui::ShowMessage(this, QString::fromUtf8(text), QString::fromUtf8(strings::kAppName));
+}
+
+void CKestrinManagerDlg::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
+            button->click();
+        } else {
+            OnOK();
+        }
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CKestrinManagerDlg::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    connect(menu.addAction(QString::fromUtf8(strings::kAboutMenu)), &QAction::triggered, this,
+            &CKestrinManagerDlg::OnAbout);
+    menu.exec(event->globalPos());
+}
+
+void CKestrinManagerDlg::OnAbout() {
+    CAboutDlg about(this);
+    about.exec();
+}
+
+void CKestrinManagerDlg::OnOK() {
+    OnConnect();
+}
+
+void CKestrinManagerDlg::ResetToIdle() {
+    connect_->setText(QString::fromUtf8(strings::kConnect));
+    vendor_id_->setEnabled(true);
+    auto_refresh_.SetFlag(false);
+    auto_box_->setChecked(false);
+    interval_->setEnabled(true);
+    connected_ = 0;
+}
+
+void CKestrinManagerDlg::OnConnect() {
+    if (connected_ == 1) {
+        ResetToIdle();
+        return;
+    }
+    connect_->setText(QString::fromUtf8(strings::kConnectOther));
+    vendor_id_->setEnabled(false);
+    connected_ = 1;
+
+    const QString typed = vendor_id_->text();
+    if (typed.isEmpty()) {
+        Message(strings::kEnterVendorId);
+        ResetToIdle();
+        vendor_id_->setFocus();
+        return;
+    }
+    // The key service reads the VendorID in code page 936.
+    const std::string utf8 = typed.toStdString();
+    if (service_.Find(platform::Utf8ToCp936(utf8).value_or(utf8)) != 0) {
+        Message(strings::kFindFailed);
+        ResetToIdle();
+        return;
+    }
+    std::uint32_t handle = handle_;
+    const std::uint32_t status = service_.Open(&handle, 1);
+    handle_ = handle;
+    if (status != 0) {
+        Message(strings::kOpenFailed);
+        ResetToIdle();
+        return;
+    }
+    tree_->clear();
+    root_item_ = new QTreeWidgetItem(tree_, QStringList{QString::fromUtf8(text::kRoot)});
+    root_item_->setIcon(0, images_[0]);
+    module_items_.fill(nullptr);
+    walks_.Request();
+    auto_box_->setEnabled(false);
+    refresh_->setEnabled(false);
+}
+
+void CKestrinManagerDlg::OnRefresh() {
+    walks_.Request();
+}
+
+void CKestrinManagerDlg::OnAutoRefresh() {
+    if (auto_box_->isChecked()) {
+        const auto seconds = AcceptRefreshInterval(interval_->text().toStdString());
+        if (!seconds) {
+            Message(strings::kIntervalTooShort);
+            auto_box_->setChecked(false);
+            return;
+        }
+        auto_refresh_.SetInterval(*seconds);
+        auto_refresh_.SetFlag(true);
+        interval_->setEnabled(false);
+        refresh_->setEnabled(false);
+    } else {
+        auto_refresh_.SetFlag(false);
+        interval_->setEnabled(true);
+        refresh_->setEnabled(true);
+    }
+}
+
+void CKestrinManagerDlg::RunWalk(const std::atomic<bool>& stop) {
+    UiWalkSink sink(this, stop);
+    if (!Walk(service_, handle_, *table_, sink, stop))
+        return;
+    sink.OnUiThread([](CKestrinManagerDlg* d) { d->EndOfWalk(); });
+}
+
+void CKestrinManagerDlg::RestartTree(QTreeWidgetItem* root) {
+    tree_->clear();
+    module_items_.fill(nullptr);
+    root_item_ = root;
+    tree_->addTopLevelItem(root);
+}
+
+void CKestrinManagerDlg::AddModuleNode(int module, QTreeWidgetItem* node) {
+    if (!root_item_) {
+        delete node;
+        return;
+    }
+    root_item_->addChild(node);
+    module_items_[module] = node;
+}
+
+void CKestrinManagerDlg::AddConnectionNode(int module, QTreeWidgetItem* node) {
+    // A connect may have emptied the tree while this walk ran.
+    if (!module_items_[module]) {
+        delete node;
+        return;
+    }
+    module_items_[module]->addChild(node);
+}
+
+void CKestrinManagerDlg::EndOfWalk() {
+    if (auto_refresh_.Flag())
+        return;
+    auto_box_->setEnabled(true);
+    refresh_->setEnabled(true);
+    interval_->setEnabled(true);
+}
+
+void CKestrinManagerDlg::WaitForWalks() {
+    while (walks_.Busy()) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    QApplication::processEvents();
+}
+
+std::unique_ptr<QMenu> CKestrinManagerDlg::PrepareContextMenu(const QPoint& pos) {
+    QTreeWidgetItem* item = tree_->itemAt(pos);
+    if (item) {
+        tree_->setCurrentItem(item);
+    } else {
+        item = tree_->currentItem();
+    }
+    if (!item)
+        return nullptr;
+
+    auto menu = std::make_unique<QMenu>(this);
+    menu->addAction(QString::fromUtf8(strings::kMenuRefresh))->setData(id::kMenuRefresh);
+    QAction* disconnect = menu->addAction(QString::fromUtf8(strings::kMenuForceDisconnect));
+    disconnect->setData(id::kMenuForceDisconnect);
+    disconnect->setEnabled(false);
+    target_ = DisconnectTarget{};
+
+    const int level = Level(item);
+    const bool has_children = item->childCount() > 0;
+    if (level == 4 && !has_children) {
+        const QTreeWidgetItem* connection = Ancestor(item, 2);
+        if (connection->childCount() > 0) {
+            target_.module = ModuleNumberFromText(Utf8(Ancestor(item, 1)));
+            target_.adapter_address = AdapterAddressFromText(Utf8(connection->child(0)));
+            target_.process_id = static_cast<std::uint32_t>(ReadDecimal(Utf8(item)));
+            disconnect->setEnabled(true);
+        }
+    } else if (level == 2 && has_children &&
+               item->text(0).contains(QString::fromUtf8(text::kConnectionMarker))) {
+        target_.module = ModuleNumberFromText(Utf8(item->parent()));
+        target_.adapter_address = AdapterAddressFromText(Utf8(item->child(0)));
+        target_.process_id = 0;
+        disconnect->setEnabled(true);
+    }
+    return menu;
+}
+
+void CKestrinManagerDlg::ShowContextMenu(const QPoint& pos) {
+    std::unique_ptr<QMenu> menu = PrepareContextMenu(pos);
+    if (!menu)
+        return;
+    if (QAction* chosen = menu->exec(QCursor::pos()))
+        OnMenuCommand(chosen->data().toInt());
+}
+
+void CKestrinManagerDlg::OnMenuCommand(int command) {
+    if (command == id::kMenuRefresh)
+        OnRefresh();
+    if (command == id::kMenuForceDisconnect)
+        OnForceDisconnect();
+}
+
+void CKestrinManagerDlg::OnForceDisconnect() {
+    if (!credentials_.remember) {
+        CLogDlg login(credentials_, this);
+        if (login.exec() != CLogDlg::kAccepted)
+            return;
+    }
+    const std::uint32_t status = service_.DeleteConnection(handle_, target_, credentials_);
+    if (status == keyclient::KS_DELETED) {
+        Message(strings::kDeleted);
+        walks_.Request();
+    } else if (status == keyclient::KS_BAD_LOGIN) {
+        Message(strings::kBadLogin);
+    }
+}
+
+}  // namespace manager

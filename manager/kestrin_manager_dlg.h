@@ -1,0 +1,104 @@
+#pragma once
+// The main dialog: connect to a key, show its connections in a tree, refresh
+// it by hand or automatically, and force a connection off.
+#include <QDialog>
+#include <QIcon>
+#include <array>
+#include <atomic>
+#include <memory>
+
+#include "manager/core/admin_credentials.h"
+#include "manager/core/auto_refresh.h"
+#include "manager/core/disconnect_target.h"
+#include "manager/core/key_service.h"
+#include "manager/core/module_table.h"
+#include "manager/core/walk.h"
+#include "manager/core/walk_runner.h"
+#include "platform/ui/dialog_builder.h"
+
+class QCheckBox;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace manager {
+
+class CKestrinManagerDlg : public QDialog {
+    Q_OBJECT
+
+public:
+    // `sleep` replaces the auto-refresh thread's sleeps (tests).
+    explicit CKestrinManagerDlg(KeyService& service, QWidget* parent = nullptr,
+                                AutoRefresh::SleepFn sleep = {});
+    // Stops the auto-refresh thread and the walk before any widget goes.
+    ~CKestrinManagerDlg() override;
+
+    // Enter anywhere but on a push button acts as the connect button.
+    void OnOK();
+    void OnConnect();
+    void OnRefresh();
+    void OnAutoRefresh();
+    void OnAbout();
+    // The tree's context menu for the item at `pos` (viewport coordinates),
+    // or null when there is no item to act on. Fills the disconnect target.
+    std::unique_ptr<QMenu> PrepareContextMenu(const QPoint& pos);
+    void OnMenuCommand(int command);
+    void OnForceDisconnect();
+
+    // Waits until no walk runs or is pending, handling the tree changes the
+    // walk asks for meanwhile (tests and the benchmark).
+    void WaitForWalks();
+
+    const DisconnectTarget& Target() const { return target_; }
+    const AdminCredentials& Credentials() const { return credentials_; }
+    const ModuleTable& Table() const { return *table_; }
+    bool AutoRefreshOn() const { return auto_refresh_.Flag(); }
+    std::int32_t RefreshInterval() const { return auto_refresh_.Interval(); }
+    std::uint32_t Handle() const { return handle_; }
+    QTreeWidget* Tree() const { return tree_; }
+    QWidget* Control(int id) const { return built_.Control(id); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    friend class UiWalkSink;
+
+    void ResetToIdle();
+    void Message(const char* text);
+    void ShowContextMenu(const QPoint& pos);
+    void RunWalk(const std::atomic<bool>& stop);
+
+    // Tree changes, carried out on the user-interface thread.
+    void RestartTree(QTreeWidgetItem* root);
+    void AddModuleNode(int module, QTreeWidgetItem* node);
+    void AddConnectionNode(int module, QTreeWidgetItem* node);
+    void EndOfWalk();
+
+    KeyService& service_;
+    platform::ui::BuiltDialog built_;
+    QIcon icon_;
+    std::atomic<std::uint32_t> handle_{0};
+    QTreeWidgetItem* root_item_ = nullptr;
+    std::array<QTreeWidgetItem*, kModuleCount> module_items_{};
+    int connected_ = 0;
+    DisconnectTarget target_;
+    QTreeWidget* tree_;
+    std::array<QIcon, 2> images_;
+    QLineEdit* vendor_id_;
+    QPushButton* connect_;
+    QCheckBox* auto_box_;
+    QLineEdit* interval_;
+    QPushButton* refresh_;
+
+    // Shared with the threads; the table is cleared once, here.
+    std::unique_ptr<ModuleTable> table_ = std::make_unique<ModuleTable>();
+    AdminCredentials credentials_;
+    WalkRunner walks_;
+    AutoRefresh auto_refresh_;
+};
+
+}  // namespace manager

@@ -1,0 +1,82 @@
+#include "manager/log_dlg.h"
+
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "manager/dialog_templates.h"
+#include "manager/strings.h"
+#include "platform/ui/message_box.h"
+
+namespace manager {
+namespace {
+
+constexpr int kOk = 1;
+constexpr int kCancel = 2;
+
+}  // namespace
+
+CLogDlg::CLogDlg(AdminCredentials& credentials, QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint),
+      credentials_(credentials),
+      built_(this, LoginTemplate()) {
+    setObjectName(QStringLiteral("CLogDlg"));
+    built_.As<QLineEdit>(id::kPassword)->setEchoMode(QLineEdit::Password);
+    connect(built_.As<QPushButton>(id::kDisconnect), &QPushButton::clicked, this,
+            &CLogDlg::OnDisconnect);
+    connect(built_.As<QPushButton>(id::kCancel), &QPushButton::clicked, this,
+            [this] { done(kCancel); });
+    // At the top left of the owner's client area.
+    if (owner)
+        move(owner->mapToGlobal(QPoint(0, 0)));
+    built_.Control(id::kUserName)->setFocus();
+}
+
+void CLogDlg::OnDisconnect() {
+    // Set at every click, before the entries are checked.
+    credentials_.remember = built_.As<QCheckBox>(id::kRemember)->isChecked() ? 1 : 0;
+    auto* user = built_.As<QLineEdit>(id::kUserName);
+    auto* password = built_.As<QLineEdit>(id::kPassword);
+    const char* refusal = nullptr;
+    switch (StoreLogin(credentials_, user->text().toStdString(), password->text().toStdString())) {
+        case LoginCheck::Accepted:
+            done(kAccepted);
+            return;
+        case LoginCheck::Empty:
+            refusal = strings::kEnterLogin;
+            break;
+        case LoginCheck::TooLong:
+            refusal = strings::kLoginTooLong;
+            break;
+    }
+    platform::ui::ShowMessage(this, QString::fromUtf8(refusal),
+                              QString::fromUtf8(strings::kAppName));
+    user->setFocus();
+}
+
+void CLogDlg::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // No default button: Enter on a button presses it, elsewhere it ends
+        // the dialog without reading anything.
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
+            button->click();
+        } else {
+            done(kOk);
+        }
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        done(kCancel);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CLogDlg::done(int result) {
+    // Typed secrets do not outlive the dialog's answer.
+    built_.As<QLineEdit>(id::kPassword)->clear();
+    QDialog::done(result);
+}
+
+}  // namespace manager

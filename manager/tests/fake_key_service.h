@@ -1,0 +1,130 @@
+#pragma once
+// An in-memory key service: answers the queries from a small scenario and
+// records what was asked.
+#include <array>
+#include <atomic>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "manager/core/key_service.h"
+
+namespace manager::testing {
+
+struct FakeConnection {
+    std::array<std::uint8_t, 6> address{};
+    std::uint32_t time = 0;
+    std::uint32_t process_count = 0;
+    std::uint8_t use_state = 0;
+    std::map<std::uint32_t, std::uint32_t> pids;  // process slot -> id
+};
+
+struct FakeModule {
+    std::uint8_t shared = 0;
+    std::uint32_t current = 0;
+    std::uint32_t max = 0;
+    std::map<std::uint32_t, FakeConnection> connections;
+};
+
+struct DeleteCall {
+    std::uint32_t handle;
+    DisconnectTarget target;
+    std::array<char, kCredentialBytes> user;
+    std::array<char, kCredentialBytes> password;
+};
+
+class FakeKeyService : public KeyService {
+public:
+    std::map<int, FakeModule> modules;
+    std::uint32_t find_status = 0;
+    std::uint32_t open_status = 0;
+    std::uint32_t next_handle = 0x1234;
+    std::uint32_t delete_status = 0;
+
+    std::vector<std::string> finds;
+    std::vector<DeleteCall> deletes;
+    std::atomic<int> module_queries{0};
+    std::atomic<int> connection_queries{0};
+    // (module, slot, index) of every process query.
+    std::vector<std::array<std::uint32_t, 3>> process_queries;
+
+    std::uint32_t Find(const std::string& vendor_id) override {
+        finds.push_back(vendor_id);
+        return find_status;
+    }
+    std::uint32_t Open(std::uint32_t* handle, std::uint32_t) override {
+        *handle = next_handle;
+        return open_status;
+    }
+    std::uint32_t QueryModule(std::uint32_t, std::uint8_t module, std::uint8_t* out,
+                              std::uint32_t* out_len) override {
+        ++module_queries;
+        std::lock_guard lock(mutex_);
+        auto it = modules.find(module);
+        if (it == modules.end())
+            return 0;
+        out[0] = it->second.shared;
+        Put(out + 1, it->second.current);
+        Put(out + 5, it->second.max);
+        *out_len = 9;
+        return 0;
+    }
+    std::uint32_t QueryConnection(std::uint32_t, std::uint8_t module, std::uint8_t* out,
+                                  std::uint32_t* out_len, std::uint32_t slot) override {
+        ++connection_queries;
+        std::lock_guard lock(mutex_);
+        const FakeConnection* c = Connection(module, slot);
+        if (!c)
+            return 0;
+        std::memcpy(out, c->address.data(), 6);
+        Put(out + 6, c->time);
+        Put(out + 10, c->process_count);
+        out[14] = c->use_state;
+        *out_len = 15;
+        return 0;
+    }
+    std::uint32_t QueryConnectionProcess(std::uint32_t, std::uint8_t module, std::uint8_t* out,
+                                         std::uint32_t* out_len, std::uint32_t slot,
+                                         std::uint32_t index) override {
+        std::lock_guard lock(mutex_);
+        process_queries.push_back({module, slot, index});
+        const FakeConnection* c = Connection(module, slot);
+        if (!c)
+            return 0;
+        auto it = c->pids.find(index);
+        Put(out, it == c->pids.end() ? 0 : it->second);
+        *out_len = 4;
+        return 0;
+    }
+    std::uint32_t DeleteConnection(std::uint32_t handle, const DisconnectTarget& target,
+                                   const AdminCredentials& credentials) override {
+        deletes.push_back({handle, target, credentials.user_name, credentials.password});
+        return delete_status;
+    }
+
+    // Changes the scenario while walks may be running.
+    template <typename F>
+    void Edit(F&& change) {
+        std::lock_guard lock(mutex_);
+        change(modules);
+    }
+
+private:
+    static void Put(std::uint8_t* p, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+    }
+    const FakeConnection* Connection(int module, std::uint32_t slot) const {
+        auto m = modules.find(module);
+        if (m == modules.end())
+            return nullptr;
+        auto c = m->second.connections.find(slot);
+        return c == m->second.connections.end() ? nullptr : &c->second;
+    }
+
+    std::mutex mutex_;
+};
+
+}  // namespace manager::testing

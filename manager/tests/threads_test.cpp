@@ -1,0 +1,135 @@
+// The walk runner's one-at-a-time rule and the auto-refresh thread's timing.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+#include "manager/core/auto_refresh.h"
+#include "manager/core/walk_runner.h"
+
+namespace manager {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(WalkRunner, AsksDuringAWalkFoldIntoOneMoreWalk) {
+    std::mutex m;
+    std::condition_variable cv;
+    bool release = false;
+    int started = 0;
+    int concurrent = 0;
+    int most_concurrent = 0;
+    WalkRunner runner([&](const std::atomic<bool>&) {
+        std::unique_lock lock(m);
+        ++started;
+        most_concurrent = std::max(most_concurrent, ++concurrent);
+        cv.notify_all();
+        cv.wait(lock, [&] { return release; });
+        --concurrent;
+    });
+    runner.Request();
+    {
+        std::unique_lock lock(m);
+        cv.wait(lock, [&] { return started == 1; });
+    }
+    runner.Request();
+    runner.Request();
+    runner.Request();
+    {
+        std::lock_guard lock(m);
+        release = true;
+    }
+    cv.notify_all();
+    while (runner.Busy())
+        std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(started, 2);
+    EXPECT_EQ(most_concurrent, 1);
+
+    runner.Request();  // a later ask starts a fresh walk
+    while (runner.Busy())
+        std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(started, 3);
+}
+
+TEST(WalkRunner, StopEndsTheRunningWalkAndRefusesLaterOnes) {
+    std::atomic<int> started{0};
+    WalkRunner runner([&](const std::atomic<bool>& stop) {
+        ++started;
+        while (!stop)
+            std::this_thread::sleep_for(1ms);
+    });
+    runner.Request();
+    while (started == 0)
+        std::this_thread::sleep_for(1ms);
+    runner.Stop();
+    runner.Request();
+    EXPECT_EQ(started, 1);
+}
+
+// Records the sleeps the thread asks for and lets it run on at once.
+struct SleepLog {
+    std::mutex m;
+    std::vector<std::chrono::milliseconds> sleeps;
+    std::vector<std::size_t> walk_positions;  // sleeps recorded before each walk
+    void Sleep(std::chrono::milliseconds d) {
+        {
+            std::lock_guard lock(m);
+            sleeps.push_back(d);
+        }
+        std::this_thread::sleep_for(200us);
+    }
+    void Walk() {
+        std::lock_guard lock(m);
+        walk_positions.push_back(sleeps.size());
+    }
+    std::size_t Walks() {
+        std::lock_guard lock(m);
+        return walk_positions.size();
+    }
+};
+
+TEST(AutoRefresh, PollsEvery20MsAndSleepsTheIntervalAfterEachWalk) {
+    SleepLog log;
+    AutoRefresh refresh([&] { log.Walk(); }, [&](auto d) { log.Sleep(d); });
+    refresh.Start();
+    while (true) {  // polling while the flag is clear
+        std::lock_guard lock(log.m);
+        if (log.sleeps.size() >= 3)
+            break;
+    }
+    refresh.SetInterval(61);
+    refresh.SetFlag(true);
+    while (log.Walks() < 3)
+        std::this_thread::yield();
+    refresh.SetFlag(false);
+    refresh.Stop();
+
+    std::lock_guard lock(log.m);
+    const std::size_t first_walk = log.walk_positions[0];
+    for (std::size_t i = 0; i < first_walk; ++i)
+        EXPECT_EQ(log.sleeps[i], 20ms);
+    // Each walk is followed by exactly one sleep of the interval.
+    for (std::size_t w = 0; w + 1 < log.walk_positions.size(); ++w) {
+        EXPECT_EQ(log.walk_positions[w + 1], log.walk_positions[w] + 1);
+        EXPECT_EQ(log.sleeps[log.walk_positions[w]], 61000ms);
+    }
+}
+
+TEST(AutoRefresh, StopWakesARealSleepAtOnce) {
+    std::atomic<int> walks{0};
+    AutoRefresh refresh([&] { ++walks; });
+    refresh.SetInterval(4294967);
+    refresh.SetFlag(true);
+    refresh.Start();
+    while (walks == 0)
+        std::this_thread::sleep_for(1ms);
+    const auto before = std::chrono::steady_clock::now();
+    refresh.Stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 1s);
+    EXPECT_EQ(walks, 1);
+}
+
+}  // namespace
+}  // namespace manager
