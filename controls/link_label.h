@@ -7,9 +7,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
-class QLabel;
+#include <QLabel>
 
 namespace controls {
 
@@ -20,8 +21,9 @@ struct LinkShell {
     std::function<int(const QString& target)> openDefault;
     // The command registered for web pages, empty when there is none.
     std::function<QString()> webPageCommand;
-    // Starts a command line without a shell; above 32 on success.
-    std::function<int(const QString& commandLine)> startProgram;
+    // Starts a program with its arguments, without a shell; above 32 on
+    // success, 2 when the program is not there.
+    std::function<int(const QStringList& argv)> startProgram;
 };
 
 class CLinkLabel : public QObject {
@@ -61,9 +63,11 @@ public:
 
     // "Unable to open hyperlink:\n\n" and the message for the code.
     static QString ErrorText(int code);
-    // The registered command cut before its "%1"-style placeholder, a blank
-    // and the target.
-    static QString FallbackCommandLine(const QString& registered, const QString& target);
+    // The registered command cut before its "%1"-style placeholder (%1, %u,
+    // %U, %f, %F, quoted or not), split into program and arguments, with the
+    // target as the last argument. Empty when the command line would not fit
+    // the 520-byte buffer it is composed in.
+    static QStringList FallbackCommand(const QString& registered, const QString& target);
 
     // The shell every link uses; returns the previous one.
     static LinkShell SetShell(LinkShell shell);

@@ -14,10 +14,9 @@
 #include <vector>
 
 #include "controls/image_list.h"
+#include "controls/outbar_label_edit.h"
 
 namespace controls {
-
-class OutBarLabelEdit;
 
 struct OutBarItem {
     int image = -1;  // index into the image list of the current layout; negative: no icon
@@ -75,8 +74,8 @@ class COutBarCtrl : public QWidget {
 
 public:
     // Flags given to Create.
-    static constexpr std::uint32_t fSmallIcon = 0x001;   // small-icon layout (clear: large icons)
-    static constexpr std::uint32_t fDragItems = 0x080;   // items move by dragging
+    static constexpr std::uint32_t fSmallIcon = 0x001;  // small-icon layout (clear: large icons)
+    static constexpr std::uint32_t fDragItems = 0x080;  // items move by dragging
     static constexpr std::uint32_t fAnimateFolders = 0x100;
     static constexpr std::uint32_t fSelectItem = 0x200;  // the last clicked item stays framed
     static constexpr std::uint32_t kInitialFlags = 0x3FC;
@@ -93,8 +92,8 @@ public:
     enum HitKind { htNothing = -1, htFolder = 0, htItem = 1, htUpScroll = 2, htDownScroll = 3 };
 
     // Timers on the bar.
-    static constexpr int kHoverTimer = 1;  // 100 ms hover polling
-    static constexpr int kScrollTimer = 2; // 300 ms scroll auto-repeat
+    static constexpr int kHoverTimer = 1;   // 100 ms hover polling
+    static constexpr int kScrollTimer = 2;  // 300 ms scroll auto-repeat
     static constexpr int kHoverInterval = 100;
     static constexpr int kScrollInterval = 300;
 
@@ -192,10 +191,12 @@ private:
     long Notify(int code, const OutBarNotifyParam& param);
     void LoadColors();
     CImageList* CurrentImageList(int folder) const;
-    std::vector<QRect> ItemSizes(int folder, int width) const;
-    OutBarItemGeometry ItemGeometryIn(int folder, int item, const QRect& area, int firstItem) const;
+    // Every item of the folder laid out in `area` scrolled to `firstItem`.
+    std::vector<OutBarItemGeometry> LayoutItems(int folder, const QRect& area, int firstItem) const;
+    int LastVisibleIn(const std::vector<OutBarItemGeometry>& items, const QRect& area) const;
     void UpdateScrollButtons();
     bool LastItemFits() const;
+    bool IsBelowLastItem(QPoint point) const;
 
     void PaintBar(QPainter& p);
     void PaintFolderHeader(QPainter& p, int folder, bool pressed) const;
@@ -217,11 +218,12 @@ private:
     void ReleaseScroll(QPoint pos);
     bool ScrollOneItem(bool down);
     void EndScrollHold();
-    void DropItem(int target);
+    void DropItem(int source, int target);
     void ItemClicked(int item);
     void EndTracking();
 
-    QPixmap RenderFolderContent(int folder, bool withHeader, QSize size) const;
+    // The bar as it looks with `folder` open, for the folder-switch animation.
+    QPixmap RenderWithFolder(int folder);
 
     // Model.
     std::vector<OutBarFolder> m_folders;
@@ -249,9 +251,9 @@ private:
     int m_nDropMarkKind = -1;
     bool m_bDragging = false;
     Track m_track = Track::None;
-    int m_nTrackIndex = -1;     // source item, pressed header or held scroll kind
+    int m_nTrackIndex = -1;        // source item, pressed header or held scroll kind
     bool m_bTrackPressed = false;  // the tracked header or button shows pressed
-    QPoint m_ptLast;            // position of the last mouse message
+    QPoint m_ptLast;               // position of the last mouse message
     bool m_bUpVisible = false;
     bool m_bDownVisible = false;
     bool m_bUpPressed = false;

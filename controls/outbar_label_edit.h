@@ -23,6 +23,9 @@ public:
     bool IsCancelled() const { return m_bCancelled; }
     QString GetText() const { return m_text; }
 
+    // Ends the edit without handing its text to anybody.
+    void Cancel();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
