@@ -1,0 +1,251 @@
+#include "deviceapi/device_message.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "deviceapi/atr_identifier.h"
+#include "deviceapi/execute_cipher.h"
+#include "deviceapi/net_config.h"
+#include "deviceapi/tests/test_support.h"
+
+namespace deviceapi {
+namespace {
+
+using testing::Bytes;
+using testing::Reply;
+using testing::U32;
+
+DeviceMessage FromBytes(const Bytes& bytes) {
+    DeviceMessage message{};
+    std::memcpy(message.bytes, bytes.data(), std::min(bytes.size(), kMessageSize));
+    return message;
+}
+
+TEST(DeviceMessage, RequestLayout) {
+    DeviceMessage message;
+    MessageStart(&message, kCommandClose);
+    EXPECT_EQ(MessageLength(message), 12u);  // no items: the header alone
+    EXPECT_EQ(MessageCommand(message), kCommandClose);
+
+    MessageStart(&message, kCommandEnumerate);
+    ASSERT_TRUE(ItemAppend(&message, "\x10\x00\x00\x00", 4));
+    ASSERT_TRUE(ItemAppend(&message, "ALL", 3));
+    const Bytes expected = {1, 0, 10, 0, 23, 0, 0,   0,   2,   0, 0, 0, 4, 0, 0, 0, 0x10, 0,
+                            0, 0, 3,  0, 0,  0, 'A', 'L', 'L', 0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(MessageLength(message), expected.size());  // 8 closing zero bytes
+    EXPECT_EQ(Bytes(message.bytes, message.bytes + expected.size()), expected);
+
+    MessageStart(&message, kCommandExecute);
+    ASSERT_TRUE(ItemAppend(&message, nullptr, 0));  // an empty item still counts
+    EXPECT_EQ(MessageLength(message), 12u + 4 + 8);
+}
+
+TEST(DeviceMessage, AppendRefusesWhatWouldNotFit) {
+    DeviceMessage message;
+    MessageStart(&message, kCommandExecute);
+    std::vector<std::uint8_t> data(1000);
+    EXPECT_TRUE(ItemAppend(&message, data.data(), 1000));  // 12 + 1004 + 8 = 1024
+    EXPECT_EQ(MessageLength(message), 1024u);
+    EXPECT_FALSE(ItemAppend(&message, data.data(), 0));
+    MessageStart(&message, kCommandExecute);
+    EXPECT_FALSE(ItemAppend(&message, data.data(), 1001));
+    EXPECT_EQ(MessageLength(message), 12u);
+}
+
+TEST(DeviceMessage, ItemGetBoundedByReceivedBytes) {
+    const Bytes bytes = Reply({U32(0), Bytes{0xAA, 0xBB}, U32(0x11223344)});
+    const DeviceMessage message = FromBytes(bytes);
+    ItemView item{};
+    ASSERT_TRUE(ItemGet(message, bytes.size(), 2, &item));
+    EXPECT_EQ(item.length, 2u);
+    EXPECT_EQ(item.data[1], 0xBB);
+    std::uint32_t value = 0;
+    EXPECT_TRUE(ItemGetU32(message, bytes.size(), 3, &value));
+    EXPECT_EQ(value, 0x11223344u);
+    EXPECT_FALSE(ItemGetU32(message, bytes.size(), 2, &value));  // wrong size
+    EXPECT_FALSE(ItemGet(message, bytes.size(), 4, &item));      // beyond the count
+    EXPECT_FALSE(ItemGet(message, bytes.size(), 0, &item));
+    // The last item runs past what arrived.
+    EXPECT_FALSE(ItemGet(message, bytes.size() - 5, 3, &item));
+    EXPECT_TRUE(ItemGet(message, bytes.size() - 5, 2, &item));
+    EXPECT_FALSE(ItemGet(message, 11, 1, &item));
+}
+
+TEST(DeviceMessage, HugeItemLengthIsRefused) {
+    Bytes bytes = Reply({U32(0), U32(1)});
+    StoreLe32(bytes.data() + 20, 0xFFFFFFF0u);  // length of item 2
+    const DeviceMessage message = FromBytes(bytes);
+    ItemView item{};
+    EXPECT_TRUE(ItemGet(message, bytes.size(), 1, &item));
+    EXPECT_FALSE(ItemGet(message, bytes.size(), 2, &item));
+    EXPECT_FALSE(ItemGet(message, kMessageSize, 2, &item));
+}
+
+struct AddressCase {
+    const char* text;
+    char separator;
+    std::vector<std::uint8_t> expected;
+};
+
+class ParseDottedAddressTest : public ::testing::TestWithParam<AddressCase> {};
+
+TEST_P(ParseDottedAddressTest, Parts) {
+    char text[32];
+    std::strcpy(text, GetParam().text);
+    std::uint8_t out[4] = {9, 9, 9, 9};
+    ParseDottedAddress(text, out, GetParam().separator, 4);
+    EXPECT_EQ(std::vector<std::uint8_t>(out, out + 4), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ParseDottedAddressTest,
+                         ::testing::Values(AddressCase{"192.168.1.20", '.', {192, 168, 1, 20}},
+                                           AddressCase{"192.168.1", '.', {192, 168, 1, 0}},
+                                           AddressCase{"10.x.300.7", '.', {10, 0, 44, 7}},
+                                           AddressCase{"1.2.3.4.5", '.', {1, 2, 3, 4}},
+                                           AddressCase{"", '.', {0, 0, 0, 0}},
+                                           AddressCase{
+                                               "0A-ff-1-zz", '-', {0x0A, 0xFF, 0x01, 0x00}}));
+
+class NetConfigTest : public testing::WorkDirTest {
+protected:
+    NetConfig Read(const std::string& text) {
+        std::ofstream(dir_ + "/qv7cli.ini") << text;
+        return ReadNetConfig(kNetConfigFile);
+    }
+};
+
+TEST_F(NetConfigTest, DefaultsWithoutFileBroadcastToPort7900) {
+    const NetConfig config = ReadNetConfig(kNetConfigFile);
+    EXPECT_STREQ(config.hostAddress, "");
+    EXPECT_STREQ(config.developerId, "ALL");
+    const EnumerationPlan plan = PlanEnumeration(config);
+    EXPECT_FALSE(plan.fixedServer);
+    EXPECT_EQ(std::vector<std::uint8_t>(plan.address, plan.address + 4),
+              (std::vector<std::uint8_t>{255, 255, 255, 255}));
+    EXPECT_EQ(plan.port, 7900);
+}
+
+TEST_F(NetConfigTest, HostWithoutTcpPortIsDiscoveryToThatHost) {
+    const EnumerationPlan plan =
+        PlanEnumeration(Read("[NET_CONFIG]\nHOSTADDR=10.1.2.3\nUDPPORT=7001\nTCPPORT=65536\n"));
+    EXPECT_FALSE(plan.fixedServer);  // 65536 has low 16 bits 0
+    EXPECT_EQ(std::vector<std::uint8_t>(plan.address, plan.address + 4),
+              (std::vector<std::uint8_t>{10, 1, 2, 3}));
+    EXPECT_EQ(plan.port, 7001);
+}
+
+TEST_F(NetConfigTest, HostAndTcpPortSelectTheFixedServer) {
+    const NetConfig config =
+        Read("[NET_CONFIG]\nHOSTADDR=127.0.0.1\nTCPPORT=65537\nDEVELOPERID=ABCDEFGHIJ\n");
+    EXPECT_STREQ(config.developerId, "ABCDEFGH");  // 9-byte buffer
+    const EnumerationPlan plan = PlanEnumeration(config);
+    EXPECT_TRUE(plan.fixedServer);
+    EXPECT_EQ(plan.port, 1);
+}
+
+TEST_F(NetConfigTest, HostAddressIsCutTo15Characters) {
+    const NetConfig config = Read("[NET_CONFIG]\nHOSTADDR=192.168.100.200.9\n");
+    EXPECT_STREQ(config.hostAddress, "192.168.100.200");
+}
+
+// Answer-to-reset with T0 = y | K and the given interface bytes.
+std::vector<std::uint8_t> Atr(std::uint8_t t0, const Bytes& interfaceBytes,
+                              const std::string& historical) {
+    std::vector<std::uint8_t> atr(kAtrSize, 0);
+    atr[0] = 0x3B;
+    atr[1] = t0;
+    std::size_t i = 2;
+    for (std::uint8_t b : interfaceBytes)
+        atr[i++] = b;
+    for (char c : historical)
+        atr[i++] = static_cast<std::uint8_t>(c);
+    return atr;
+}
+
+TEST(AtrIdentifier, HistoricalBytesFromTheEighth) {
+    char id[9];
+    EXPECT_EQ(ReadAtrIdentifier(Atr(0x0F, {}, "1234567ABCDEFGH").data(), id), 8u);
+    EXPECT_STREQ(id, "ABCDEFGH");
+    EXPECT_EQ(ReadAtrIdentifier(Atr(0x0C, {}, "1234567ABCDE").data(), id), 5u);
+    EXPECT_STREQ(id, "ABCDE");
+    // TA1, TC1 and TD1 announcing TB2: four interface bytes to skip.
+    EXPECT_EQ(ReadAtrIdentifier(Atr(0xDF, {0x11, 0x22, 0x20, 0x33}, "1234567XYZ45678").data(), id),
+              8u);
+    EXPECT_STREQ(id, "XYZ45678");
+    // Ends at the first zero byte.
+    EXPECT_EQ(ReadAtrIdentifier(Atr(0x0F, {}, std::string("1234567AB\0DEFGH", 15)).data(), id), 2u);
+    EXPECT_STREQ(id, "AB");
+}
+
+TEST(AtrIdentifier, ShortOrRunawayAnswerGivesEmptyIdentifier) {
+    char id[9] = "garbage";
+    EXPECT_EQ(ReadAtrIdentifier(Atr(0x07, {}, "1234567").data(), id), 0u);
+    EXPECT_STREQ(id, "");
+    // Every TD announces another: the chain would run past 64 bytes.
+    std::vector<std::uint8_t> atr(kAtrSize, 0x80);
+    atr[1] = 0x8F;
+    EXPECT_EQ(ReadAtrIdentifier(atr.data(), id), 0u);
+    // Historical bytes that would run past the end are not read.
+    std::vector<std::uint8_t> late(kAtrSize, 'Q');
+    late[1] = 0xFF;  // TA1 TB1 TC1 TD1, and each TD = 'Q' (0x51) announces TA
+    late[5] = 0xF0;
+    for (std::size_t i = 6; i < kAtrSize; i += 4)
+        late[i + 3] = 0xF0;
+    ReadAtrIdentifier(late.data(), id);
+    EXPECT_LE(std::strlen(id), 8u);
+}
+
+struct DesCase {
+    std::uint64_t key, plain, cipher;
+};
+
+class DesKnownAnswer : public ::testing::TestWithParam<DesCase> {};
+
+Bytes BigEndian(std::uint64_t value) {
+    Bytes bytes(8);
+    for (int i = 0; i < 8; ++i)
+        bytes[i] = static_cast<std::uint8_t>(value >> (56 - 8 * i));
+    return bytes;
+}
+
+// FIPS 46-3 known answers; the all-zero key is weak and must still encrypt,
+// and parity bits do not count.
+TEST_P(DesKnownAnswer, EncryptsOneBlock) {
+    const Bytes key = BigEndian(GetParam().key), plain = BigEndian(GetParam().plain);
+    Bytes out(8);
+    DesEncryptBlock(key.data(), plain.data(), out.data());
+    EXPECT_EQ(out, BigEndian(GetParam().cipher));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fips, DesKnownAnswer,
+    ::testing::Values(DesCase{0x0000000000000000, 0x0000000000000000, 0x8CA64DE9C1B123A7},
+                      DesCase{0x0101010101010101, 0x0000000000000000, 0x8CA64DE9C1B123A7},
+                      DesCase{0x0101010101010101, 0x8000000000000000, 0x95F8A5E5DD31D900},
+                      DesCase{0x0123456789ABCDEF, 0x4E6F772069732074, 0x3FA40E8A984D4815}));
+
+TEST(ExecuteCipher, KeystreamBlockRepeatsOverTheInput) {
+    const std::uint8_t sessionId[4] = {0xDE, 0xAD, 0xBE, 0xEF};
+    const Bytes key = BigEndian(0x0123456789ABCDEF);
+    const std::uint8_t block[8] = {0x00, 0xDE, 0xAD, 0xBE, 0xEF, 0x80, 0x00, 0x00};
+    std::uint8_t stream[8];
+    DesEncryptBlock(key.data(), block, stream);
+
+    std::vector<std::uint8_t> data(300);
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<std::uint8_t>(i * 7);
+    std::vector<std::uint8_t> enciphered = data;
+    CipherExecuteInput(0, sessionId, key.data(), enciphered.data(), enciphered.size());
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        ASSERT_EQ(enciphered[i], data[i] ^ stream[i % 8]) << "byte " << i;
+    }
+    CipherExecuteInput(0, sessionId, key.data(), enciphered.data(), enciphered.size());
+    EXPECT_EQ(enciphered, data);
+}
+
+}  // namespace
+}  // namespace deviceapi

@@ -1,0 +1,34 @@
+#pragma once
+// What deviceserver-sim answers, apart from its sockets.
+#include <cstdint>
+#include <optional>
+#include <random>
+
+#include "deviceapi/device_message.h"
+#include "peers/deviceserver/scenario.h"
+
+namespace deviceserver {
+
+// Status values of this server besides those its programs return.
+inline constexpr std::uint32_t kStatusBufferTooSmall = 17;
+inline constexpr std::uint32_t kStatusNoDevice = 18;
+inline constexpr std::uint32_t kStatusFileMissing = 0x6A82;
+inline constexpr std::uint32_t kStatusBadRequest = 0x6F00;
+
+// The state of one TCP connection: at most one open device.
+struct Connection {
+    const SimDevice* device = nullptr;
+    std::uint8_t sessionId[4] = {};
+    std::uint8_t key[8] = {};
+};
+
+deviceapi::DeviceMessage DiscoveryReply(std::uint16_t tcpPort);
+
+// The reply to one request, or nothing when the program never answers.
+std::optional<deviceapi::DeviceMessage> AnswerRequest(const Scenario& scenario,
+                                                      Connection* connection,
+                                                      const deviceapi::DeviceMessage& request,
+                                                      std::size_t received,
+                                                      std::mt19937_64* random);
+
+}  // namespace deviceserver

@@ -1,0 +1,174 @@
+// deviceserver-sim: a stand-in device server for the test console, its
+// command-line twin and their tests. Answers discovery on a UDP port and the
+// device protocol on a TCP port with the devices of a scenario file.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "peers/deviceserver/device_server.h"
+
+namespace {
+
+using deviceserver::Scenario;
+
+std::mutex g_logMutex;
+
+template <typename... Args>
+void Log(const char* format, Args... args) {
+    std::lock_guard lock(g_logMutex);
+    std::fprintf(stderr, "deviceserver-sim: ");
+    std::fprintf(stderr, format, args...);
+    std::fputc('\n', stderr);
+}
+
+void Usage(std::FILE* out) {
+    std::fputs(
+        "usage: deviceserver-sim --scenario FILE [--bind ADDRESS] [--discovery-port N] "
+        "[--tcp-port N]\n"
+        "  Serves the devices of FILE: discovery on UDP (default 7900), the device protocol\n"
+        "  on TCP (default any free port); 0 picks a free port. Binds 127.0.0.1 by default.\n"
+        "  Prints \"ready udp=<port> tcp=<port>\" when ready; runs until SIGTERM or SIGINT.\n",
+        out);
+}
+
+int BoundSocket(int type, const in_addr& address, std::uint16_t port, std::uint16_t* actual) {
+    const int handle = ::socket(AF_INET, type | SOCK_CLOEXEC, 0);
+    if (handle < 0)
+        return -1;
+    const int on = 1;
+    ::setsockopt(handle, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr = address;
+    local.sin_port = htons(port);
+    socklen_t length = sizeof local;
+    if (::bind(handle, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+        (type == SOCK_STREAM && ::listen(handle, 16) != 0) ||
+        ::getsockname(handle, reinterpret_cast<sockaddr*>(&local), &length) != 0) {
+        ::close(handle);
+        return -1;
+    }
+    *actual = ntohs(local.sin_port);
+    return handle;
+}
+
+void ServeDiscovery(int handle, std::uint16_t tcpPort) {
+    const deviceapi::DeviceMessage reply = deviceserver::DiscoveryReply(tcpPort);
+    for (;;) {
+        std::uint8_t request[deviceapi::kMessageSize];
+        sockaddr_in from{};
+        socklen_t length = sizeof from;
+        const ssize_t n = ::recvfrom(handle, request, sizeof request, 0,
+                                     reinterpret_cast<sockaddr*>(&from), &length);
+        if (n < 0)
+            continue;
+        Log("discovery request from %s:%u", inet_ntoa(from.sin_addr), ntohs(from.sin_port));
+        ::sendto(handle, reply.bytes, deviceapi::MessageLength(reply), 0,
+                 reinterpret_cast<sockaddr*>(&from), length);
+    }
+}
+
+void ServeConnection(int handle, const Scenario* scenario, std::uint64_t seed) {
+    std::mt19937_64 random(seed);
+    deviceserver::Connection connection;
+    auto request = std::make_unique<deviceapi::DeviceMessage>();
+    for (;;) {
+        std::memset(request->bytes, 0, sizeof request->bytes);
+        const ssize_t n = ::recv(handle, request->bytes, sizeof request->bytes, 0);
+        if (n <= 0)
+            break;
+        const auto reply = deviceserver::AnswerRequest(*scenario, &connection, *request,
+                                                       static_cast<std::size_t>(n), &random);
+        Log("command %u, %zd bytes: %s", deviceapi::MessageCommand(*request), n,
+            reply ? "answered" : "left unanswered");
+        if (reply)
+            ::send(handle, reply->bytes, deviceapi::MessageLength(*reply), MSG_NOSIGNAL);
+    }
+    ::close(handle);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string scenarioFile, bind = "127.0.0.1";
+    long discoveryPort = 7900, tcpPort = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--help" || arg == "-h") {
+            Usage(stdout);
+            return 0;
+        } else if (arg == "--scenario" && hasValue) {
+            scenarioFile = argv[++i];
+        } else if (arg == "--bind" && hasValue) {
+            bind = argv[++i];
+        } else if (arg == "--discovery-port" && hasValue) {
+            discoveryPort = std::strtol(argv[++i], nullptr, 10);
+        } else if (arg == "--tcp-port" && hasValue) {
+            tcpPort = std::strtol(argv[++i], nullptr, 10);
+        } else {
+            Usage(stderr);
+            return 2;
+        }
+    }
+    in_addr address{};
+    if (scenarioFile.empty() || ::inet_pton(AF_INET, bind.c_str(), &address) != 1 ||
+        discoveryPort < 0 || discoveryPort > 65535 || tcpPort < 0 || tcpPort > 65535) {
+        Usage(stderr);
+        return 2;
+    }
+    std::string error;
+    const auto scenario = deviceserver::LoadScenario(scenarioFile, &error);
+    if (!scenario) {
+        std::fprintf(stderr, "deviceserver-sim: %s\n", error.c_str());
+        return 2;
+    }
+
+    // Signals are taken by sigwait below, not by the serving threads.
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTERM);
+    sigaddset(&stop, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+
+    std::uint16_t udpActual = 0, tcpActual = 0;
+    const int listener =
+        BoundSocket(SOCK_STREAM, address, static_cast<std::uint16_t>(tcpPort), &tcpActual);
+    const int datagram =
+        BoundSocket(SOCK_DGRAM, address, static_cast<std::uint16_t>(discoveryPort), &udpActual);
+    if (listener < 0 || datagram < 0) {
+        std::fprintf(stderr, "deviceserver-sim: cannot bind %s: %s\n", bind.c_str(),
+                     std::strerror(errno));
+        return 1;
+    }
+    Log("%zu device(s) from %s", scenario->devices.size(), scenarioFile.c_str());
+
+    std::thread(ServeDiscovery, datagram, tcpActual).detach();
+    std::thread([listener, &scenario] {
+        std::random_device seeds;
+        for (;;) {
+            const int connection = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (connection < 0)
+                continue;
+            const std::uint64_t seed = static_cast<std::uint64_t>(seeds()) << 32 | seeds();
+            std::thread(ServeConnection, connection, &*scenario, seed).detach();
+        }
+    }).detach();
+
+    std::printf("ready udp=%u tcp=%u\n", udpActual, tcpActual);
+    std::fflush(stdout);
+    int signal = 0;
+    sigwait(&stop, &signal);
+    Log("stopping on signal %d", signal);
+    std::_Exit(0);
+}

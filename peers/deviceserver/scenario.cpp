@@ -1,0 +1,90 @@
+#include "peers/deviceserver/scenario.h"
+
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+
+#include "deviceapi/atr_identifier.h"
+#include "platform/ini_profile.h"
+#include "testconsole/core/hex_text.h"
+
+namespace deviceserver {
+namespace {
+
+// "NAME kind [value]", e.g. "ECHO echo", "NOEX status 0x6981", "LONG long 600".
+std::optional<Program> ParseProgram(const std::string& text) {
+    std::istringstream in(text);
+    Program program{};
+    std::string kind, value;
+    in >> program.name >> kind >> value;
+    if (program.name.size() != 4)
+        return std::nullopt;
+    program.value = static_cast<std::uint32_t>(std::strtoul(value.c_str(), nullptr, 0));
+    if (kind == "echo") {
+        program.kind = ProgramKind::Echo;
+    } else if (kind == "status" && !value.empty()) {
+        program.kind = ProgramKind::Status;
+    } else if (kind == "silent") {
+        program.kind = ProgramKind::Silent;
+    } else if (kind == "long" && !value.empty()) {
+        program.kind = ProgramKind::Long;
+    } else {
+        return std::nullopt;
+    }
+    return program;
+}
+
+}  // namespace
+
+std::optional<Scenario> LoadScenario(const std::string& file, std::string* error) {
+    if (!std::filesystem::is_regular_file(file)) {
+        *error = "cannot read scenario " + file;
+        return std::nullopt;
+    }
+    Scenario scenario;
+    char text[256];
+    platform::ProfileString("server", "developer", "", text, sizeof text, file);
+    scenario.developer = text;
+    const std::uint32_t count = platform::ProfileInt("server", "devices", 0, file);
+    if (count > kMaxSimDevices) {
+        *error = "at most 10 devices fit one enumeration reply";
+        return std::nullopt;
+    }
+    for (std::uint32_t i = 1; i <= count; ++i) {
+        const std::string section = "device" + std::to_string(i);
+        SimDevice device{};
+        device.record.dwDeviceVersion =
+            platform::ProfileInt(section.c_str(), "version", 0x20001, file);
+        device.record.dwHandle = platform::ProfileInt(section.c_str(), "handle", 0x100 + i, file);
+        platform::ProfileString(section.c_str(), "atr", "", text, sizeof text, file);
+        testconsole::HexTextToBytes(device.record.bAtr, text, sizeof device.record.bAtr);
+        char identifier[9];
+        deviceapi::ReadAtrIdentifier(device.record.bAtr, identifier);
+        device.identifier = identifier;
+        for (int k = 1;; ++k) {
+            const std::string key = "file" + std::to_string(k);
+            if (platform::ProfileString(section.c_str(), key.c_str(), "", text, sizeof text,
+                                        file) == 0) {
+                break;
+            }
+            auto program = ParseProgram(text);
+            if (!program) {
+                *error = section + "/" + key + ": expected \"NAME echo|status N|silent|long N\"";
+                return std::nullopt;
+            }
+            device.programs.push_back(*program);
+        }
+        scenario.devices.push_back(device);
+    }
+    return scenario;
+}
+
+const Program* FindProgram(const SimDevice& device, const std::string& name) {
+    for (const Program& program : device.programs) {
+        if (program.name == name)
+            return &program;
+    }
+    return nullptr;
+}
+
+}  // namespace deviceserver

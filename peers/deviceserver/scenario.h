@@ -1,0 +1,44 @@
+#pragma once
+// A scenario file tells deviceserver-sim which devices it serves and how the
+// program files in them behave.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "deviceapi/orvik4.h"
+
+namespace deviceserver {
+
+enum class ProgramKind {
+    Echo,    // answers the deciphered input
+    Status,  // answers the status `value` and nothing else
+    Silent,  // never answers
+    Long,    // answers `value` bytes of 00 01 02 ... and the length `value`
+};
+
+struct Program {
+    std::string name;  // 4 characters
+    ProgramKind kind;
+    std::uint32_t value;
+};
+
+struct SimDevice {
+    deviceapi::DeviceContext record;
+    std::string identifier;  // from the answer-to-reset; names the device in an open request
+    std::vector<Program> programs;
+};
+
+struct Scenario {
+    std::string developer;  // empty or "ALL": every developer sees the devices
+    std::vector<SimDevice> devices;
+};
+
+// At most this many records fit one enumeration reply.
+inline constexpr std::size_t kMaxSimDevices = 10;
+
+std::optional<Scenario> LoadScenario(const std::string& file, std::string* error);
+
+const Program* FindProgram(const SimDevice& device, const std::string& name);
+
+}  // namespace deviceserver
