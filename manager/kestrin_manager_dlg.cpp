@@ -22,7 +22,6 @@
 #include "manager/dialog_templates.h"
 #include "manager/log_dlg.h"
 #include "manager/strings.h"
-#include "platform/codepage.h"
 #include "platform/ui/message_box.h"
 
 // The pictures live in a static library: register them before use.
@@ -240,9 +239,7 @@ void CKestrinManagerDlg::OnConnect() {
         vendor_id_->setFocus();
         return;
     }
-    // The key service reads the VendorID in code page 936.
-    const std::string utf8 = typed.toStdString();
-    if (service_.Find(platform::Utf8ToCp936(utf8).value_or(utf8)) != 0) {
+    if (service_.Find(typed.toStdString()) != 0) {
         Message(strings::kFindFailed);
         ResetToIdle();
         return;

@@ -16,6 +16,7 @@ class KeyService {
 public:
     virtual ~KeyService() = default;
 
+    // The VendorID as typed (UTF-8).
     virtual std::uint32_t Find(const std::string& vendor_id) = 0;
     virtual std::uint32_t Open(std::uint32_t* handle, std::uint32_t open_mode) = 0;
 

@@ -1,6 +1,7 @@
 #include "manager/core/keyclient_service.h"
 
 #include "keyclient/keyclient.h"
+#include "platform/codepage.h"
 
 namespace manager {
 
@@ -8,8 +9,10 @@ static_assert(kReplyBufferBytes >= keyclient::kMaxReplyData);
 static_assert(kCredentialBytes == keyclient::kCredentialFieldSize);
 
 std::uint32_t KeyClientService::Find(const std::string& vendor_id) {
+    // The key service reads the VendorID in code page 936.
+    const std::string wire = platform::Utf8ToCp936(vendor_id).value_or(vendor_id);
     std::uint32_t unused = 0;
-    return keyclient::FindKeyService(vendor_id.c_str(), &unused);
+    return keyclient::FindKeyService(wire.c_str(), &unused);
 }
 
 std::uint32_t KeyClientService::Open(std::uint32_t* handle, std::uint32_t open_mode) {
