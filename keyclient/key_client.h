@@ -57,6 +57,10 @@ public:
                                    const char* password);
     std::uint32_t SendKeepAlive(std::uint32_t handle, std::uint8_t module);
 
+    // What the last load read, and the transport's time-out in seconds.
+    const CClientOption& Option() const { return option_; }
+    std::uint32_t TransportTimeout() const { return transport_.TimeoutSeconds(); }
+
     // True while a keep-alive worker runs.
     bool KeepAliveRunning() const { return !workerStopped_; }
 

@@ -57,7 +57,7 @@ public:
     // Deciphers a reply of `length` bytes in place.
     void OnReceive(NetMessage* message, std::uint32_t length) const;
 
-    const CTransEncrypt& Cipher() const { return cipher_; }
+    std::uint32_t TimeoutSeconds() const { return timeoutSeconds_; }
 
 private:
     CTransEncrypt cipher_;

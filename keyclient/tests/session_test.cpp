@@ -1,0 +1,404 @@
+// Find, open, the request exchange and the management requests against an
+// in-process service over loopback.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <functional>
+
+#include "keyclient/packet.h"
+#include "keyclient/tests/session_fixture.h"
+#include "platform/tick.h"
+
+namespace keyclient::test {
+namespace {
+
+using Session = SessionTest;
+
+TEST_F(Session, FirstFindUsesClicfg6AndLaterFindsClicfg) {
+    FakeService six(ServeKey, FakeService::kTcp);
+    FakeService plain(ServeKey, FakeService::kTcp);
+    dir_.Write("clicfg6.ini",
+               "[Common]\nTimeOut=3\n[TCPUDP]\nTcpPort=" + std::to_string(six.TcpPort()) + "\n");
+    Configure("[Common]\nTimeOut=1\n[TCPUDP]\nTcpPort=" + std::to_string(plain.TcpPort()) + "\n");
+    EXPECT_EQ(Find(), KS_OK);
+    EXPECT_EQ(six.Requests().size(), 1u);
+    EXPECT_EQ(plain.Requests().size(), 0u);
+    EXPECT_EQ(Find(), KS_OK);
+    EXPECT_EQ(six.Requests().size(), 1u);
+    EXPECT_EQ(plain.Requests().size(), 1u);
+    // The time-out is taken once, from the first load.
+    EXPECT_EQ(client_->TransportTimeout(), 3u);
+}
+
+TEST_F(Session, ExplicitConfigFileReplacesTheSearch) {
+    FakeService service(ServeKey, FakeService::kTcp);
+    dir_.Write("clicfg6.ini", "[TCPUDP]\nTcpPort=1\n");
+    dir_.Write("site.ini", ClientConfig(service.TcpPort(), 0));
+    MakeClient();
+    client_->UseConfigFile(dir_.Path() + "/site.ini");
+    EXPECT_EQ(Find(), KS_OK);
+    EXPECT_EQ(Find(), KS_OK);
+    EXPECT_EQ(service.Requests().size(), 2u);
+}
+
+TEST_F(Session, BothProtocolsOffFailsWithoutTraffic) {
+    FakeService service(ServeKey);
+    Configure(ClientConfig(service.TcpPort(), service.UdpPort(), 0, 0));
+    EXPECT_EQ(Find(), KS_ERR_EXCHANGE);
+    EXPECT_TRUE(service.Requests().empty());
+}
+
+TEST_F(Session, UdpOnlyGoesToUdpPort) {
+    FakeService service(ServeKey, FakeService::kUdp);
+    Configure(ClientConfig(1, service.UdpPort(), 0, 1));
+    EXPECT_EQ(Find(), KS_OK);
+    ASSERT_EQ(service.Requests().size(), 1u);
+    EXPECT_FALSE(service.Requests()[0].tcp);
+}
+
+TEST_F(Session, RefusedTcpIsRetriedOverUdpOnTheSamePort) {
+    // Nothing listens for TCP on the UDP service's port.
+    FakeService service(ServeKey, FakeService::kUdp);
+    Configure(ClientConfig(service.UdpPort(), 1, 1, 0));
+    EXPECT_EQ(Find(), KS_OK);
+    const auto requests = service.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_FALSE(requests[0].tcp);
+    EXPECT_EQ(GetBe32(requests[0].plain.data() + kOffCommand), CMD_FIND);
+}
+
+TEST_F(Session, OnlyTheFirstSearchListEntryIsAddressed) {
+    FakeService service(ServeKey, FakeService::kTcp);
+    Configure(ClientConfig(service.TcpPort(), 0, 1, 0, "127.0.0.1,host.invalid"));
+    EXPECT_EQ(Find(), KS_OK);
+    Configure(ClientConfig(service.TcpPort(), 0, 1, 0, "host.invalid,127.0.0.1"));
+    EXPECT_EQ(Find(), KS_ERR_EXCHANGE);
+    EXPECT_EQ(service.Requests().size(), 1u);
+}
+
+TEST_F(Session, SearchOffFindsWithoutTraffic) {
+    FakeService service(ServeKey, FakeService::kTcp);
+    Configure("[Common]\nSearchFlag=0\n[TCPUDP]\nTcpPort=" + std::to_string(service.TcpPort()) +
+              "\n");
+    std::uint32_t value = 0xAAAA;
+    EXPECT_EQ(client_->FindKeyService("00000000", &value), KS_OK);
+    EXPECT_EQ(value, 0xAAAAu);
+    EXPECT_TRUE(service.Requests().empty());
+    std::uint32_t handle = 0;
+    EXPECT_EQ(client_->OpenKeyService(&handle, 1), KS_OK);
+    EXPECT_EQ(handle, kTestHandle);
+}
+
+TEST_F(Session, NothingIsSentBeforeTheFirstFind) {
+    FakeService service(ServeKey, FakeService::kTcp);
+    Configure(ClientConfig(service.TcpPort(), 0));
+    std::uint8_t out[kMaxReplyData];
+    std::uint32_t length = 0;
+    EXPECT_EQ(client_->QueryModule(kTestHandle, 0, out, &length), KS_ERR_EXCHANGE);
+    EXPECT_TRUE(service.Requests().empty());
+}
+
+TEST_F(Session, OpenCopiesTheHandleWhateverTheStatus) {
+    FakeService service(
+        [](const Received& r) {
+            return GetBe32(r.plain.data() + kOffCommand) == CMD_OPEN
+                       ? Answer{ValueReply(0xF0000042, 0xCAFE0001)}
+                       : ServeKey(r);
+        },
+        FakeService::kTcp);
+    Configure(ClientConfig(service.TcpPort(), 0));
+    ASSERT_EQ(Find(), KS_OK);
+    std::uint32_t handle = 0;
+    EXPECT_EQ(client_->OpenKeyService(&handle, 1), 0xF0000042u);
+    EXPECT_EQ(handle, 0xCAFE0001u);
+    EXPECT_FALSE(client_->KeepAliveRunning());
+}
+
+// ---- Each request's bytes on the wire -------------------------------------------------------
+
+struct WireCase {
+    const char* name;
+    std::function<std::uint32_t(KeyClient&)> call;
+    std::uint32_t command;
+    Bytes payload;
+};
+
+Bytes Concat(std::initializer_list<Bytes> parts) {
+    Bytes all;
+    for (const auto& p : parts) {
+        all.insert(all.end(), p.begin(), p.end());
+    }
+    return all;
+}
+
+Bytes Text(const std::string& s) {
+    return Bytes(s.begin(), s.end());
+}
+
+const Bytes kHandleBytes = {0x01, 0x00, 0x53, 0x4B};  // kTestHandle, little-endian
+
+std::uint8_t gOut[kMaxReplyData];
+std::uint32_t gOutLength;
+
+std::vector<WireCase> WireCases() {
+    const std::uint8_t mac[6] = {0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5};
+    static const std::string longName(120, 'n');
+    static char unterminated[kCredentialFieldSize];
+    std::memset(unterminated, 'p', sizeof unterminated);
+    const Bytes pid = {
+        static_cast<std::uint8_t>(::getpid()), static_cast<std::uint8_t>(::getpid() >> 8),
+        static_cast<std::uint8_t>(::getpid() >> 16), static_cast<std::uint8_t>(::getpid() >> 24)};
+    return {
+        {"FindShortVendorIdIsPadded",
+         [](KeyClient& c) {
+             std::uint32_t v;
+             return c.FindKeyService("ABCD", &v);
+         },
+         CMD_FIND, Text(std::string("ABCD\0\0\0\0", 8))},
+        {"FindLongVendorIdIsCut",
+         [](KeyClient& c) {
+             std::uint32_t v;
+             return c.FindKeyService("ABCDEFGHIJKL", &v);
+         },
+         CMD_FIND, Text("ABCDEFGH")},
+        {"Open",
+         [](KeyClient& c) {
+             std::uint32_t h;
+             return c.OpenKeyService(&h, 1);
+         },
+         CMD_OPEN,
+         {1, 0, 0, 0}},
+        {"QueryModuleSendsAnyModule",
+         [](KeyClient& c) { return c.QueryModule(kTestHandle, 200, gOut, &gOutLength); },
+         CMD_QUERY_MODULE, Concat({kHandleBytes, {200}})},
+        {"QueryConnection",
+         [](KeyClient& c) { return c.QueryConnection(kTestHandle, 63, gOut, &gOutLength, 0x0102); },
+         CMD_QUERY_CONNECTION, Concat({kHandleBytes, {63, 0x02, 0x01, 0, 0}})},
+        {"QueryProcessHighestSlotAndIndex",
+         [](KeyClient& c) {
+             return c.QueryConnectionProcess(kTestHandle, 5, gOut, &gOutLength, 511, 254);
+         },
+         CMD_QUERY_PROCESS, Concat({kHandleBytes, {5, 0xFF, 0x01, 0, 0, 254, 0, 0, 0}})},
+        {"DeleteNullAddressAndShortUser",
+         [](KeyClient& c) {
+             return c.DeleteConnection(kTestHandle, 2, nullptr, 0x1234,
+                                       std::string(50, 'u').c_str(), "pw");
+         },
+         CMD_DELETE_CONNECTION,
+         Concat({kHandleBytes,
+                 {2},
+                 Bytes(6, 0),
+                 {0x34, 0x12, 0, 0},
+                 Bytes(50, 'u'),
+                 Bytes(50, 0),
+                 Text("pw"),
+                 Bytes(98, 0)})},
+        {"DeleteCutsLongAndUnterminatedFields",
+         [mac](KeyClient& c) {
+             return c.DeleteConnection(kTestHandle, 63, mac, 0, longName.c_str(), unterminated);
+         },
+         CMD_DELETE_CONNECTION,
+         Concat({kHandleBytes,
+                 {63},
+                 Bytes(mac, mac + 6),
+                 {0, 0, 0, 0},
+                 Bytes(100, 'n'),
+                 Bytes(100, 'p')})},
+        {"KeepAlive", [](KeyClient& c) { return c.SendKeepAlive(kTestHandle, 0); }, CMD_KEEP_ALIVE,
+         Concat({kHandleBytes, {0}, Bytes(kTestMac.begin(), kTestMac.end()), pid})},
+    };
+}
+
+class Wire : public SessionTest, public ::testing::WithParamInterface<WireCase> {};
+
+TEST_P(Wire, HeaderPayloadAndClearTail) {
+    FakeService service(ServeKey, FakeService::kTcp);
+    Configure(ClientConfig(service.TcpPort(), 0));
+    ASSERT_EQ(Find(), KS_OK);
+    const std::uint32_t before = platform::TickCount();
+    GetParam().call(*client_);
+    const std::uint32_t after = platform::TickCount();
+    const auto requests = service.Requests();
+    const Received* sent = nullptr;
+    for (const auto& r : requests) {
+        if (GetBe32(r.plain.data() + kOffCommand) == GetParam().command) {
+            sent = &r;
+        }
+    }
+    ASSERT_NE(sent, nullptr);
+    const Bytes& p = sent->plain;
+    ASSERT_EQ(p.size(), kHeaderSize + GetParam().payload.size());
+    EXPECT_EQ(std::memcmp(p.data(), "NetTarvy", 8), 0);
+    EXPECT_LE(GetBe32(p.data() + kOffTick) - before, after - before);
+    EXPECT_EQ(GetBe32(p.data() + kOffVersion), 3u);
+    EXPECT_EQ(GetBe32(p.data() + kOffReserved), 0u);
+    EXPECT_EQ(GetBe32(p.data() + kOffStatus), 0u);
+    EXPECT_EQ(Bytes(p.begin() + kHeaderSize, p.end()), GetParam().payload);
+    // Whole blocks travel enciphered, the tail in clear.
+    const std::size_t whole = p.size() / 8 * 8;
+    EXPECT_NE(std::memcmp(sent->wire.data(), p.data(), 8), 0);
+    EXPECT_EQ(Bytes(sent->wire.begin() + whole, sent->wire.end()),
+              Bytes(p.begin() + whole, p.end()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, Wire, ::testing::ValuesIn(WireCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Arguments refused before anything is sent ----------------------------------------------
+
+struct RefusedCase {
+    const char* name;
+    std::function<std::uint32_t(KeyClient&)> call;
+};
+
+class Refused : public SessionTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(Refused, SendsNothing) {
+    FakeService service(ServeKey, FakeService::kTcp);
+    Configure(ClientConfig(service.TcpPort(), 0));
+    ASSERT_EQ(Find(), KS_OK);
+    EXPECT_EQ(GetParam().call(*client_), KS_ERR_PARAM);
+    EXPECT_EQ(service.Requests().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, Refused,
+    ::testing::Values(
+        RefusedCase{"OpenNullHandle", [](KeyClient& c) { return c.OpenKeyService(nullptr, 1); }},
+        RefusedCase{"FindNullValue",
+                    [](KeyClient& c) { return c.FindKeyService("00000000", nullptr); }},
+        RefusedCase{"ModuleNullOut",
+                    [](KeyClient& c) { return c.QueryModule(1, 0, nullptr, &gOutLength); }},
+        RefusedCase{"ConnectionModule64",
+                    [](KeyClient& c) { return c.QueryConnection(1, 64, gOut, &gOutLength, 0); }},
+        RefusedCase{"ConnectionNullLength",
+                    [](KeyClient& c) { return c.QueryConnection(1, 0, gOut, nullptr, 0); }},
+        RefusedCase{
+            "ProcessModule64",
+            [](KeyClient& c) { return c.QueryConnectionProcess(1, 64, gOut, &gOutLength, 0, 0); }},
+        RefusedCase{
+            "ProcessSlot512",
+            [](KeyClient& c) { return c.QueryConnectionProcess(1, 0, gOut, &gOutLength, 512, 0); }},
+        RefusedCase{
+            "ProcessIndex255",
+            [](KeyClient& c) { return c.QueryConnectionProcess(1, 0, gOut, &gOutLength, 0, 255); }},
+        RefusedCase{"DeleteModule64",
+                    [](KeyClient& c) { return c.DeleteConnection(1, 64, nullptr, 0, "a", "b"); }},
+        RefusedCase{
+            "DeleteNullUser",
+            [](KeyClient& c) { return c.DeleteConnection(1, 0, nullptr, 0, nullptr, "b"); }},
+        RefusedCase{
+            "DeleteNullPassword",
+            [](KeyClient& c) { return c.DeleteConnection(1, 0, nullptr, 0, "a", nullptr); }},
+        RefusedCase{"KeepAliveModule64", [](KeyClient& c) { return c.SendKeepAlive(1, 64); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Replies that are not packets of this protocol ------------------------------------------
+
+struct MalformedCase {
+    const char* name;
+    Answer answer;
+};
+
+class Malformed : public SessionTest, public ::testing::WithParamInterface<MalformedCase> {};
+
+TEST_P(Malformed, IsAFailedExchangeThatLeavesTheOutputAlone) {
+    FakeService service(
+        [](const Received& r) {
+            return GetBe32(r.plain.data() + kOffCommand) == CMD_QUERY_MODULE ? GetParam().answer
+                                                                             : ServeKey(r);
+        },
+        FakeService::kTcp);
+    Configure(ClientConfig(service.TcpPort(), 0));
+    ASSERT_EQ(Find(), KS_OK);
+    std::uint8_t out[kMaxReplyData];
+    std::memset(out, 0xEE, sizeof out);
+    std::uint32_t length = 0x7777;
+    EXPECT_EQ(client_->QueryModule(kTestHandle, 0, out, &length), KS_ERR_EXCHANGE);
+    EXPECT_EQ(length, 0x7777u);
+    EXPECT_EQ(out[0], 0xEE);
+}
+
+Bytes Truncated(std::size_t length) {
+    Bytes p = DataReply(0, {1, 2, 3});
+    p.resize(length);
+    return p;
+}
+
+Bytes WithoutMagic() {
+    Bytes p = DataReply(0, {1, 2, 3});
+    p[0] = 'X';
+    return p;
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, Malformed,
+                         ::testing::Values(MalformedCase{"TwentyBytes", {Truncated(20)}},
+                                           MalformedCase{"ShorterThanTheHeader", {Truncated(27)}},
+                                           MalformedCase{"WithoutTheMagic", {WithoutMagic()}},
+                                           MalformedCase{"NotEnciphered",
+                                                         {DataReply(0, {1, 2, 3}), false}},
+                                           MalformedCase{"ClosedWithoutSending", {Bytes{}}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Session, DataCopyIsBoundedByWhatArrived) {
+    Bytes reply = DataReply(0, {9, 8, 7, 6});
+    PutLe32(reply.data() + kOffValue, 1000);  // claims far more than it brings
+    FakeService service(
+        [&reply](const Received& r) {
+            return GetBe32(r.plain.data() + kOffCommand) == CMD_QUERY_MODULE ? Answer{reply}
+                                                                             : ServeKey(r);
+        },
+        FakeService::kTcp);
+    Configure(ClientConfig(service.TcpPort(), 0));
+    ASSERT_EQ(Find(), KS_OK);
+    std::uint8_t out[kMaxReplyData];
+    std::memset(out, 0xEE, sizeof out);
+    std::uint32_t length = 0;
+    EXPECT_EQ(client_->QueryModule(kTestHandle, 0, out, &length), KS_OK);
+    EXPECT_EQ(length, 1000u);
+    EXPECT_EQ(Bytes(out, out + 5), (Bytes{9, 8, 7, 6, 0xEE}));
+}
+
+TEST_F(Session, StatusOnlyReplyPassesTheStatusWithNoData) {
+    FakeService service(
+        [](const Received& r) {
+            return GetBe32(r.plain.data() + kOffCommand) == CMD_QUERY_CONNECTION
+                       ? Answer{ReplyPacket(0xF0000077)}
+                       : ServeKey(r);
+        },
+        FakeService::kTcp);
+    Configure(ClientConfig(service.TcpPort(), 0));
+    ASSERT_EQ(Find(), KS_OK);
+    std::uint8_t out[kMaxReplyData] = {};
+    std::uint32_t length = 99;
+    EXPECT_EQ(client_->QueryConnection(kTestHandle, 0, out, &length, 0), 0xF0000077u);
+    EXPECT_EQ(length, 0u);
+}
+
+TEST_F(Session, UnicastUdpIgnoresDatagramsFromOtherPorts) {
+    FakeService service(
+        [](const Received& r) {
+            Answer a = ServeKey(r);
+            a.strangerFirst = ValueReply(0xF0000099, 0);
+            return a;
+        },
+        FakeService::kUdp);
+    Configure(ClientConfig(1, service.UdpPort(), 0, 1));
+    EXPECT_EQ(Find(), KS_OK);
+}
+
+TEST_F(Session, DeleteAndQueriesPassTheServiceStatus) {
+    FakeService service(ServeKey, FakeService::kTcp);
+    Configure(ClientConfig(service.TcpPort(), 0));
+    ASSERT_EQ(Find(), KS_OK);
+    EXPECT_EQ(client_->DeleteConnection(kTestHandle, 0, nullptr, 0, "admin", "pw"), KS_DELETED);
+    std::uint8_t out[kMaxReplyData];
+    std::uint32_t length = 0;
+    EXPECT_EQ(client_->QueryModule(kTestHandle, 0, out, &length), KS_OK);
+    EXPECT_EQ(length, 9u);
+    EXPECT_EQ(Bytes(out, out + 9), (Bytes{1, 3, 0, 0, 0, 16, 0, 0, 0}));
+}
+
+}  // namespace
+}  // namespace keyclient::test
