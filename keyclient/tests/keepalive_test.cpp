@@ -34,7 +34,9 @@ bool WaitForKeepAlives(const FakeService& service, std::size_t count) {
     return false;
 }
 
-std::uint32_t HandleOf(const Received& r) { return GetLe32(r.plain.data() + kHeaderSize); }
+std::uint32_t HandleOf(const Received& r) {
+    return GetLe32(r.plain.data() + kHeaderSize);
+}
 
 class KeepAlive : public SessionTest {
 protected:

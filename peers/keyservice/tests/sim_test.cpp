@@ -1,0 +1,242 @@
+// keyservice-sim served to the client library over loopback, and its
+// scenario reader.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <ctime>
+#include <thread>
+
+#include "keyclient/key_client.h"
+#include "keyclient/keyclient.h"
+#include "keyclient/packet.h"
+#include "keyclient/tests/fake_service.h"
+#include "peers/keyservice/key_service.h"
+#include "peers/keyservice/scenario.h"
+#include "peers/keyservice/sim_process.h"
+
+namespace keyservice {
+namespace {
+
+namespace kc = keyclient;
+using kc::test::TempDir;
+
+const std::string kScenarios = std::string(NETKEY_SOURCE_DIR) + "/peers/keyservice/scenarios/";
+constexpr std::uint32_t kDemoHandle = 0x4B530001;
+
+struct Slot {
+    std::uint8_t mac[6];
+    std::uint32_t time;
+    std::uint32_t processes;
+    std::uint8_t inUse;
+    std::vector<std::uint32_t> pids;
+};
+
+struct Walk {
+    std::vector<unsigned> modules;  // shown ones
+    std::vector<std::pair<unsigned, std::vector<std::pair<unsigned, Slot>>>> slots;
+    unsigned requests = 0;
+};
+
+class Sim : public ::testing::Test {
+protected:
+    void Serve(const std::string& scenario, std::vector<std::string> extra = {}) {
+        std::vector<std::string> args = {"--scenario", kScenarios + scenario, "--port", "0"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        sim_ = std::make_unique<SimProcess>(args);
+        ASSERT_TRUE(sim_->Ready()) << sim_->Log();
+        Connect(kc::test::ClientConfig(sim_->TcpPort(), sim_->UdpPort()));
+    }
+    void Connect(const std::string& config) {
+        dir_.Write("clicfg.ini", config);
+        kc::KeyClientSetup setup;
+        setup.programDirectory = dir_.Path();
+        setup.keepAliveInterval = std::chrono::hours(1);
+        setup.adapterAddress = [](platform::HardwareAddress* a, std::string*) {
+            *a = {0x00, 0x1a, 0x2b, 0x3c, 0x4d, 0x5e};
+            return true;
+        };
+        client_ = std::make_unique<kc::KeyClient>(std::move(setup));
+    }
+    std::uint32_t FindAndOpen(const char* vendorId = "00000000") {
+        std::uint32_t value = 0;
+        const std::uint32_t found = client_->FindKeyService(vendorId, &value);
+        if (found != kc::KS_OK) {
+            return found;
+        }
+        return client_->OpenKeyService(&handle_, 1);
+    }
+    // The console's walk: every module, every slot of a shown module, and
+    // the processes of each slot.
+    Walk WalkKey() {
+        Walk w;
+        std::uint8_t out[512];
+        std::uint32_t length = 0;
+        for (unsigned m = 0; m < kc::kModuleCount; ++m) {
+            std::fill(std::begin(out), std::end(out), 0);
+            client_->QueryModule(handle_, static_cast<std::uint8_t>(m), out, &length);
+            ++w.requests;
+            const bool shared = out[0] != 0;
+            if (kc::GetLe32(out + 1) == 0 || kc::GetLe32(out + 5) == 0) {
+                continue;
+            }
+            w.modules.push_back(m);
+            std::vector<std::pair<unsigned, Slot>> slots;
+            for (unsigned s = 0; s < kc::kSlotCount; ++s) {
+                std::fill(std::begin(out), std::end(out), 0);
+                client_->QueryConnection(handle_, static_cast<std::uint8_t>(m), out, &length, s);
+                ++w.requests;
+                Slot slot{};
+                std::copy(out, out + 6, slot.mac);
+                slot.time = kc::GetLe32(out + 6);
+                slot.processes = kc::GetLe32(out + 10);
+                slot.inUse = out[14];
+                const unsigned count = shared ? slot.processes : 1;
+                for (unsigned i = 0; i < count && i < kc::kProcessIndexCount; ++i) {
+                    std::fill(std::begin(out), std::end(out), 0);
+                    client_->QueryConnectionProcess(handle_, static_cast<std::uint8_t>(m), out,
+                                                    &length, s, i);
+                    ++w.requests;
+                    slot.pids.push_back(kc::GetLe32(out));
+                }
+                if (slot.inUse != 0) {
+                    slots.emplace_back(s, slot);
+                }
+            }
+            w.slots.emplace_back(m, std::move(slots));
+        }
+        return w;
+    }
+    std::uint32_t DemoTime(const char* text) {
+        std::tm t{};
+        strptime(text, "%Y-%m-%d %H:%M:%S", &t);
+        return static_cast<std::uint32_t>(timegm(&t));
+    }
+
+    TempDir dir_;
+    std::unique_ptr<SimProcess> sim_;
+    std::unique_ptr<kc::KeyClient> client_;
+    std::uint32_t handle_ = 0;
+};
+
+TEST_F(Sim, WalksTheDemoKey) {
+    Serve("demo.ini");
+    ASSERT_EQ(FindAndOpen(), kc::KS_OK);
+    EXPECT_EQ(handle_, kDemoHandle);
+    const Walk w = WalkKey();
+    EXPECT_EQ(w.modules, (std::vector<unsigned>{0, 1, 5}));
+    const auto& module0 = w.slots[0].second;
+    ASSERT_EQ(module0.size(), 3u);
+    EXPECT_EQ(module0[0].first, 0u);
+    EXPECT_EQ(module0[0].second.mac[5], 0x5e);
+    EXPECT_EQ(module0[0].second.time, DemoTime("2026-12-12 08:15:02"));
+    EXPECT_EQ(module0[0].second.pids, (std::vector<std::uint32_t>{4120, 4388, 5012}));
+    EXPECT_EQ(module0[2].first, 3u);
+    // Module 5's slot 2 is not in use and is not shown.
+    ASSERT_EQ(w.slots[2].second.size(), 1u);
+    EXPECT_EQ(w.slots[1].second[0].second.pids, (std::vector<std::uint32_t>{3304}));
+}
+
+TEST_F(Sim, FindsOnlyTheVendorIdsItServes) {
+    Serve("demo.ini");
+    EXPECT_EQ(FindAndOpen("12345678"), kStatusNoKey);
+    EXPECT_EQ(FindAndOpen("00000000"), kc::KS_OK);
+}
+
+TEST_F(Sim, DeleteChecksTheLoginAndRemovesAProcessOrAConnection) {
+    Serve("demo.ini");
+    ASSERT_EQ(FindAndOpen(), kc::KS_OK);
+    const std::uint8_t second[6] = {0x00, 0x1a, 0x2b, 0x3c, 0x4d, 0x61};
+    const std::uint8_t first[6] = {0x00, 0x1a, 0x2b, 0x3c, 0x4d, 0x5e};
+    EXPECT_EQ(client_->DeleteConnection(handle_, 0, second, 0, "admin", "wrong"), kc::KS_BAD_LOGIN);
+    EXPECT_EQ(client_->DeleteConnection(handle_, 0, second, 2216, "admin", "kestrin"),
+              kc::KS_DELETED);
+    EXPECT_EQ(client_->DeleteConnection(handle_, 0, first, 4388, "admin", "kestrin"),
+              kc::KS_DELETED);
+    EXPECT_EQ(client_->DeleteConnection(handle_, 0, first, 4388, "admin", "kestrin"),
+              kStatusNoConnection);
+    const Walk w = WalkKey();
+    const auto& module0 = w.slots[0].second;
+    ASSERT_EQ(module0.size(), 2u);
+    EXPECT_EQ(module0[0].second.pids, (std::vector<std::uint32_t>{4120, 5012}));
+    EXPECT_EQ(module0[1].first, 3u);
+    EXPECT_EQ(sim_->Log().find("kestrin"), std::string::npos) << "the password is never logged";
+}
+
+TEST_F(Sim, RecordsTheKeepAlivesItReceives) {
+    Serve("demo.ini");
+    ASSERT_EQ(FindAndOpen(), kc::KS_OK);
+    std::string log;
+    for (int i = 0; i < 500 && log.find("keep-alive") == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+        log = sim_->Log();
+    }
+    EXPECT_NE(log.find("keep-alive handle=0x4B530001 module=0 mac=00-1a-2b-3c-4d-5e pid=" +
+                       std::to_string(::getpid()) + " status=0x00000000"),
+              std::string::npos)
+        << log;
+}
+
+TEST_F(Sim, ServesOverUdp) {
+    Serve("demo.ini");
+    Connect(kc::test::ClientConfig(1, sim_->UdpPort(), 0, 1));
+    ASSERT_EQ(FindAndOpen(), kc::KS_OK);
+    std::uint8_t out[kc::kMaxReplyData];
+    std::uint32_t length = 0;
+    EXPECT_EQ(client_->QueryModule(handle_, 0, out, &length), kc::KS_OK);
+    EXPECT_EQ(length, 9u);
+    EXPECT_EQ(kc::GetLe32(out + 1), 3u);
+}
+
+TEST_F(Sim, TransportKeyComesFromTheConfiguration) {
+    TempDir keys;
+    keys.Write("clicfg.ini", "[Common]\nTransportKey=AnotherSiteKey\n");
+    Serve("demo.ini", {"--config", keys.Path() + "/clicfg.ini"});
+    EXPECT_EQ(FindAndOpen(), kc::KS_ERR_EXCHANGE);
+    Connect("[Common]\nTransportKey=AnotherSiteKey\n[TCPUDP]\nTcpPort=" +
+            std::to_string(sim_->TcpPort()) + "\n");
+    EXPECT_EQ(FindAndOpen(), kc::KS_OK);
+}
+
+TEST_F(Sim, ServesAFullWalkOfAHeavyKey) {
+    Serve("heavy.ini");
+    ASSERT_EQ(FindAndOpen(), kc::KS_OK);
+    const Walk w = WalkKey();
+    EXPECT_EQ(w.requests, 64u + 2u * 512u * 9u);
+    ASSERT_EQ(w.modules, (std::vector<unsigned>{0, 1}));
+    ASSERT_EQ(w.slots[1].second.size(), 512u);
+    EXPECT_EQ(w.slots[1].second[511].second.pids.size(), 8u);
+    EXPECT_NE(w.slots[1].second[511].second.pids[7], 0u);
+}
+
+TEST(Scenario, ReportsWhatIsWrong) {
+    std::string error;
+    EXPECT_FALSE(ParseScenario("[Service]\nAdminUser=a\n", &error));
+    EXPECT_NE(error.find("VendorIDs"), std::string::npos);
+    EXPECT_FALSE(ParseScenario(
+        "[Service]\nVendorIDs=1\n[Module2]\nMaxConnections=1\nSlot4=00-11, yesterday, 1, 5\n",
+        &error));
+    EXPECT_NE(error.find("[Module2] Slot4"), std::string::npos);
+}
+
+TEST(Scenario, CountsSlotsInUseUnlessTold) {
+    std::string error;
+    const auto sc = ParseScenario(
+        "[Service]\nVendorIDs=1\n[Module0]\nMaxConnections=4\n"
+        "Slot0=00-00-00-00-00-01, 0, 1, 1\nSlot1=00-00-00-00-00-02, 0, 0, 2\n"
+        "[Module1]\nMaxConnections=4\nCurrentConnections=3\n",
+        &error);
+    ASSERT_TRUE(sc) << error;
+    KeyService service(*sc, {});
+    std::uint8_t request[64] = {};
+    std::uint8_t reply[512];
+    for (std::uint8_t m : {0, 1}) {
+        kc::WriteHeader(request, 0, kc::CMD_QUERY_MODULE, 0);
+        kc::PutLe32(request + kc::kHeaderSize, sc->keyHandle);
+        request[kc::kHeaderSize + 4] = m;
+        ASSERT_EQ(service.Answer(request, kc::kHeaderSize + 5, reply), kc::kOffData + 9);
+        EXPECT_EQ(kc::GetLe32(reply + kc::kOffData + 1), m == 0 ? 1u : 3u);
+    }
+}
+
+}  // namespace
+}  // namespace keyservice
