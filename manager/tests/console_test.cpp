@@ -1,0 +1,469 @@
+// The main dialog on the offscreen platform, driven by an in-memory key
+// service: states, connect flow, walk into the tree, refresh controls,
+// context menu and force disconnect.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <functional>
+
+#include "keyclient/keyclient.h"
+#include "manager/dialog_templates.h"
+#include "manager/kestrin_manager_dlg.h"
+#include "manager/log_dlg.h"
+#include "manager/tests/fake_key_service.h"
+#include "platform/ui/message_recorder.h"
+
+namespace manager {
+namespace {
+
+using platform::ui::MessageRecorder;
+using testing::FakeConnection;
+using testing::FakeKeyService;
+using testing::FakeModule;
+
+void AppendItem(const QTreeWidgetItem* item, int level, std::string& out) {
+    out.append(static_cast<std::size_t>(level) * 2, ' ');
+    out += item->text(0).toStdString() + "\n";
+    for (int i = 0; i < item->childCount(); ++i)
+        AppendItem(item->child(i), level + 1, out);
+}
+
+std::string TreeText(const QTreeWidget* tree) {
+    std::string out;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        AppendItem(tree->topLevelItem(i), 0, out);
+    return out;
+}
+
+constexpr std::array<std::uint8_t, 6> kMac{0x00, 0x1a, 0x2b, 0x3c, 0x4d, 0x5e};
+
+class Console : public ::testing::Test {
+protected:
+    Console() {
+        FakeConnection client{kMac, 1299346200, 2, 1, {{0, 4321}, {1, 77}}};
+        service.modules[3] = FakeModule{1, 1, 5, {{0, client}}};
+        dialog = std::make_unique<CKestrinManagerDlg>(service);
+        dialog->show();
+    }
+
+    template <typename T>
+    T* Get(int id) {
+        return qobject_cast<T*>(dialog->Control(id));
+    }
+    QPushButton* ConnectButton() { return Get<QPushButton>(id::kConnect); }
+    QLineEdit* VendorId() { return Get<QLineEdit>(id::kVendorId); }
+    QCheckBox* AutoBox() { return Get<QCheckBox>(id::kAutoRefresh); }
+    QLineEdit* Interval() { return Get<QLineEdit>(id::kInterval); }
+    QPushButton* Refresh() { return Get<QPushButton>(id::kRefresh); }
+
+    void ConnectAndWalk() {
+        ConnectButton()->click();
+        dialog->WaitForWalks();
+    }
+
+    QTreeWidgetItem* Find(const QString& text) {
+        const auto found = dialog->Tree()->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+
+    std::unique_ptr<QMenu> MenuAt(QTreeWidgetItem* item) {
+        dialog->Tree()->expandAll();
+        return dialog->PrepareContextMenu(dialog->Tree()->visualItemRect(item).center());
+    }
+
+    FakeKeyService service;
+    std::unique_ptr<CKestrinManagerDlg> dialog;
+};
+
+TEST_F(Console, StartState) {
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("网络锁服务管理"));
+    EXPECT_EQ(VendorId()->text(), QStringLiteral("00000000"));
+    EXPECT_EQ(VendorId()->selectedText(), QStringLiteral("00000000"));
+    EXPECT_EQ(dialog->focusWidget(), VendorId());
+    EXPECT_FALSE(AutoBox()->isEnabled());
+    EXPECT_FALSE(Interval()->isEnabled());
+    EXPECT_FALSE(Refresh()->isEnabled());
+    EXPECT_EQ(dialog->Tree()->topLevelItemCount(), 0);
+    EXPECT_EQ(ConnectButton()->text(), QStringLiteral("连接网络锁"));
+}
+
+struct FailedConnect {
+    const char* name;
+    const char* vendor_id;
+    std::uint32_t find_status;
+    std::uint32_t open_status;
+    const char* message;
+};
+
+class ConnectFailure : public Console, public ::testing::WithParamInterface<FailedConnect> {};
+
+TEST_P(ConnectFailure, ShowsItsMessageAndReturnsToIdle) {
+    service.find_status = GetParam().find_status;
+    service.open_status = GetParam().open_status;
+    VendorId()->setText(QString::fromUtf8(GetParam().vendor_id));
+    MessageRecorder messages;
+    ConnectButton()->click();
+    ASSERT_EQ(messages.Texts(), std::vector<QString>{QString::fromUtf8(GetParam().message)});
+    EXPECT_EQ(ConnectButton()->text(), QStringLiteral("连接网络锁"));
+    EXPECT_TRUE(VendorId()->isEnabled());
+    EXPECT_TRUE(Interval()->isEnabled());
+    EXPECT_FALSE(dialog->AutoRefreshOn());
+    EXPECT_EQ(dialog->Tree()->topLevelItemCount(), 0);
+    if (std::string(GetParam().vendor_id).empty()) {
+        EXPECT_EQ(dialog->focusWidget(), VendorId());
+    }
+    // Idle again: the next click connects.
+    service.find_status = service.open_status = 0;
+    VendorId()->setText(QStringLiteral("00000000"));
+    ConnectAndWalk();
+    EXPECT_EQ(ConnectButton()->text(), QStringLiteral("连接其他设备"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Console, ConnectFailure,
+    ::testing::Values(FailedConnect{"EmptyVendorId", "", 0, 0, "请输入正确的VendorID"},
+                      FailedConnect{"FindFails", "00000000", keyclient::KS_ERR_EXCHANGE, 0,
+                                    "查找锁失败"},
+                      FailedConnect{"OpenFails", "00000000", 0, 0xF0000010, "打开锁失败"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Console, ConnectFillsTheTreeAndEnablesTheRefreshControls) {
+    VendorId()->setText(QStringLiteral("ABCDEFGHIJKL"));
+    ConnectAndWalk();
+    EXPECT_EQ(service.finds, std::vector<std::string>{"ABCDEFGHIJKL"});
+    EXPECT_EQ(dialog->Handle(), 0x1234u);
+    EXPECT_EQ(TreeText(dialog->Tree()),
+              "加密锁\n  Module3\n    共享打开\n    当前连接数:1\n    最大连接数:5\n"
+              "    客户连接情况\n      00-1a-2b-3c-4d-5e\n      最近连接时间:2011-03-06 01:30:00\n"
+              "      共享连接数:2\n      使用状态:1\n      正在使用的进程ID\n        4321\n"
+              "        77\n");
+    EXPECT_FALSE(dialog->Tree()->topLevelItem(0)->isExpanded());
+    EXPECT_TRUE(AutoBox()->isEnabled());
+    EXPECT_TRUE(Interval()->isEnabled());
+    EXPECT_TRUE(Refresh()->isEnabled());
+    EXPECT_FALSE(VendorId()->isEnabled());
+}
+
+TEST_F(Console, SecondConnectReplacesTheTree) {
+    ConnectAndWalk();
+    ConnectButton()->click();  // back to Idle; the tree stays
+    EXPECT_EQ(ConnectButton()->text(), QStringLiteral("连接网络锁"));
+    EXPECT_NE(Find(QStringLiteral("Module3")), nullptr);
+    EXPECT_TRUE(Refresh()->isEnabled());
+
+    service.next_handle = 0x5678;
+    service.Edit([](auto& modules) {
+        modules.clear();
+        modules[12] = FakeModule{0, 1, 1, {}};
+    });
+    ConnectAndWalk();
+    EXPECT_EQ(dialog->Handle(), 0x5678u);
+    EXPECT_EQ(TreeText(dialog->Tree()),
+              "加密锁\n  Module12\n    私有打开\n    当前连接数:1\n    最大连接数:1\n");
+}
+
+class EnterKey : public Console, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EnterKey, ActsAsTheConnectButtonInEitherState) {
+    ConnectAndWalk();
+    ConnectButton()->click();  // Idle, with every control enabled
+    QWidget* target = dialog->Control(GetParam());
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key_Return);
+    dialog->WaitForWalks();
+    EXPECT_EQ(service.finds.size(), 2u);
+    EXPECT_EQ(ConnectButton()->text(), QStringLiteral("连接其他设备"));
+    QTest::keyClick(dialog->Control(GetParam()), Qt::Key_Enter);
+    EXPECT_EQ(ConnectButton()->text(), QStringLiteral("连接网络锁"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Console, EnterKey,
+                         ::testing::Values(id::kVendorId, id::kInterval, id::kTree));
+
+TEST_F(Console, EnterOnAPushButtonPressesThatButton) {
+    ConnectAndWalk();
+    const int walks_before = service.module_queries / 64;
+    Refresh()->setFocus();
+    QTest::keyClick(Refresh(), Qt::Key_Return);
+    dialog->WaitForWalks();
+    EXPECT_EQ(service.module_queries / 64, walks_before + 1);
+    EXPECT_EQ(ConnectButton()->text(), QStringLiteral("连接其他设备"));
+}
+
+class IntervalRefused : public Console, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(IntervalRefused, ShowsTheMessageAndLeavesTheBoxUnchecked) {
+    ConnectAndWalk();
+    Interval()->setText(QString::fromUtf8(GetParam()));
+    MessageRecorder messages;
+    AutoBox()->click();
+    EXPECT_EQ(messages.Texts(), std::vector<QString>{QStringLiteral("刷新时间间隔必须大于60秒")});
+    EXPECT_FALSE(AutoBox()->isChecked());
+    EXPECT_FALSE(dialog->AutoRefreshOn());
+    EXPECT_EQ(dialog->RefreshInterval(), 60);
+    EXPECT_TRUE(Interval()->isEnabled());
+    EXPECT_TRUE(Refresh()->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Console, IntervalRefused,
+                         ::testing::Values("", "abc", "0", "-5", "60", "4294968"));
+
+TEST_F(Console, AutomaticRefreshKeepsRefreshAndIntervalDisabledAcrossWalks) {
+    ConnectAndWalk();
+    Interval()->setText(QStringLiteral("61"));
+    AutoBox()->click();
+    EXPECT_TRUE(dialog->AutoRefreshOn());
+    EXPECT_EQ(dialog->RefreshInterval(), 61);
+    EXPECT_TRUE(AutoBox()->isChecked());
+    EXPECT_FALSE(Interval()->isEnabled());
+    EXPECT_FALSE(Refresh()->isEnabled());
+
+    // The menu item still walks; the walk's end leaves the controls alone.
+    const int before = service.module_queries;
+    dialog->OnMenuCommand(id::kMenuRefresh);
+    dialog->WaitForWalks();
+    EXPECT_GT(service.module_queries, before);
+    EXPECT_FALSE(Interval()->isEnabled());
+    EXPECT_FALSE(Refresh()->isEnabled());
+    EXPECT_TRUE(AutoBox()->isEnabled());
+
+    AutoBox()->click();  // Manual again
+    EXPECT_FALSE(dialog->AutoRefreshOn());
+    EXPECT_TRUE(Interval()->isEnabled());
+    EXPECT_TRUE(Refresh()->isEnabled());
+}
+
+TEST_F(Console, ConnectInAutomaticClearsTheFlagButLeavesRefreshDisabled) {
+    ConnectAndWalk();
+    Interval()->setText(QStringLiteral("61"));
+    AutoBox()->click();
+    dialog->WaitForWalks();
+    ConnectButton()->click();
+    EXPECT_FALSE(dialog->AutoRefreshOn());
+    EXPECT_FALSE(AutoBox()->isChecked());
+    EXPECT_TRUE(Interval()->isEnabled());
+    EXPECT_FALSE(Refresh()->isEnabled());
+}
+
+// Context menu cases.
+struct MenuCase {
+    const char* name;
+    const char* item;  // exact text of the clicked item
+    bool enabled;
+    std::uint32_t pid;
+};
+
+class ContextMenu : public Console, public ::testing::WithParamInterface<MenuCase> {};
+
+TEST_P(ContextMenu, NamesTheTargetFromTheNodeTexts) {
+    ConnectAndWalk();
+    QTreeWidgetItem* item = Find(QString::fromUtf8(GetParam().item));
+    ASSERT_NE(item, nullptr);
+    std::unique_ptr<QMenu> menu = MenuAt(item);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 2);
+    EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("刷新"));
+    EXPECT_TRUE(menu->actions()[0]->isEnabled());
+    EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("强制断开"));
+    EXPECT_EQ(menu->actions()[1]->isEnabled(), GetParam().enabled);
+    EXPECT_EQ(dialog->Tree()->currentItem(), item);
+    const DisconnectTarget& target = dialog->Target();
+    if (GetParam().enabled) {
+        EXPECT_EQ(target.module, 3);
+        EXPECT_EQ(target.adapter_address, kMac);
+        EXPECT_EQ(target.process_id, GetParam().pid);
+    } else {
+        EXPECT_EQ(target.module, 0);
+        EXPECT_EQ(target.adapter_address, (std::array<std::uint8_t, 6>{}));
+        EXPECT_EQ(target.process_id, 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Console, ContextMenu,
+    ::testing::Values(MenuCase{"Root", "加密锁", false, 0}, MenuCase{"Module", "Module3", false, 0},
+                      MenuCase{"ModuleLeaf", "最大连接数:5", false, 0},
+                      MenuCase{"ConnectionLeaf", "00-1a-2b-3c-4d-5e", false, 0},
+                      MenuCase{"ProcessesNode", "正在使用的进程ID", false, 0},
+                      MenuCase{"Connection", "客户连接情况", true, 0},
+                      MenuCase{"ProcessLeaf", "4321", true, 4321}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Console, ContextMenuOnEmptySpaceUsesTheSelectedItemOrNothing) {
+    ConnectAndWalk();
+    const QPoint empty(5, dialog->Tree()->viewport()->height() - 3);
+    ASSERT_EQ(dialog->Tree()->itemAt(empty), nullptr);
+    EXPECT_EQ(dialog->PrepareContextMenu(empty), nullptr);
+
+    dialog->Tree()->expandAll();
+    dialog->Tree()->setCurrentItem(Find(QStringLiteral("4321")));
+    std::unique_ptr<QMenu> menu = dialog->PrepareContextMenu(empty);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->actions()[1]->isEnabled());
+    EXPECT_EQ(dialog->Target().process_id, 4321u);
+}
+
+// Answers the login dialog once it is shown by a modal run.
+void AnswerLogin(std::function<void(CLogDlg*)> answer) {
+    QTimer::singleShot(0, [answer] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* login = qobject_cast<CLogDlg*>(w); login && login->isVisible()) {
+                answer(login);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no login dialog";
+    });
+}
+
+void TypeLogin(CLogDlg* login, const QString& user, const QString& password, bool remember) {
+    qobject_cast<QLineEdit*>(login->Control(id::kUserName))->setText(user);
+    qobject_cast<QLineEdit*>(login->Control(id::kPassword))->setText(password);
+    qobject_cast<QCheckBox*>(login->Control(id::kRemember))->setChecked(remember);
+}
+
+void Press(CLogDlg* login, int id) {
+    qobject_cast<QPushButton*>(login->Control(id))->click();
+}
+
+TEST_F(Console, DeletedShowsItsMessageAndWalksAgain) {
+    ConnectAndWalk();
+    MenuAt(Find(QStringLiteral("4321")));
+    service.delete_status = keyclient::KS_DELETED;
+    service.Edit([](auto& modules) { modules[3].connections[0].pids.erase(0); });
+    AnswerLogin([](CLogDlg* login) {
+        TypeLogin(login, QStringLiteral("admin"), QStringLiteral("kestrin"), false);
+        Press(login, id::kDisconnect);
+    });
+    MessageRecorder messages;
+    dialog->OnMenuCommand(id::kMenuForceDisconnect);
+    dialog->WaitForWalks();
+    EXPECT_EQ(messages.Texts(), std::vector<QString>{QStringLiteral("删除成功")});
+    ASSERT_EQ(service.deletes.size(), 1u);
+    const testing::DeleteCall& call = service.deletes[0];
+    EXPECT_EQ(call.handle, 0x1234u);
+    EXPECT_EQ(call.target.module, 3);
+    EXPECT_EQ(call.target.adapter_address, kMac);
+    EXPECT_EQ(call.target.process_id, 4321u);
+    EXPECT_EQ(std::string(call.user.data()), "admin");
+    EXPECT_EQ(std::string(call.password.data()), "kestrin");
+    EXPECT_EQ(Find(QStringLiteral("4321")), nullptr);  // the walk after it
+    EXPECT_NE(Find(QStringLiteral("77")), nullptr);
+}
+
+TEST_F(Console, BadLoginShowsItsMessageAndOtherStatusesNothing) {
+    ConnectAndWalk();
+    MenuAt(Find(QStringLiteral("客户连接情况")));
+    for (std::uint32_t status : {keyclient::KS_BAD_LOGIN, keyclient::KS_ERR_EXCHANGE, 0u}) {
+        service.delete_status = status;
+        AnswerLogin([](CLogDlg* login) {
+            TypeLogin(login, QStringLiteral("admin"), QStringLiteral("wrong"), false);
+            Press(login, id::kDisconnect);
+        });
+        const int queries = service.module_queries;
+        MessageRecorder messages;
+        dialog->OnMenuCommand(id::kMenuForceDisconnect);
+        dialog->WaitForWalks();
+        if (status == keyclient::KS_BAD_LOGIN) {
+            EXPECT_EQ(messages.Texts(), std::vector<QString>{QStringLiteral("用户名或密码不正确")});
+        } else {
+            EXPECT_TRUE(messages.Texts().empty()) << status;
+        }
+        EXPECT_EQ(service.module_queries, queries) << "no walk after " << status;
+    }
+    EXPECT_EQ(service.deletes.size(), 3u);
+}
+
+TEST_F(Console, CancelledLoginSendsNothing) {
+    ConnectAndWalk();
+    MenuAt(Find(QStringLiteral("客户连接情况")));
+    AnswerLogin([](CLogDlg* login) {
+        TypeLogin(login, QStringLiteral("admin"), QStringLiteral("kestrin"), true);
+        Press(login, id::kCancel);
+    });
+    dialog->OnMenuCommand(id::kMenuForceDisconnect);
+    EXPECT_TRUE(service.deletes.empty());
+    EXPECT_EQ(dialog->Credentials().remember, 0);
+}
+
+TEST_F(Console, RememberSetByARefusedLoginSendsLaterWithoutAsking) {
+    ConnectAndWalk();
+    MenuAt(Find(QStringLiteral("客户连接情况")));
+    AnswerLogin([](CLogDlg* login) {
+        TypeLogin(login, QStringLiteral("admin"), QString(), true);
+        MessageRecorder messages;
+        Press(login, id::kDisconnect);
+        EXPECT_EQ(messages.Texts(), std::vector<QString>{QStringLiteral("请正确输入用户名和密码")});
+        EXPECT_TRUE(login->isVisible());
+        Press(login, id::kCancel);
+    });
+    dialog->OnMenuCommand(id::kMenuForceDisconnect);
+    EXPECT_TRUE(service.deletes.empty());
+    EXPECT_EQ(dialog->Credentials().remember, 1);
+
+    // No dialog now: the stored credentials (still zero bytes) go out at once.
+    service.delete_status = keyclient::KS_BAD_LOGIN;
+    MessageRecorder messages;
+    dialog->OnMenuCommand(id::kMenuForceDisconnect);
+    ASSERT_EQ(service.deletes.size(), 1u);
+    EXPECT_EQ(service.deletes[0].user, (std::array<char, kCredentialBytes>{}));
+    EXPECT_EQ(messages.Texts(), std::vector<QString>{QStringLiteral("用户名或密码不正确")});
+}
+
+// The login dialog on its own.
+class Login : public ::testing::Test {
+protected:
+    Login() : login(credentials, nullptr) { login.show(); }
+    QLineEdit* Edit(int id) { return qobject_cast<QLineEdit*>(login.Control(id)); }
+
+    AdminCredentials credentials;
+    CLogDlg login;
+};
+
+TEST_F(Login, StartsEmptyWithHiddenPassword) {
+    EXPECT_TRUE(Edit(id::kUserName)->text().isEmpty());
+    EXPECT_EQ(Edit(id::kPassword)->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(qobject_cast<QCheckBox*>(login.Control(id::kRemember))->isChecked());
+    EXPECT_TRUE(login.windowFlags() & Qt::FramelessWindowHint);
+}
+
+TEST_F(Login, LengthIsCheckedInCodePage936Bytes) {
+    QString hundred;
+    for (int i = 0; i < 50; ++i)
+        hundred += QStringLiteral("管");
+    TypeLogin(&login, hundred + QStringLiteral("x"), QStringLiteral("pw"), false);
+    {
+        MessageRecorder messages;
+        Press(&login, id::kDisconnect);
+        EXPECT_EQ(messages.Texts(),
+                  std::vector<QString>{QStringLiteral("用户名，密码的最大长度不能超过50")});
+    }
+    EXPECT_TRUE(login.isVisible());
+    EXPECT_EQ(login.focusWidget(), Edit(id::kUserName));
+    TypeLogin(&login, hundred, QStringLiteral("pw"), false);
+    Press(&login, id::kDisconnect);
+    EXPECT_EQ(login.result(), CLogDlg::kAccepted);
+    EXPECT_EQ(static_cast<unsigned char>(credentials.user_name[99]), 0xDC);
+}
+
+TEST_F(Login, EnterClosesWithoutStoringAnything) {
+    credentials.remember = 0;
+    TypeLogin(&login, QStringLiteral("admin"), QStringLiteral("kestrin"), true);
+    Edit(id::kPassword)->setFocus();
+    QTest::keyClick(Edit(id::kPassword), Qt::Key_Return);
+    EXPECT_FALSE(login.isVisible());
+    EXPECT_NE(login.result(), CLogDlg::kAccepted);
+    EXPECT_EQ(credentials.remember, 0);
+    EXPECT_EQ(credentials.user_name[0], 0);
+    EXPECT_TRUE(Edit(id::kPassword)->text().isEmpty());
+}
+
+}  // namespace
+}  // namespace manager
