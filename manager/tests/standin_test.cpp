@@ -1,0 +1,98 @@
+// The console against keyservice-sim through the real client library.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <thread>
+
+#include "keyclient/keyclient.h"
+#include "manager/core/keyclient_service.h"
+#include "manager/dialog_templates.h"
+#include "manager/kestrin_manager_dlg.h"
+#include "peers/keyservice/sim_process.h"
+
+namespace manager {
+namespace {
+
+using namespace std::chrono_literals;
+
+class StandIn : public ::testing::Test {
+protected:
+    void Start(const char* scenario) {
+        sim_ = std::make_unique<keyservice::SimProcess>(std::vector<std::string>{
+            "--scenario",
+            std::string(NETKEY_SOURCE_DIR) + "/peers/keyservice/scenarios/" + scenario, "--port",
+            "0"});
+        ASSERT_TRUE(sim_->Ready());
+        char dir[] = "/tmp/manager-standin-XXXXXX";
+        ASSERT_NE(mkdtemp(dir), nullptr);
+        config_ = std::string(dir) + "/clicfg.ini";
+        std::ofstream(config_)
+            << "[Common]\r\nTimeOut=2\r\nSearchFlag=1\r\n[TCPUDP]\r\nbUsedTCP=1\r\n"
+               "bUsedUDP=0\r\nTcpPort="
+            << sim_->TcpPort() << "\r\nSearchList=127.0.0.1\r\n";
+        keyclient::UseConfigFile(config_);
+        dialog_ = std::make_unique<CKestrinManagerDlg>(service_);
+        dialog_->show();
+    }
+    ~StandIn() override {
+        dialog_.reset();
+        keyclient::UseConfigFile("");
+        if (!config_.empty()) {
+            std::remove(config_.c_str());
+            ::rmdir(config_.substr(0, config_.rfind('/')).c_str());
+        }
+    }
+
+    KeyClientService service_;
+    std::unique_ptr<keyservice::SimProcess> sim_;
+    std::string config_;
+    std::unique_ptr<CKestrinManagerDlg> dialog_;
+};
+
+TEST_F(StandIn, ConnectFillsTheTreeWithTheSampleKey) {
+    Start("demo.ini");
+    qobject_cast<QPushButton*>(dialog_->Control(id::kConnect))->click();
+    dialog_->WaitForWalks();
+    QTreeWidget* tree = dialog_->Tree();
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    QTreeWidgetItem* root = tree->topLevelItem(0);
+    EXPECT_EQ(root->text(0), QStringLiteral("加密锁"));
+    ASSERT_EQ(root->childCount(), 3);
+    EXPECT_EQ(root->child(0)->text(0), QStringLiteral("Module0"));
+    EXPECT_EQ(root->child(1)->text(0), QStringLiteral("Module1"));
+    EXPECT_EQ(root->child(2)->text(0), QStringLiteral("Module5"));
+    QTreeWidgetItem* connection = root->child(0)->child(3);
+    EXPECT_EQ(connection->text(0), QStringLiteral("客户连接情况"));
+    EXPECT_EQ(connection->child(0)->text(0), QStringLiteral("00-1a-2b-3c-4d-5e"));
+    EXPECT_EQ(connection->child(1)->text(0), QStringLiteral("最近连接时间:2026-12-12 16:15:02"));
+    EXPECT_EQ(connection->child(4)->childCount(), 3);
+    EXPECT_TRUE(dialog_->Control(id::kRefresh)->isEnabled());
+}
+
+TEST_F(StandIn, ClosingDuringAWalkEndsPromptly) {
+    Start("heavy.ini");
+    qobject_cast<QPushButton*>(dialog_->Control(id::kConnect))->click();
+    // Let the walk get going: the first module node is in the tree.
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        QTreeWidgetItem* root = dialog_->Tree()->topLevelItem(0);
+        if (root && root->childCount() > 0 && root->child(0)->childCount() > 10)
+            break;
+    }
+    ASSERT_GT(dialog_->Tree()->topLevelItem(0)->childCount(), 0);
+    dialog_->reject();
+    const auto before = std::chrono::steady_clock::now();
+    dialog_.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 3s);
+}
+
+}  // namespace
+}  // namespace manager

@@ -1,0 +1,121 @@
+// kestrinctl against keyservice-sim: output and exit statuses.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "peers/keyservice/sim_process.h"
+#include "platform/process_info.h"
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out;
+};
+
+class Kestrinctl : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        sim_ = new keyservice::SimProcess(
+            {"--scenario", std::string(NETKEY_SOURCE_DIR) + "/peers/keyservice/scenarios/demo.ini",
+             "--port", "0"});
+        char dir[] = "/tmp/kestrinctl-test-XXXXXX";
+        ASSERT_NE(mkdtemp(dir), nullptr);
+        dir_ = dir;
+        std::ofstream(dir_ + "/clicfg.ini")
+            << "[Common]\r\nTimeOut=2\r\nSearchFlag=1\r\n[TCPUDP]\r\nbUsedTCP=1\r\nbUsedUDP=0\r\n"
+               "TcpPort="
+            << sim_->TcpPort() << "\r\nSearchList=127.0.0.1\r\n";
+    }
+    static void TearDownTestSuite() {
+        delete sim_;
+        std::remove((dir_ + "/clicfg.ini").c_str());
+        ::rmdir(dir_.c_str());
+    }
+
+    // Runs kestrinctl with `args` (and `input` on standard input); standard
+    // error joins standard output.
+    static Outcome Kestrin(const std::string& args, const std::string& input = "") {
+        const std::string command = "printf '%s' '" + input + "' | " +
+                                    platform::ExecutableDirectory() + "/kestrinctl --config " +
+                                    dir_ + "/clicfg.ini " + args + " 2>&1";
+        FILE* pipe = ::popen(command.c_str(), "r");
+        Outcome run{-1, {}};
+        char buffer[4096];
+        std::size_t got;
+        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            run.out.append(buffer, got);
+        const int status = ::pclose(pipe);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return run;
+    }
+
+    static keyservice::SimProcess* sim_;
+    static std::string dir_;
+};
+
+keyservice::SimProcess* Kestrinctl::sim_ = nullptr;
+std::string Kestrinctl::dir_;
+
+TEST_F(Kestrinctl, TreePrintsTheConsoleTextsIndented) {
+    ASSERT_TRUE(sim_->Ready());
+    const Outcome run = Kestrin("tree 00000000");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.rfind("加密锁\n  Module0\n    共享打开\n    当前连接数:3\n    最大连接数:16\n"
+                            "    客户连接情况\n      00-1a-2b-3c-4d-5e\n"
+                            "      最近连接时间:2026-12-12 16:15:02\n",
+                            0),
+              0u)
+        << run.out;
+    EXPECT_NE(run.out.find("\n  Module1\n    私有打开\n"), std::string::npos);
+}
+
+TEST_F(Kestrinctl, TreeAsJson) {
+    const Outcome run = Kestrin("tree 00000000 --json");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.rfind("{\"text\":\"加密锁\",\"children\":[{\"text\":\"Module0\"", 0), 0u)
+        << run.out;
+}
+
+TEST_F(Kestrinctl, UnknownVendorIdFailsTheFind) {
+    const Outcome run = Kestrin("tree 99999999");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "查找锁失败\n");
+}
+
+TEST_F(Kestrinctl, DisconnectStatuses) {
+    const std::string target =
+        "disconnect 00000000 --module 5 --mac 00-e0-4c-68-01-2a --user admin";
+    Outcome run = Kestrin(target + " --pid 9144", "nope\n");
+    EXPECT_EQ(run.status, 4);
+    EXPECT_EQ(run.out, "用户名或密码不正确\n");
+
+    run = Kestrin(target + " --pid 9144", "kestrin\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "删除成功\n");
+
+    run = Kestrin(target + " --pid 9144", "kestrin\n");  // already gone
+    EXPECT_EQ(run.status, 5);
+    EXPECT_EQ(run.out.rfind("status 0x", 0), 0u) << run.out;
+}
+
+TEST_F(Kestrinctl, UsageErrors) {
+    for (const char* args : {"", "tree", "frobnicate 00000000", "tree 00000000 --module 1",
+                             "disconnect 00000000 --mac 00-e0-4c-68-01-2a --user admin",
+                             "disconnect 00000000 --module 64 --mac 00-e0-4c-68-01-2a --user a",
+                             "disconnect 00000000 --module 1 --mac 00-e0-4c --user a"}) {
+        EXPECT_EQ(Kestrin(args, "pw\n").status, 3) << args;
+    }
+    // An empty password line is refused before anything is sent.
+    EXPECT_EQ(
+        Kestrin("disconnect 00000000 --module 1 --mac 00-e0-4c-68-01-2a --user a", "\n").status, 3);
+    const Outcome help = Kestrin("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("standard input"), std::string::npos);
+}
+
+}  // namespace
