@@ -1,0 +1,167 @@
+// trelvikctl: the test console's connection sequence and execute page on the
+// command line. Reads "qv7cli.ini" from the current directory.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "deviceapi/atr_identifier.h"
+#include "deviceapi/common/debug_log.h"
+#include "deviceapi/orvik4.h"
+#include "testconsole/core/execute_messages.h"
+#include "testconsole/core/hex_text.h"
+
+namespace {
+
+using deviceapi::DeviceContext;
+
+constexpr int kExitOk = 0;
+constexpr int kExitDeviceStatus = 1;
+constexpr int kExitNoDevice = 2;
+constexpr int kExitBadInput = 3;
+constexpr int kExitUsage = 64;
+
+const char kUsage[] =
+    "usage: trelvikctl [--trace] list\n"
+    "       trelvikctl [--trace] exec FILE [HEX]\n"
+    "\n"
+    "Works with the key devices of the device servers named in \"qv7cli.ini\" in the\n"
+    "current directory (section NET_CONFIG: HOSTADDR, UDPPORT, TCPPORT, DEVELOPERID;\n"
+    "without HOSTADDR the servers are found by a broadcast on the local network).\n"
+    "\n"
+    "  list            one line per device:\n"
+    "                  <slot> version=0x<8 hex> id=<identifier> atr=<64 bytes in hex>\n"
+    "  exec FILE [HEX] opens the first device, runs the 4-character program file FILE\n"
+    "                  with HEX as input (hexadecimal text as on the execute page:\n"
+    "                  (length + 1) / 2 bytes; $text$ is taken literally, @text@ is\n"
+    "                  skipped), prints length=<n> and result=<hex>, closes the device\n"
+    "  --trace         appends the trace of every step to trace.log (level 4)\n"
+    "  --help          this text\n"
+    "\n"
+    "Messages go to standard error. Exit status: 0 success; 1 the device returned a\n"
+    "status (its message is printed); 2 no device found or it could not be opened;\n"
+    "3 the file name is not 4 characters or HEX is longer than 1024 characters;\n"
+    "64 wrong usage.\n";
+
+int Fail(int code, const std::string& message) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    return code;
+}
+
+// The device's identifier, with bytes that are not printable shown as '?'.
+std::string PrintableIdentifier(const DeviceContext& record) {
+    char identifier[9];
+    std::string text(identifier, deviceapi::ReadAtrIdentifier(record.bAtr, identifier));
+    for (char& c : text) {
+        if (c < 0x20 || c > 0x7E)
+            c = '?';
+    }
+    return text;
+}
+
+// Size query and enumeration, as the test console's connection sequence.
+bool Enumerate(std::vector<DeviceContext>* records) {
+    std::uint32_t size = 0;
+    std::uint32_t result = deviceapi::EnumDevices(nullptr, &size);
+    if (size == 0) {
+        deviceapi::TraceWrite(deviceapi::kTraceError,
+                              "没有到列举硬件设备句柄，返回错误代码为0x%08X", result);
+        return false;
+    }
+    records->resize(size / deviceapi::kDeviceRecordSize);
+    result = deviceapi::EnumDevices(records->data(), &size);
+    if (result != deviceapi::kDeviceOk) {
+        deviceapi::TraceWrite(deviceapi::kTraceError,
+                              "第二次列举硬件设备句柄失败，返回错误代码为%d",
+                              static_cast<int>(result));
+        return false;
+    }
+    records->resize(size / deviceapi::kDeviceRecordSize);
+    return !records->empty();
+}
+
+int List() {
+    std::vector<DeviceContext> records;
+    if (!Enumerate(&records))
+        return Fail(kExitNoDevice, testconsole::kTextNoDevice);
+    for (const DeviceContext& record : records) {
+        std::printf("%u version=0x%08X id=%s atr=%s\n", record.dwSlotIndex, record.dwDeviceVersion,
+                    PrintableIdentifier(record).c_str(),
+                    testconsole::BytesToHexText(record.bAtr, sizeof record.bAtr).c_str());
+    }
+    return kExitOk;
+}
+
+int RunFile(DeviceContext* device, const std::string& file, const std::string& parameters) {
+    const std::vector<std::uint8_t> input = testconsole::ParameterInput(parameters);
+    deviceapi::TraceWrite(deviceapi::kTraceDetail, "准备执行文件%s，输入参数:%s，参数长度：0x%08X",
+                          file.c_str(), parameters.c_str(), static_cast<unsigned>(input.size()));
+    std::uint8_t output[testconsole::kResultCapacity] = {};
+    std::uint32_t length = 0;
+    const std::uint32_t status = deviceapi::ExecuteFile(device, file.c_str(), input.data(),
+                                                        static_cast<std::uint32_t>(input.size()),
+                                                        output, sizeof output, &length);
+    if (status != deviceapi::kDeviceOk) {
+        deviceapi::TraceWrite(deviceapi::kTraceError, "执行文件%s错误，返回错误代码为0x%08X",
+                              file.c_str(), status);
+        return Fail(kExitDeviceStatus, testconsole::ExecuteStatusMessage(status, file));
+    }
+    if (length > testconsole::kResultCapacity) {
+        length = testconsole::kResultCapacity;
+        std::fprintf(stderr, "%s\n", testconsole::kTextResultTooLong);
+    }
+    const std::string result = testconsole::BytesToHexText(output, length);
+    std::printf("length=%u\nresult=%s\n", length, result.c_str());
+    deviceapi::TraceWrite(deviceapi::kTraceDetail, "执行文件%s成功，返回结果为%s,长度为%d",
+                          file.c_str(), result.c_str(), static_cast<int>(length));
+    return kExitOk;
+}
+
+int Exec(const std::string& file, const std::string& parameters) {
+    deviceapi::TraceWrite(deviceapi::kTraceDetail, "准备执行文件%s", file.c_str());
+    // Checked before anything goes on the network, as the execute page does.
+    const auto error = testconsole::CheckExecuteRequest(file, parameters);
+    if (error != testconsole::ExecuteRequestError::None) {
+        return Fail(kExitBadInput, testconsole::ExecuteRequestMessage(error));
+    }
+    std::vector<DeviceContext> records;
+    if (!Enumerate(&records))
+        return Fail(kExitNoDevice, testconsole::kTextNoDevice);
+    if (const std::uint32_t code = deviceapi::OpenDevice(&records[0]);
+        code != deviceapi::kDeviceOk) {
+        deviceapi::TraceWrite(deviceapi::kTraceError, "打开硬件设备句柄失败，返回错误代码为%d",
+                              static_cast<int>(code));
+        return Fail(kExitNoDevice, testconsole::ConnectFailedMessage(code));
+    }
+    const int exitCode = RunFile(&records[0], file, parameters);
+    deviceapi::CloseDevice(&records[0]);
+    return exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Off unless asked for, as the test console starts.
+    deviceapi::ResetTrace(0, 0);
+    deviceapi::SetTraceLevel(deviceapi::kTraceDetail);
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return kExitOk;
+        }
+        if (arg == "--trace") {
+            deviceapi::SetTraceEnabled(1);
+        } else {
+            args.push_back(arg);
+        }
+    }
+    if (args.size() == 1 && args[0] == "list")
+        return List();
+    if ((args.size() == 2 || args.size() == 3) && args[0] == "exec") {
+        return Exec(args[1], args.size() == 3 ? args[2] : std::string());
+    }
+    std::fputs(kUsage, stderr);
+    return kExitUsage;
+}

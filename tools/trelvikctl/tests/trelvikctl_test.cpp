@@ -1,0 +1,188 @@
+// trelvikctl as a user runs it, against deviceserver-sim.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "deviceapi/tests/test_support.h"
+#include "platform/process_info.h"
+
+extern char** environ;
+
+namespace {
+
+using deviceapi::testing::SimServer;
+
+struct CtlRun {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+std::string ReadFile(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class TrelvikctlTest : public deviceapi::testing::WorkDirTest {
+protected:
+    // Runs trelvikctl in the work directory.
+    CtlRun Ctl(std::vector<std::string> args) {
+        const std::string program = platform::ExecutableDirectory() + "/trelvikctl";
+        args.insert(args.begin(), program);
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "ctl.out",
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "ctl.err",
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        CtlRun run;
+        pid_t pid = 0;
+        if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        run.out = ReadFile(dir_ + "/ctl.out");
+        run.err = ReadFile(dir_ + "/ctl.err");
+        return run;
+    }
+
+    void UseSim(const std::string& scenario = "") {
+        sim_ = std::make_unique<SimServer>(scenario);
+        ASSERT_TRUE(sim_->started());
+        WriteConfig(1, sim_->tcp());
+    }
+
+    // A fixed server on a port where nobody listens.
+    void UseNobody() {
+        const int handle = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        bind(handle, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        getsockname(handle, reinterpret_cast<sockaddr*>(&address), &length);
+        close(handle);
+        WriteConfig(1, ntohs(address.sin_port));
+    }
+
+    std::unique_ptr<SimServer> sim_;
+};
+
+TEST_F(TrelvikctlTest, ListPrintsOneLinePerDevice) {
+    UseSim();
+    const CtlRun run = Ctl({"list"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::string atrTail(2 * (64 - 17), '0');
+    EXPECT_EQ(run.out,
+              "0 version=0x00020001 id=TRV00001 atr=3B0F001122334455665452563030303031" + atrTail +
+                  "\n1 version=0x00020300 id=TRV00002 atr=3B0F001122334455665452563030303032" +
+                  atrTail + "\n");
+}
+
+TEST_F(TrelvikctlTest, NoDeviceExitsWithTwo) {
+    UseNobody();
+    const CtlRun list = Ctl({"list"});
+    EXPECT_EQ(list.exitCode, 2);
+    EXPECT_EQ(list.err, "无法找到TamrexIV硬件设备\n");
+    EXPECT_EQ(Ctl({"exec", "ECHO", "01"}).err, "无法找到TamrexIV硬件设备\n");
+}
+
+TEST_F(TrelvikctlTest, ExecRunsTheFileWithTheHexInput) {
+    UseSim();
+    CtlRun run = Ctl({"exec", "ECHO", "0102ABC"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "length=4\nresult=0102AB0C\n");
+    run = Ctl({"exec", "ECHO"});
+    EXPECT_EQ(run.out, "length=0\nresult=\n");
+    run = Ctl({"exec", "ECHO", "$Hi$ 7"});
+    EXPECT_EQ(run.out, "length=3\nresult=486907\n");
+}
+
+struct StatusCase {
+    const char* file;
+    const char* message;
+};
+
+class TrelvikctlStatusTest : public TrelvikctlTest,
+                             public ::testing::WithParamInterface<StatusCase> {};
+
+TEST_P(TrelvikctlStatusTest, DeviceStatusPrintsThePageMessage) {
+    UseSim();
+    const CtlRun run = Ctl({"exec", GetParam().file, "00"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, std::string(GetParam().message) + "\n");
+    EXPECT_EQ(run.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, TrelvikctlStatusTest,
+    ::testing::Values(StatusCase{"NOEX", "该文件不是可执行文件"},
+                      StatusCase{"COMM",
+                                 "出现通讯错误，可能该程序文件编写有错误，或者输入参数错误"},
+                      StatusCase{"OVER", "卡片程序越界"}, StatusCase{"MISS", "MISS文件不存在"}));
+
+TEST_F(TrelvikctlTest, LongResultIsCutTo512Bytes) {
+    UseSim();
+    const CtlRun run = Ctl({"exec", "LONG"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "返回结果太长,截取前512字符\n");
+    ASSERT_EQ(run.out.rfind("length=512\nresult=000102", 0), 0u) << run.out;
+    EXPECT_EQ(run.out.size(), std::string("length=512\nresult=\n").size() + 1024);
+}
+
+TEST_F(TrelvikctlTest, BadInputIsRefusedBeforeTheNetwork) {
+    UseNobody();
+    for (const char* name : {"ABC", "ABCDE", ""}) {
+        const CtlRun run = Ctl({"exec", name, "01"});
+        EXPECT_EQ(run.exitCode, 3);
+        EXPECT_EQ(run.err, "输入的文件格式不正确\n");
+    }
+    const CtlRun run = Ctl({"exec", "ECHO", std::string(1025, 'A')});
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_EQ(run.err, "输入参数太长\n");
+}
+
+TEST_F(TrelvikctlTest, OpenFailurePrintsTheCode) {
+    // A device whose handle word says it cannot be opened.
+    std::ofstream(dir_ + "/closed.ini") << "[server]\ndevices=1\n[device1]\nhandle=0\n";
+    UseSim(dir_ + "/closed.ini");
+    const CtlRun run = Ctl({"exec", "ECHO", "01"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, "无法连接设备，返回错误值为0x00000002\n");
+}
+
+TEST_F(TrelvikctlTest, TraceOnlyWhenAskedFor) {
+    UseSim();
+    Ctl({"exec", "ECHO", "01"});
+    EXPECT_FALSE(std::filesystem::exists(dir_ + "/trace.log"));
+    Ctl({"--trace", "exec", "ECHO", "01"});
+    const std::string log = ReadFile(dir_ + "/trace.log");
+    EXPECT_NE(log.find("Kestrin: 准备执行文件ECHO\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("执行文件ECHO成功，返回结果为01,长度为1"), std::string::npos) << log;
+}
+
+TEST_F(TrelvikctlTest, HelpAndUsage) {
+    const CtlRun help = Ctl({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("exec FILE [HEX]"), std::string::npos);
+    EXPECT_EQ(Ctl({"frobnicate"}).exitCode, 64);
+}
+
+}  // namespace
