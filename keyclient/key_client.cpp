@@ -178,14 +178,15 @@ std::uint32_t KeyClient::OpenKeyService(std::uint32_t* handle, std::uint32_t ope
     if (const auto h = ReplyValue(reply)) {
         *handle = *h;
     }
-    if (status == KS_OK && workerStopped_) {
+    // Only one open can win the flag, even when two run at once.
+    bool stopped = true;
+    if (status == KS_OK && workerStopped_.compare_exchange_strong(stopped, false)) {
         StartKeepAliveWorker(*handle, &status);
     }
     return status;
 }
 
 void KeyClient::StartKeepAliveWorker(std::uint32_t handle, std::uint32_t* status) {
-    workerStopped_ = false;
     bool started = true;
     {
         std::lock_guard lock(workerLock_);

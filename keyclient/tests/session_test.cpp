@@ -72,7 +72,8 @@ TEST_F(Session, OnlyTheFirstSearchListEntryIsAddressed) {
     FakeService service(ServeKey, FakeService::kTcp);
     Configure(ClientConfig(service.TcpPort(), 0, 1, 0, "127.0.0.1,host.invalid"));
     EXPECT_EQ(Find(), KS_OK);
-    Configure(ClientConfig(service.TcpPort(), 0, 1, 0, "host.invalid,127.0.0.1"));
+    // An empty first entry fails at once, although a good one follows.
+    Configure(ClientConfig(service.TcpPort(), 0, 1, 0, ",127.0.0.1"));
     EXPECT_EQ(Find(), KS_ERR_EXCHANGE);
     EXPECT_EQ(service.Requests().size(), 1u);
 }

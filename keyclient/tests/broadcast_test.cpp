@@ -1,0 +1,124 @@
+// A broadcast request, tried only inside a pair of network namespaces that
+// the test makes itself: the client in one, keyservice-sim in the other,
+// joined by a veth pair. Nothing leaves those namespaces.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "keyclient/key_client.h"
+#include "keyclient/net_transport.h"
+#include "keyclient/packet.h"
+#include "keyclient/tests/fake_service.h"
+#include "peers/keyservice/sim_process.h"
+#include "platform/tick.h"
+
+namespace keyclient::test {
+namespace {
+
+constexpr char kClientAddress[] = "10.213.0.1";
+constexpr char kServiceAddress[] = "10.213.0.2";
+constexpr std::uint16_t kPort = 3152;
+
+bool Shell(const std::string& command) {
+    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+class Broadcast : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string id = std::to_string(::getpid() % 100000);
+        client_ = "kcc" + id;
+        service_ = "kcs" + id;
+        const std::string a = "kva" + id;
+        const std::string b = "kvb" + id;
+        made_ = Shell("ip netns add " + client_);
+        if (!made_ || !Shell("ip netns add " + service_)) {
+            GTEST_SKIP() << "broadcast not tested: creating network namespaces (ip netns add) "
+                            "is not permitted here";
+        }
+        const bool wired =
+            Shell("ip -n " + client_ + " link add " + a + " type veth peer name " + b + " netns " +
+                  service_) &&
+            Shell("ip -n " + client_ + " addr add " + kClientAddress + "/24 dev " + a) &&
+            Shell("ip -n " + service_ + " addr add " + kServiceAddress + "/24 dev " + b) &&
+            Shell("ip -n " + client_ + " link set " + a + " up") &&
+            Shell("ip -n " + service_ + " link set " + b + " up") &&
+            Shell("ip -n " + service_ + " link set lo up") &&
+            // The limited broadcast needs a route out of the client's namespace.
+            Shell("ip -n " + client_ + " route add default dev " + a);
+        if (!wired) {
+            GTEST_SKIP() << "broadcast not tested: the veth pair between the test's network "
+                            "namespaces could not be set up";
+        }
+    }
+    void TearDown() override {
+        if (made_) {
+            Shell("ip netns del " + client_);
+            Shell("ip netns del " + service_);
+        }
+    }
+    // Runs `body` on a thread inside the client's namespace.
+    void InClientNamespace(const std::function<void()>& body) {
+        std::thread t([&] {
+            const int fd = ::open(("/run/netns/" + client_).c_str(), O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::setns(fd, CLONE_NEWNET), 0) << std::strerror(errno);
+            ::close(fd);
+            body();
+        });
+        t.join();
+    }
+
+    std::string client_;
+    std::string service_;
+    bool made_ = false;
+};
+
+TEST_F(Broadcast, GathersForTheTimeOutAndEndsWithTheLastReply) {
+    keyservice::SimProcess sim(
+        {"--scenario", std::string(NETKEY_SOURCE_DIR) + "/peers/keyservice/scenarios/demo.ini",
+         "--bind", "0.0.0.0", "--port", std::to_string(kPort)},
+        {"ip", "netns", "exec", service_});
+    ASSERT_TRUE(sim.Ready()) << sim.Log();
+    InClientNamespace([&] {
+        CNetTransport transport;
+        transport.Init(nullptr, 1);
+        NetMessage m;
+        WriteHeader(m.data, platform::TickCount(), CMD_FIND, 0);
+        std::memcpy(m.data + kHeaderSize, "00000000", kFindPayload);
+        m.length = kHeaderSize + kFindPayload;
+        m.protocol = kViaUdp;
+        m.address = INADDR_BROADCAST;
+        m.port = htons(kPort);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(transport.Send(&m, true), NET_OK);
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_GE(took, std::chrono::milliseconds(900));
+        EXPECT_LT(took, std::chrono::seconds(5));
+        char from[INET_ADDRSTRLEN];
+        ::inet_ntop(AF_INET, &m.address, from, sizeof from);
+        EXPECT_STREQ(from, kServiceAddress);
+        ASSERT_TRUE(HasHeader(m.data, m.length));
+        EXPECT_EQ(GetBe32(m.data + kOffStatus), 0u);
+
+        // The library reaches the service through the same broadcast.
+        TempDir dir;
+        dir.Write("clicfg.ini", ClientConfig(0, kPort, 0, 1, "255.255.255.255"));
+        KeyClientSetup setup;
+        setup.programDirectory = dir.Path();
+        KeyClient client(std::move(setup));
+        std::uint32_t value = 0;
+        EXPECT_EQ(client.FindKeyService("00000000", &value), 0u);
+        EXPECT_EQ(value, 1u);
+    });
+}
+
+}  // namespace
+}  // namespace keyclient::test
