@@ -1,0 +1,176 @@
+// The key-service reply path from the socket on: deciphering, the magic
+// check, the header conversion and the value and data replies with their
+// length words. The first input byte picks the request (and, with its top
+// bit, a reply sent without enciphering); the rest is the reply as the
+// service would mean it, enciphered in whole blocks by a loopback peer.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "fuzz/loopback_peer.h"
+#include "keyclient/key_client.h"
+#include "keyclient/keyclient.h"
+#include "keyclient/transencrypt.h"
+
+namespace {
+
+using namespace keyclient;
+
+constexpr std::uint32_t kRequests[] = {CMD_FIND,          CMD_OPEN,
+                                       CMD_QUERY_MODULE,  CMD_QUERY_CONNECTION,
+                                       CMD_QUERY_PROCESS, CMD_DELETE_CONNECTION,
+                                       CMD_KEEP_ALIVE};
+
+struct Harness {
+    std::mutex lock;
+    std::uint32_t command = 0;  // the request the reply below answers
+    fuzz::Bytes reply;
+    bool encipher = true;
+    CTransEncrypt cipher;
+    std::unique_ptr<fuzz::LoopbackPeer> peer;
+    std::unique_ptr<KeyClient> client;
+
+    Harness() {
+        cipher.SetKey(reinterpret_cast<const std::uint8_t*>(kDefaultTransportKey),
+                      std::strlen(kDefaultTransportKey));
+        peer = std::make_unique<fuzz::LoopbackPeer>(
+            [this](const fuzz::Bytes& request) { return Answer(request); });
+        char dir[] = "/tmp/fuzz-key-reply-XXXXXX";
+        if (::mkdtemp(dir) == nullptr)
+            std::abort();
+        // UDP stays off and nothing listens there: a failed TCP exchange
+        // retries over UDP and fails at once.
+        std::ofstream(std::string(dir) + "/clicfg.ini")
+            << "[Common]\nTimeOut=1\nSearchFlag=1\n[TCPUDP]\nbUsedTCP=1\nbUsedUDP=0\nTcpPort="
+            << peer->Port() << "\nUdpPort=" << peer->Port() << "\nSearchList=127.0.0.1\n";
+        KeyClientSetup setup;
+        setup.programDirectory = dir;
+        setup.keepAliveInterval = std::chrono::hours(24);
+        setup.adapterAddress = [](platform::HardwareAddress* a, std::string*) {
+            *a = {0x00, 0x1a, 0x2b, 0x3c, 0x4d, 0x5e};
+            return true;
+        };
+        client = std::make_unique<KeyClient>(std::move(setup));
+        std::uint32_t value = 0;
+        Set(CMD_FIND, {}, true);
+        client->FindKeyService("fuzzkey", &value);  // initialises the client
+    }
+
+    void Set(std::uint32_t c, fuzz::Bytes r, bool e) {
+        std::lock_guard guard(lock);
+        command = c;
+        reply = std::move(r);
+        encipher = e;
+    }
+
+    std::optional<fuzz::Bytes> Answer(fuzz::Bytes request) {
+        cipher.DecryptBuffer(request.data(), request.size());
+        const std::uint32_t asked =
+            request.size() >= kHeaderSize ? GetBe32(&request[kOffCommand]) : 0;
+        std::lock_guard guard(lock);
+        fuzz::Bytes answer;
+        if (asked == command) {
+            answer = reply;
+        } else {
+            // The keep-alive worker's own report: a plain success.
+            answer.resize(kHeaderSize);
+            WriteHeader(answer.data(), 0, asked, 0);
+        }
+        if (answer.empty())
+            return std::nullopt;
+        if (asked != command || encipher)
+            cipher.EncryptBuffer(answer.data(), answer.size());
+        return answer;
+    }
+};
+
+// What the client must make of `reply` (in clear) as it arrives in one read.
+bool IsPacket(const fuzz::Bytes& reply) {
+    return reply.size() >= kHeaderSize && std::memcmp(reply.data(), kPacketMagic, 8) == 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static Harness harness;
+    if (size < 1)
+        return 0;
+    const std::uint32_t command = kRequests[(data[0] & 0x7F) % std::size(kRequests)];
+    const bool encipher = (data[0] & 0x80) == 0;
+    fuzz::Bytes reply(data + 1, data + size);
+    harness.Set(command, reply, encipher);
+    // The client reads one segment of at most 512 bytes.
+    if (reply.size() > kMessageCapacity)
+        reply.resize(kMessageCapacity);
+    const bool packet = encipher && IsPacket(reply);
+
+    // Exactly the 480 bytes the interface asks for: a byte more is caught.
+    auto out = std::make_unique<std::uint8_t[]>(kMaxReplyData);
+    std::uint32_t outLen = 0xDEADBEEF;
+    std::uint32_t value = 0xDEADBEEF;
+    std::uint32_t status = 0;
+    KeyClient& client = *harness.client;
+    switch (command) {
+        case CMD_FIND:
+            status = client.FindKeyService("fuzzkey", &value);
+            break;
+        case CMD_OPEN:
+            status = client.OpenKeyService(&value, 1);
+            break;
+        case CMD_QUERY_MODULE:
+            status = client.QueryModule(7, 3, out.get(), &outLen);
+            break;
+        case CMD_QUERY_CONNECTION:
+            status = client.QueryConnection(7, 3, out.get(), &outLen, 511);
+            break;
+        case CMD_QUERY_PROCESS:
+            status = client.QueryConnectionProcess(7, 3, out.get(), &outLen, 511, 254);
+            break;
+        case CMD_DELETE_CONNECTION: {
+            const std::uint8_t mac[6] = {1, 2, 3, 4, 5, 6};
+            status = client.DeleteConnection(7, 3, mac, 99, "admin", "secret");
+            break;
+        }
+        default:
+            status = client.SendKeepAlive(7, 0);
+            break;
+    }
+
+    if (!encipher)
+        return 0;  // garbage after deciphering: anything but a crash will do
+    if (!packet) {
+        if (status != KS_ERR_EXCHANGE || value != 0xDEADBEEF || outLen != 0xDEADBEEF)
+            __builtin_trap();
+        return 0;
+    }
+    const std::uint32_t serviceStatus = GetBe32(&reply[kOffStatus]);
+    if (status != serviceStatus && !(command == CMD_OPEN && status == KS_ERR_THREAD))
+        __builtin_trap();
+    if ((command == CMD_FIND || command == CMD_OPEN) &&
+        value != (reply.size() >= kOffValue + 4 ? GetLe32(&reply[kOffValue]) : 0xDEADBEEF))
+        __builtin_trap();
+    if (command == CMD_QUERY_MODULE || command == CMD_QUERY_CONNECTION ||
+        command == CMD_QUERY_PROCESS) {
+        if (reply.size() < kOffData) {
+            if (outLen != 0)
+                __builtin_trap();
+        } else {
+            // The length word as it came; the data only as far as it came.
+            if (outLen != GetLe32(&reply[kOffValue]))
+                __builtin_trap();
+            std::size_t arrived = reply.size() - kOffData;
+            if (arrived > outLen)
+                arrived = outLen;
+            if (arrived > kMaxReplyData)
+                arrived = kMaxReplyData;
+            if (std::memcmp(out.get(), &reply[kOffData], arrived) != 0)
+                __builtin_trap();
+        }
+    }
+    return 0;
+}
