@@ -4,17 +4,19 @@
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
-#include <QThread>
+#include <QTimer>
 #include <QTreeWidget>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
+#include <utility>
+#include <vector>
 
 #include "keyclient/keyclient.h"
 #include "manager/about_dlg.h"
@@ -61,29 +63,52 @@ std::string Utf8(const QTreeWidgetItem* item) {
 
 // Hands the walk's nodes to the user-interface thread and waits until they
 // are in the tree. The items are built here, off the user-interface thread,
-// so that thread only links them in.
+// so that thread only links them in; client connections go over in batches.
 class UiWalkSink : public WalkSink {
 public:
     UiWalkSink(CKestrinManagerDlg* dialog, const std::atomic<bool>& stop)
         : dialog_(dialog), stop_(stop) {}
 
     bool Restart(TreeNode root) override {
-        return Hand(
-            root, [](CKestrinManagerDlg* d, int, QTreeWidgetItem* item) { d->RestartTree(item); });
+        auto batch = std::make_shared<Batch>();
+        batch->items.push_back({0, MakeItem(root, dialog_->images_)});
+        return OnUiThread([batch](CKestrinManagerDlg* d) {
+            d->RestartTree(std::exchange(batch->items[0].item, nullptr));
+        });
     }
+
     bool AddModule(int module, TreeNode node) override {
-        return Hand(
-            node,
-            [](CKestrinManagerDlg* d, int m, QTreeWidgetItem* item) { d->AddModuleNode(m, item); },
-            module);
+        if (!Flush())
+            return false;
+        auto batch = std::make_shared<Batch>();
+        batch->items.push_back({module, MakeItem(node, dialog_->images_)});
+        return OnUiThread([batch](CKestrinManagerDlg* d) {
+            d->AddModuleNode(batch->items[0].module, std::exchange(batch->items[0].item, nullptr));
+        });
     }
+
     bool AddConnection(int module, TreeNode node) override {
-        return Hand(
-            node,
-            [](CKestrinManagerDlg* d, int m, QTreeWidgetItem* item) {
-                d->AddConnectionNode(m, item);
-            },
-            module);
+        if (!pending_) {
+            pending_ = std::make_shared<Batch>();
+            pending_since_ = std::chrono::steady_clock::now();
+        }
+        pending_->items.push_back({module, MakeItem(node, dialog_->images_)});
+        if (pending_->items.size() < kBatchNodes &&
+            std::chrono::steady_clock::now() - pending_since_ < kBatchAge) {
+            return true;
+        }
+        return Flush();
+    }
+
+    // Hands over the connections still waiting.
+    bool Flush() {
+        if (!pending_)
+            return true;
+        auto batch = std::exchange(pending_, nullptr);
+        return OnUiThread([batch](CKestrinManagerDlg* d) {
+            for (Placed& p : batch->items)
+                d->AddConnectionNode(p.module, std::exchange(p.item, nullptr));
+        });
     }
 
     // Runs `change` on the user-interface thread; false when the dialog is
@@ -109,28 +134,31 @@ public:
     }
 
 private:
+    static constexpr std::size_t kBatchNodes = 64;
+    static constexpr auto kBatchAge = std::chrono::milliseconds(100);
+
     struct Call {
         std::mutex mutex;
         std::condition_variable cv;
         bool done = false;
     };
-    // Owns the items until the tree takes them (or the dialog goes first).
-    struct Items {
-        QTreeWidgetItem* item = nullptr;
-        ~Items() { delete item; }
+    struct Placed {
+        int module;
+        QTreeWidgetItem* item;
     };
-
-    template <typename Apply>
-    bool Hand(const TreeNode& node, Apply apply, int module = 0) {
-        auto items = std::make_shared<Items>();
-        items->item = MakeItem(node, dialog_->images_);
-        return OnUiThread([items, apply, module](CKestrinManagerDlg* d) {
-            apply(d, module, std::exchange(items->item, nullptr));
-        });
-    }
+    // Owns the items until the tree takes them (or the dialog goes first).
+    struct Batch {
+        std::vector<Placed> items;
+        ~Batch() {
+            for (Placed& p : items)
+                delete p.item;
+        }
+    };
 
     CKestrinManagerDlg* dialog_;
     const std::atomic<bool>& stop_;
+    std::shared_ptr<Batch> pending_;
+    std::chrono::steady_clock::time_point pending_since_;
 };
 
 CKestrinManagerDlg::CKestrinManagerDlg(KeyService& service, QWidget* parent,
@@ -286,7 +314,7 @@ void CKestrinManagerDlg::OnAutoRefresh() {
 
 void CKestrinManagerDlg::RunWalk(const std::atomic<bool>& stop) {
     UiWalkSink sink(this, stop);
-    if (!Walk(service_, handle_, *table_, sink, stop))
+    if (!Walk(service_, handle_, *table_, sink, stop) || !sink.Flush())
         return;
     sink.OnUiThread([](CKestrinManagerDlg* d) { d->EndOfWalk(); });
 }
@@ -325,10 +353,13 @@ void CKestrinManagerDlg::EndOfWalk() {
 }
 
 void CKestrinManagerDlg::WaitForWalks() {
-    while (walks_.Busy()) {
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
+    // The walk's hand-overs wake this loop at once; the timer only makes sure
+    // it notices the walk's end.
+    QEventLoop loop;
+    QTimer tick;
+    tick.start(5);
+    while (walks_.Busy())
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
     QApplication::processEvents();
 }
 

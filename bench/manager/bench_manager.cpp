@@ -1,0 +1,154 @@
+// A full walk of a heavy key (two shared modules, all 512 slots in use with
+// 8 processes each) in the console on the offscreen platform, against the
+// same queries made through the client library alone. The ratio shows what
+// the tree and the thread hand-over add to a walk.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "keyclient/keyclient.h"
+#include "manager/core/keyclient_service.h"
+#include "manager/dialog_templates.h"
+#include "manager/kestrin_manager_dlg.h"
+#include "peers/keyservice/sim_process.h"
+
+namespace {
+
+constexpr double kTarget = 1.25;
+constexpr int kProcessesPerSlot = 8;
+
+std::unique_ptr<keyservice::SimProcess> gSim;
+manager::KeyClientService gService;
+std::unique_ptr<manager::CKestrinManagerDlg> gDialog;
+
+// The walk's queries in the walk's order, without a tree.
+void LibraryQueries(benchmark::State& state) {
+    const std::uint32_t handle = gDialog->Handle();
+    std::uint8_t out[manager::kReplyBufferBytes];
+    std::uint32_t length = 0;
+    auto nonzero = [&](int from) {
+        return std::any_of(out + from, out + from + 4, [](std::uint8_t b) { return b != 0; });
+    };
+    for (auto _ : state) {
+        for (unsigned m = 0; m < keyclient::kModuleCount; ++m) {
+            const auto module = static_cast<std::uint8_t>(m);
+            std::fill(std::begin(out), std::end(out), 0);
+            keyclient::QueryModule(handle, module, out, &length);
+            if (!nonzero(1) || !nonzero(5))
+                continue;
+            for (std::uint32_t slot = 0; slot < keyclient::kSlotCount; ++slot) {
+                std::fill(std::begin(out), std::end(out), 0);
+                keyclient::QueryConnection(handle, module, out, &length, slot);
+                for (std::uint32_t k = 0; k < kProcessesPerSlot; ++k) {
+                    std::fill(std::begin(out), std::end(out), 0);
+                    keyclient::QueryConnectionProcess(handle, module, out, &length, slot, k);
+                }
+            }
+        }
+        benchmark::DoNotOptimize(out);
+    }
+}
+
+void ConsoleWalk(benchmark::State& state) {
+    for (auto _ : state) {
+        gDialog->OnRefresh();
+        gDialog->WaitForWalks();
+    }
+    const QTreeWidgetItem* root = gDialog->Tree()->topLevelItem(0);
+    if (!root || root->childCount() != 2 || root->child(0)->childCount() != 3 + 512) {
+        state.SkipWithError("the console's tree is not the heavy key's");
+    }
+}
+
+// Keeps the best time per walk of each benchmark, in seconds.
+class BestReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const auto& run : runs) {
+            if (run.error_occurred || run.iterations == 0)
+                continue;
+            const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
+            auto [it, fresh] = best_.emplace(run.run_name.function_name, seconds);
+            if (!fresh)
+                it->second = std::min(it->second, seconds);
+        }
+    }
+    double Best(const std::string& name) const {
+        const auto it = best_.find(name);
+        return it == best_.end() ? 0.0 : it->second;
+    }
+
+private:
+    std::map<std::string, double> best_;
+};
+
+bool Connect() {
+    gSim = std::make_unique<keyservice::SimProcess>(std::vector<std::string>{
+        "--scenario", std::string(NETKEY_SOURCE_DIR) + "/peers/keyservice/scenarios/heavy.ini",
+        "--port", "0"});
+    if (!gSim->Ready()) {
+        std::fprintf(stderr, "keyservice-sim did not start:\n%s\n", gSim->Log().c_str());
+        return false;
+    }
+    char dir[] = "/tmp/bench-manager-XXXXXX";
+    const std::string config = std::string(::mkdtemp(dir)) + "/clicfg.ini";
+    std::ofstream(config) << "[Common]\nTimeOut=2\nSearchFlag=1\n[TCPUDP]\nbUsedTCP=1\nbUsedUDP=0\n"
+                             "TcpPort="
+                          << gSim->TcpPort() << "\nSearchList=127.0.0.1\n";
+    keyclient::UseConfigFile(config);
+    gDialog = std::make_unique<manager::CKestrinManagerDlg>(gService);
+    gDialog->show();
+    qobject_cast<QPushButton*>(gDialog->Control(manager::id::kConnect))->click();
+    gDialog->WaitForWalks();
+    std::remove(config.c_str());
+    ::rmdir(dir);
+    return gDialog->Tree()->topLevelItem(0) && gDialog->Tree()->topLevelItem(0)->childCount() == 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (!Connect()) {
+        std::fprintf(stderr, "could not open the heavy key on keyservice-sim\n");
+        return 1;
+    }
+    // Alternated, so that both see the same state of the machine.
+    for (int round = 0; round < 3; ++round) {
+        benchmark::RegisterBenchmark("LibraryQueries", LibraryQueries)
+            ->UseRealTime()
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("ConsoleWalk", ConsoleWalk)
+            ->UseRealTime()
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    }
+    BestReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    const double library = reporter.Best("LibraryQueries");
+    const double console = reporter.Best("ConsoleWalk");
+    gDialog.reset();
+    gSim.reset();
+    if (library <= 0 || console <= 0) {
+        std::printf("ratio unavailable: a benchmark did not run\n");
+        return 1;
+    }
+    std::printf("console walk %.0f ms, library queries alone %.0f ms\n", console * 1000,
+                library * 1000);
+    std::printf("ratio=%.2f (target <= %.2f)\n", console / library, kTarget);
+    return 0;
+}
