@@ -24,11 +24,11 @@ OutBarLabelEdit::OutBarLabelEdit(COutBarCtrl* bar, int kind, int index, bool mul
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     document()->setDocumentMargin(1);
     setLineWrapMode(multiLine ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
-    connect(this, &QTextEdit::textChanged, this, [this] {
-        if (m_bMultiLine) {
-            setAlignment(Qt::AlignHCenter);
-        }
-    });
+    if (multiLine) {
+        QTextOption option = document()->defaultTextOption();
+        option.setAlignment(Qt::AlignHCenter);
+        document()->setDefaultTextOption(option);
+    }
 }
 
 void OutBarLabelEdit::keyPressEvent(QKeyEvent* event) {

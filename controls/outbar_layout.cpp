@@ -72,7 +72,7 @@ std::vector<OutBarItemGeometry> COutBarCtrl::LayoutItems(int folder, const QRect
     const int spacing = small ? m_nSmallItemSpacing : m_nLargeItemSpacing;
 
     struct Sizes {
-        QSize icon, label, block;
+        QSize icon{0, 0}, label{0, 0}, block{0, 0};
     };
     std::vector<Sizes> sizes;
     sizes.reserve(f->items.size());

@@ -15,7 +15,6 @@ void COutBarCtrl::StartFolderRename(int folder) {
     auto* edit = new OutBarLabelEdit(this, OutBarLabelEdit::kFolderCaption, folder, true, false);
     edit->setGeometry(GetFolderRect(folder).adjusted(2, 2, -2, -2));
     edit->setPlainText(f->caption);
-    edit->setAlignment(Qt::AlignHCenter);
     m_pEdit = edit;
     edit->show();
     edit->selectAll();
@@ -45,7 +44,6 @@ void COutBarCtrl::StartItemRename(int item) {
     }
     edit->setPlainText(it->label);
     if (!small) {
-        edit->setAlignment(Qt::AlignHCenter);
     }
     m_pEdit = edit;
     edit->show();

@@ -1,0 +1,130 @@
+#include "controls/gallery/gallery_window.h"
+
+#include <QPushButton>
+
+#include "controls/gallery/sample_icons.h"
+#include "controls/window_style.h"
+#include "platform/ui/fonts.h"
+
+namespace controls::gallery {
+
+GalleryWindow::GalleryWindow() {
+    setWindowTitle(QStringLiteral("controls-gallery"));
+    setFont(platform::ui::TemplateFont(QStringLiteral("宋体"), 9));
+    setFixedSize(640, 420);
+
+    for (Picture picture : {Picture::Run, Picture::Reconnect, Picture::Key, Picture::Server,
+                            Picture::Log, Picture::Settings, Picture::Globe, Picture::Mail}) {
+        m_smallImages.Add(DrawPicture(picture, 16));
+        m_largeImages.Add(DrawPicture(picture, 32));
+    }
+
+    m_bar.Create(ws::kVisible | ws::kChild, QRect(8, 8, 130, 404), this, 0xE900,
+                 COutBarCtrl::fDragItems | COutBarCtrl::fAnimateFolders | COutBarCtrl::fSelectItem);
+    m_bar.SetImageList(&m_largeImages, COutBarCtrl::kLargeImages);
+    m_bar.SetImageList(&m_smallImages, COutBarCtrl::kSmallImages);
+    m_bar.SetOwner(
+        [this](int code, const OutBarNotifyParam& param) { return OnOutbarNotify(code, param); });
+    const int console = m_bar.AddFolder(QStringLiteral("网络版测试工具"), 0);
+    m_bar.InsertItem(console, 0, QStringLiteral("执行文件"), 0, 0);
+    m_bar.InsertItem(console, 1, QStringLiteral("重新连接"), 1, 0);
+    m_bar.InsertItem(console, 2, QStringLiteral("Key devices"), 2, 0);
+    m_bar.InsertItem(console, 3, QStringLiteral("Device servers"), 3, 0);
+    const int tools = m_bar.AddFolder(QStringLiteral("Tools"), 1);
+    m_bar.InsertItem(tools, -1, QStringLiteral("Trace log"), 4, 0);
+    m_bar.InsertItem(tools, -1, QStringLiteral("Settings"), 5, 0);
+    const int links = m_bar.AddFolder(QStringLiteral("Links"), 2);
+    m_bar.InsertItem(links, -1, QStringLiteral("Web site"), 6, 0);
+    m_bar.InsertItem(links, -1, QStringLiteral("Mail"), 7, 0);
+    m_bar.SetSelFolder(0);
+
+    m_caption.Create(this, QStringLiteral("TamrexIV 网络版测试工具"), CCaptionBar::kFrameFlag,
+                     ws::kVisible | ws::kChild | 0x201, QRect(146, 8, 486, 30), 0xFFFF);
+    m_caption.m_clrBackground = palette().color(QPalette::Dark);
+    m_caption.m_clrText = palette().color(QPalette::Base);
+    m_captionFont = font();
+    m_captionFont.setPixelSize(15);
+    m_captionFont.setWeight(QFont::DemiBold);
+    m_caption.SetAppearance(4, &m_captionFont, QString(), QIcon(DrawPicture(Picture::Key, 16)));
+
+    auto* about = new QLabel(this);
+    about->setGeometry(146, 48, 486, 60);
+    about->setWordWrap(true);
+    about->setText(QStringLiteral(
+        "Click an item to put its name on the caption bar; drag an item off itself and drop "
+        "it on another to move it; press a header to open its folder. Hold the scroll "
+        "buttons of a full folder. The links below open with the desktop's handler."));
+
+    m_siteLabel = new QLabel(QStringLiteral("http://www.example.com/"), this);
+    m_siteLabel->setGeometry(146, 112, 240, 40);
+    m_siteLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_siteLink.Attach(m_siteLabel);
+    m_mailLabel = new QLabel(QStringLiteral("support@example.com"), this);
+    m_mailLabel->setGeometry(392, 112, 240, 40);
+    m_mailLabel->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    m_mailLink.SetLinkUrl(QStringLiteral("mailto:support@example.com"));
+    m_mailLink.Attach(m_mailLabel);
+
+    struct Button {
+        QString text;
+        std::function<void()> action;
+    };
+    const Button buttons[] = {
+        {QStringLiteral("Large icons"), [this] { m_bar.OnCommand(COutBarCtrl::ID_LARGEICON); }},
+        {QStringLiteral("Small icons"), [this] { m_bar.OnCommand(COutBarCtrl::ID_SMALLICON); }},
+        {QStringLiteral("Rename folder"),
+         [this] { m_bar.StartFolderRename(m_bar.GetSelFolder()); }},
+        {QStringLiteral("Rename item"),
+         [this] { m_bar.StartItemRename(std::max(m_bar.GetPressedItem(), 0)); }},
+    };
+    int x = 146;
+    for (const Button& b : buttons) {
+        auto* button = new QPushButton(b.text, this);
+        button->setGeometry(x, 160, 114, 26);
+        connect(button, &QPushButton::clicked, this, b.action);
+        x += 124;
+    }
+
+    m_log = new QPlainTextEdit(this);
+    m_log->setReadOnly(true);
+    m_log->setGeometry(146, 196, 486, 216);
+    Log(QStringLiteral("Notifications from the bar:"));
+}
+
+void GalleryWindow::Log(const QString& line) {
+    m_log->appendPlainText(line);
+}
+
+long GalleryWindow::OnOutbarNotify(int code, const OutBarNotifyParam& param) {
+    switch (code) {
+        case OBN_ITEMCLICK: {
+            Log(QStringLiteral("1  item %1 clicked").arg(param.index));
+            const OutBarItem* item = m_bar.GetItem(param.index);
+            m_caption.SetTextAndIcon(m_bar.GetItemText(param.index),
+                                     item ? m_smallImages.GetIcon(item->image) : QIcon());
+            return 0;
+        }
+        case OBN_ITEMRENAMED:
+        case OBN_FOLDERRENAMED:
+            Log(QStringLiteral("%1  %2 %3 renamed to \"%4\" (accepted)")
+                    .arg(code)
+                    .arg(code == OBN_ITEMRENAMED ? QStringLiteral("item")
+                                                 : QStringLiteral("folder"))
+                    .arg(param.index)
+                    .arg(param.text));
+            return 1;
+        case OBN_DRAGITEM:
+            Log(QStringLiteral("4  item %1 of folder %2 dropped at %3 (accepted)")
+                    .arg(param.drop.item)
+                    .arg(param.drop.folder)
+                    .arg(param.drop.target));
+            return 1;
+        case OBN_FOLDERCHANGE:
+            Log(QStringLiteral("5  folder %1 opened").arg(param.index));
+            return 0;
+        default:
+            return 0;  // hot-item changes come with every mouse move
+    }
+}
+
+}  // namespace controls::gallery

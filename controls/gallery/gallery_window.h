@@ -1,0 +1,39 @@
+#pragma once
+// The gallery: an outlook bar, a caption bar and two link labels on one
+// window, with a log of what the bar tells its owner.
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QWidget>
+
+#include "controls/caption_bar.h"
+#include "controls/image_list.h"
+#include "controls/link_label.h"
+#include "controls/outbar_ctrl.h"
+
+namespace controls::gallery {
+
+class GalleryWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    GalleryWindow();
+
+    COutBarCtrl& Bar() { return m_bar; }
+
+private:
+    long OnOutbarNotify(int code, const OutBarNotifyParam& param);
+    void Log(const QString& line);
+
+    CImageList m_largeImages{QSize(32, 32)};
+    CImageList m_smallImages{QSize(16, 16)};
+    COutBarCtrl m_bar;
+    CCaptionBar m_caption;
+    QFont m_captionFont;
+    QLabel* m_siteLabel;
+    QLabel* m_mailLabel;
+    CLinkLabel m_siteLink;
+    CLinkLabel m_mailLink;
+    QPlainTextEdit* m_log;
+};
+
+}  // namespace controls::gallery

@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMouseEvent>
+
+#include "controls/link_label.h"
+#include "platform/ui/message_recorder.h"
+
+namespace controls {
+namespace {
+
+// Replaces the shell for one test, so that nothing is ever started.
+class FakeShell {
+public:
+    FakeShell(int openResult, QString registered, int startResult) {
+        previous_ = CLinkLabel::SetShell(LinkShell{[this, openResult](const QString& target) {
+                                                       opened.push_back(target);
+                                                       return openResult;
+                                                   },
+                                                   [registered] { return registered; },
+                                                   [this, startResult](const QStringList& argv) {
+                                                       started.push_back(argv);
+                                                       return startResult;
+                                                   }});
+    }
+    ~FakeShell() { CLinkLabel::SetShell(previous_); }
+
+    std::vector<QString> opened;
+    std::vector<QStringList> started;
+
+private:
+    LinkShell previous_;
+};
+
+void Mouse(QWidget* w, QEvent::Type type, QPoint pos) {
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::MouseButtons();
+    QMouseEvent event(type, pos, w->mapToGlobal(pos), button, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &event);
+}
+
+struct LinkHost {
+    explicit LinkHost(const QString& text, Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop) {
+        host.resize(400, 200);
+        label = new QLabel(text, &host);
+        label->setGeometry(20, 30, 300, 40);
+        label->setAlignment(align);
+        host.show();
+    }
+    QWidget host;
+    QLabel* label;
+    CLinkLabel link;
+};
+
+TEST(LinkLabel, TargetAndTextFillEachOther) {
+    LinkHost own("http://www.example.com/");
+    ASSERT_TRUE(own.link.Attach(own.label));
+    EXPECT_EQ(own.link.GetLinkUrl(), "http://www.example.com/");
+    EXPECT_EQ(own.label->toolTip(), "http://www.example.com/");
+    EXPECT_TRUE(own.label->font().underline());
+    EXPECT_EQ(own.label->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_FALSE(own.link.Attach(own.label));
+
+    LinkHost empty("");
+    empty.link.SetLinkUrl("mailto:support@example.com");
+    empty.link.Attach(empty.label);
+    EXPECT_EQ(empty.label->text(), "mailto:support@example.com");
+
+    // A new target changes the tooltip, never the text.
+    own.link.SetLinkUrl("http://other.example.com/");
+    EXPECT_EQ(own.label->text(), "http://www.example.com/");
+    EXPECT_EQ(own.label->toolTip(), "http://other.example.com/");
+}
+
+TEST(LinkLabel, ColoursByState) {
+    LinkHost h("http://www.example.com/");
+    h.link.Attach(h.label);
+    auto shown = [&] { return h.label->palette().color(QPalette::WindowText); };
+    EXPECT_EQ(shown(), QColor(0, 0, 238));
+    Mouse(h.label, QEvent::MouseMove, QPoint(3, 3));
+    EXPECT_TRUE(h.link.IsHovering());
+    EXPECT_EQ(shown(), QApplication::palette().color(QPalette::Highlight));
+    Mouse(h.label, QEvent::MouseMove, QPoint(-5, 3));
+    EXPECT_FALSE(h.link.IsHovering());
+    h.link.SetVisited(true);
+    EXPECT_EQ(shown(), QColor(85, 26, 139));
+    Mouse(h.label, QEvent::MouseMove, QPoint(3, 3));
+    EXPECT_EQ(shown(), QApplication::palette().color(QPalette::Highlight));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(h.label, &leave);
+    EXPECT_EQ(shown(), QColor(85, 26, 139));
+}
+
+struct FitCase {
+    Qt::Alignment align;
+    const char* name;
+};
+
+class LinkLabelFit : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(LinkLabelFit, ShrinksAroundTheText) {
+    const FitCase c = GetParam();
+    LinkHost h("www.example.com", c.align);
+    h.link.Attach(h.label);
+    QFont font = h.label->font();
+    const QSize text = QFontMetrics(font).size(0, "www.example.com");
+    const QRect r = h.label->geometry();
+    const int dx = (300 - text.width()) / 2;
+    if (c.align & Qt::AlignHCenter) {
+        EXPECT_EQ(r.left(), 20 + dx);
+        EXPECT_EQ(r.right(), 20 + 300 - 1 - dx);
+    } else if (c.align & Qt::AlignRight) {
+        EXPECT_EQ(r.right(), 20 + 300 - 1);
+        EXPECT_EQ(r.width(), text.width());
+    } else {
+        EXPECT_EQ(r.left(), 20);
+        EXPECT_EQ(r.width(), text.width());
+    }
+    if (c.align & Qt::AlignVCenter) {
+        const int dy = (40 - text.height()) / 2;
+        EXPECT_EQ(r.top(), 30 + dy);
+        EXPECT_EQ(r.bottom(), 30 + 40 - 1 - dy);
+    } else {
+        EXPECT_EQ(r.top(), 30);
+        EXPECT_EQ(r.height(), text.height());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Alignments, LinkLabelFit,
+                         ::testing::Values(FitCase{Qt::AlignHCenter | Qt::AlignTop, "centre"},
+                                           FitCase{Qt::AlignRight | Qt::AlignTop, "right"},
+                                           FitCase{Qt::AlignLeft | Qt::AlignTop, "left"},
+                                           FitCase{Qt::AlignCenter, "centreImage"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LinkLabel, ErrorTexts) {
+    const QString prefix = "Unable to open hyperlink:\n\n";
+    EXPECT_EQ(CLinkLabel::ErrorText(26), prefix + "A sharing violation occurred. ");
+    EXPECT_EQ(CLinkLabel::ErrorText(31),
+              prefix + "There is no application associated\nwith the given filename extension.");
+    EXPECT_EQ(CLinkLabel::ErrorText(2), prefix + "The specified file was not found.");
+    EXPECT_EQ(CLinkLabel::ErrorText(4), prefix + "Unknown Error (4) occurred.");
+    EXPECT_EQ(CLinkLabel::ErrorText(-7), prefix + "Unknown Error (-7) occurred.");
+}
+
+TEST(LinkLabel, FallbackCommandCutsThePlaceholder) {
+    const QString url = "http://www.example.com/a b";
+    EXPECT_EQ(CLinkLabel::FallbackCommand("program \"%1\"", url), (QStringList{"program", url}));
+    EXPECT_EQ(CLinkLabel::FallbackCommand("program %1", url), (QStringList{"program", url}));
+    EXPECT_EQ(CLinkLabel::FallbackCommand("/usr/bin/browser --new-window %u", url),
+              (QStringList{"/usr/bin/browser", "--new-window", url}));
+    EXPECT_EQ(CLinkLabel::FallbackCommand("\"/opt/My Browser/run\" -x", url),
+              (QStringList{"/opt/My Browser/run", "-x", url}));
+    // The command line is composed in 520 bytes; a target that cannot fit opens nothing.
+    EXPECT_TRUE(CLinkLabel::FallbackCommand("program %1", QString(520, 'x')).isEmpty());
+}
+
+TEST(LinkLabel, FailedOpenBeepsAndReportsTheFirstCode) {
+    FakeShell shell(31, QString(), 33);
+    platform::ui::MessageRecorder boxes;
+    LinkHost h("http://www.example.com/");
+    h.link.Attach(h.label);
+    h.link.SetVisited(true);
+    Mouse(h.label, QEvent::MouseButtonPress, QPoint(2, 2));
+    Mouse(h.label, QEvent::MouseButtonRelease, QPoint(2, 2));
+    EXPECT_EQ(shell.opened, std::vector<QString>{"http://www.example.com/"});
+    EXPECT_TRUE(shell.started.empty());
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text,
+              "Unable to open hyperlink:\n\nThere is no application "
+              "associated\nwith the given filename extension.");
+    EXPECT_EQ(boxes.shown[0].icon, platform::ui::MessageIcon::Warning);
+    EXPECT_FALSE(h.link.IsVisited());
+}
+
+TEST(LinkLabel, FallbackStartsTheWebPageCommand) {
+    FakeShell shell(31, "program \"%1\"", 33);
+    LinkHost h("http://www.example.com/");
+    h.link.Attach(h.label);
+    h.link.OnClicked();
+    ASSERT_EQ(shell.started.size(), 1u);
+    EXPECT_EQ(shell.started[0], (QStringList{"program", "http://www.example.com/"}));
+    EXPECT_TRUE(h.link.IsVisited());
+    EXPECT_EQ(h.label->palette().color(QPalette::WindowText), QColor(85, 26, 139));
+}
+
+TEST(LinkLabel, DefaultHandlerSuccessSkipsTheFallback) {
+    FakeShell shell(42, "program %1", 33);
+    CLinkLabel link;
+    EXPECT_EQ(link.OpenLink("mailto:a@example.com"), 42);
+    EXPECT_TRUE(shell.started.empty());
+}
+
+TEST(LinkLabel, DesktopShellReportsAMissingFile) {
+    CLinkLabel::SetShell(CLinkLabel::DesktopShell());
+    CLinkLabel link;
+    EXPECT_EQ(link.OpenLink("/nonexistent/dir/page.html"), 2);
+}
+
+}  // namespace
+}  // namespace controls

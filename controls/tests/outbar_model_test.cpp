@@ -1,0 +1,225 @@
+// The bar's model, operations, geometry, hit testing and painting.
+#include <gtest/gtest.h>
+
+#include <QFontMetrics>
+#include <QTest>
+
+#include "controls/tests/outbar_fixture.h"
+
+namespace controls {
+namespace {
+
+using testing::OutBarHost;
+
+int BottomEdge(const QRect& r) {
+    return r.y() + r.height();
+}
+
+TEST(OutBarGeometry, ThreeFoldersWithTheFirstOpen) {
+    OutBarHost h(0);
+    h.AddFolder("A", 2);
+    h.AddFolder("B", 0);
+    h.AddFolder("C", 0);
+    h.bar->SetSelFolder(0);
+    const QRect client = h.bar->GetClientRect();
+    const QRect area = h.bar->GetInsideRect();
+    EXPECT_EQ(area.top(), client.top() + 21);
+    EXPECT_EQ(BottomEdge(area), BottomEdge(client) - 44);
+    EXPECT_EQ(h.bar->GetFolderRect(0), QRect(client.left(), client.top() - 1, client.width(), 22));
+    EXPECT_EQ(BottomEdge(h.bar->GetFolderRect(2)), BottomEdge(client));
+    EXPECT_EQ(BottomEdge(h.bar->GetFolderRect(1)), h.bar->GetFolderRect(2).top());
+    EXPECT_EQ(h.bar->GetFolderRect(1).top(), BottomEdge(area));
+
+    h.bar->SetSelFolder(2);
+    EXPECT_EQ(h.bar->GetFolderRect(2).top(), client.top() + 2 * 22 - 1);
+    EXPECT_EQ(BottomEdge(h.bar->GetInsideRect()), BottomEdge(client));
+}
+
+TEST(OutBarGeometry, LargeItemBlocks) {
+    OutBarHost h(0);
+    const int folder = h.bar->AddFolder("A", 0);
+    h.bar->InsertItem(folder, -1, "no icon", -1, 0);
+    h.bar->InsertItem(folder, -1, "icon", 0, 0);
+    const QRect area = h.bar->GetInsideRect();
+    const auto plain = h.bar->GetItemGeometry(0);
+    const auto withIcon = h.bar->GetItemGeometry(1);
+    ASSERT_GT(plain.label.height(), 0);
+    EXPECT_EQ(plain.block.height(), plain.label.height() + 11);
+    EXPECT_EQ(plain.icon.size(), QSize(0, 0));
+    EXPECT_EQ(withIcon.block.height(), 8 + 3 + withIcon.label.height() + 32);
+    // Blocks stack from the item area's top margin with the large spacing.
+    EXPECT_EQ(plain.block.top(), area.top() + 5);
+    EXPECT_EQ(withIcon.block.top(), plain.block.top() + plain.block.height() + 8);
+    // Large items span the area; the icon is centred, the label 3 pixels under it.
+    EXPECT_EQ(withIcon.block.width(), area.width());
+    EXPECT_EQ(withIcon.icon.center().x(), QRect(area).center().x());
+    EXPECT_EQ(withIcon.label.top(), withIcon.icon.top() + 32 + 3);
+}
+
+TEST(OutBarGeometry, SmallItemBlocks) {
+    OutBarHost h(COutBarCtrl::fSmallIcon);
+    h.AddFolder("A", 2);
+    const QRect area = h.bar->GetInsideRect();
+    const auto first = h.bar->GetItemGeometry(0);
+    const auto second = h.bar->GetItemGeometry(1);
+    const QSize label = QFontMetrics(h.bar->font()).size(Qt::TextSingleLine, "0");
+    EXPECT_EQ(first.block, QRect(area.left() + 5, area.top() + 5, label.width() + 4 + 16,
+                                 std::max(label.height(), 16)));
+    EXPECT_EQ(second.block.top(), first.block.top() + first.block.height() + 10);
+    EXPECT_EQ(first.icon.left(), first.block.left() + 2);
+    EXPECT_EQ(first.label.left(), first.icon.left() + 16 + 4);
+    EXPECT_EQ(first.label.top(), first.block.top());
+}
+
+TEST(OutBarModel, InsertItemPositions) {
+    struct Case {
+        int position;
+        int expected;
+    };
+    for (const Case c : {Case{99, 2}, Case{-1, 2}, Case{0, 0}, Case{1, 1}, Case{2, 2}}) {
+        OutBarHost h(0);
+        h.AddFolder("A", 2);
+        EXPECT_EQ(h.bar->InsertItem(0, c.position, "new", 0, 0), c.expected) << c.position;
+        EXPECT_EQ(h.bar->GetItemText(c.expected), "new");
+        EXPECT_EQ(h.bar->GetItemCount(), 3);
+    }
+    OutBarHost h(0);
+    EXPECT_EQ(h.bar->InsertItem(0, 0, "nowhere", 0, 0), -1);
+}
+
+TEST(OutBarModel, ItemQueriesOnTheSelectedFolder) {
+    OutBarHost h(0);
+    h.AddFolder("A", 2);
+    h.AddFolder("B", 1);
+    h.bar->InsertItem(0, -1, QString(), 0, 0);  // no label
+    EXPECT_TRUE(h.bar->IsValidItem(2));
+    EXPECT_FALSE(h.bar->IsValidItem(3));
+    EXPECT_FALSE(h.bar->IsValidItem(-1));
+    EXPECT_EQ(h.bar->GetItemText(2), QString());
+    EXPECT_EQ(h.bar->GetItemText(7), QString());
+    h.bar->RemoveItem(7);
+    h.bar->RemoveItem(0);
+    EXPECT_EQ(h.Labels(), (std::vector<QString>{"1", ""}));
+    h.bar->SetSelFolder(1);
+    EXPECT_EQ(h.bar->GetItemCount(), 1);
+    ASSERT_FALSE(h.Seen().empty());
+    EXPECT_EQ(h.Seen().back().code, OBN_FOLDERCHANGE);
+    EXPECT_EQ(h.Seen().back().param.index, 1);
+}
+
+TEST(OutBarModel, RemoveFolderKeepsASensibleSelection) {
+    OutBarHost h(0);
+    h.AddFolder("A", 0);
+    h.AddFolder("B", 0);
+    h.AddFolder("C", 0);
+    h.bar->SetSelFolder(2);
+    h.bar->RemoveFolder(2);
+    EXPECT_EQ(h.bar->GetSelFolder(), 1);
+    h.bar->RemoveFolder(0);  // before the selected one: the same folder stays open
+    EXPECT_EQ(h.bar->GetSelFolder(), 0);
+    EXPECT_EQ(h.bar->GetFolder(0)->caption, "B");
+    h.bar->RemoveFolder(0);
+    EXPECT_EQ(h.bar->GetSelFolder(), -1);
+    EXPECT_EQ(h.bar->GetFolderCount(), 0);
+    EXPECT_EQ(h.bar->GetItemCount(), 0);
+    h.Paint();  // nothing to draw, nothing to break
+}
+
+TEST(OutBarModel, SetImageListKinds) {
+    OutBarHost h(0);
+    h.AddFolder("A", 1);
+    CImageList other(QSize(48, 48));
+    other.Add(testing::Square(48, Qt::black));
+    EXPECT_EQ(h.bar->SetImageList(&other, 3), nullptr);
+    EXPECT_EQ(h.bar->GetItemGeometry(0).icon.size(), QSize(32, 32));
+    EXPECT_EQ(h.bar->SetImageList(&other, COutBarCtrl::kLargeImages), &h.large);
+    EXPECT_EQ(h.bar->GetItemGeometry(0).icon.size(), QSize(48, 48));
+    EXPECT_EQ(h.bar->SetImageList(nullptr, COutBarCtrl::kSmallImages), &h.small);
+    // A folder's own list wins over the bar's.
+    EXPECT_EQ(h.bar->SetFolderImageList(0, &h.large, COutBarCtrl::kLargeImages), nullptr);
+    EXPECT_EQ(h.bar->GetItemGeometry(0).icon.size(), QSize(32, 32));
+}
+
+TEST(OutBarModel, LayoutCommands) {
+    OutBarHost h(0);
+    h.AddFolder("A", 1);
+    EXPECT_TRUE(h.bar->IsCommandChecked(COutBarCtrl::ID_LARGEICON));
+    EXPECT_TRUE(h.bar->OnCommand(COutBarCtrl::ID_SMALLICON));
+    EXPECT_TRUE(h.bar->IsSmallIconView());
+    EXPECT_TRUE(h.bar->IsCommandChecked(COutBarCtrl::ID_SMALLICON));
+    EXPECT_FALSE(h.bar->IsCommandChecked(COutBarCtrl::ID_LARGEICON));
+    EXPECT_EQ(h.bar->GetItemGeometry(0).icon.size(), QSize(16, 16));
+    EXPECT_TRUE(h.bar->OnCommand(COutBarCtrl::ID_LARGEICON));
+    EXPECT_FALSE(h.bar->IsSmallIconView());
+    EXPECT_FALSE(h.bar->OnCommand(5019));
+}
+
+TEST(OutBarHitTest, HeadersItemsAndScrollButtons) {
+    OutBarHost h(0, QSize(120, 200));
+    h.AddFolder("A", 6);
+    h.AddFolder("B", 0);
+    h.Paint();
+    int index = -1;
+    EXPECT_EQ(h.bar->HitTest(h.bar->GetFolderRect(1).center(), index), COutBarCtrl::htFolder);
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(h.bar->HitTest(h.IconCenter(1), index), COutBarCtrl::htItem);
+    EXPECT_EQ(index, 1);
+    const auto g = h.bar->GetItemGeometry(0);
+    EXPECT_EQ(h.bar->HitTest(g.label.center(), index), COutBarCtrl::htItem);
+    // Large layout: beside the icon, inside the block, is not the item.
+    EXPECT_EQ(h.bar->HitTest(QPoint(g.block.left() + 2, g.icon.center().y()), index),
+              COutBarCtrl::htNothing);
+    EXPECT_EQ(index, -1);
+    // Six large items do not fit: only the down button shows.
+    EXPECT_FALSE(h.bar->IsUpScrollVisible());
+    ASSERT_TRUE(h.bar->IsDownScrollVisible());
+    EXPECT_EQ(h.bar->HitTest(h.bar->GetDownScrollRect().center(), index),
+              COutBarCtrl::htDownScroll);
+    const QRect area = h.bar->GetInsideRect();
+    EXPECT_EQ(h.bar->GetDownScrollRect().right(), area.right() - 5);
+    EXPECT_EQ(BottomEdge(h.bar->GetDownScrollRect()), BottomEdge(area) - 5);
+
+    h.bar->OnCommand(COutBarCtrl::ID_SMALLICON);
+    const auto s = h.bar->GetItemGeometry(2);
+    EXPECT_EQ(h.bar->HitTest(QPoint(s.block.right(), s.block.bottom()), index),
+              COutBarCtrl::htItem);
+    EXPECT_EQ(index, 2);
+}
+
+TEST(OutBarPaint, ColoursComeFromThePaletteAndFollowItsChanges) {
+    OutBarHost h(0);
+    h.AddFolder("A", 1);
+    h.AddFolder("B", 0);
+    const QRect area = h.bar->GetInsideRect();
+    const QPoint empty(area.left() + 2, area.bottom() - 2);
+    const QPoint face(h.bar->GetFolderRect(1).left() + 3, h.bar->GetFolderRect(1).top() + 4);
+    QImage image = h.Paint();
+    EXPECT_EQ(image.pixel(empty), h.bar->palette().color(QPalette::Dark).rgb());
+    EXPECT_EQ(image.pixel(face), h.bar->palette().color(QPalette::Button).rgb());
+    // The header's top line in button shadow, the icon where the layout puts it.
+    const QRect header = h.bar->GetFolderRect(1);
+    EXPECT_EQ(image.pixel(header.left() + 3, header.top()),
+              h.bar->palette().color(QPalette::Dark).rgb());
+    EXPECT_EQ(image.pixelColor(h.IconCenter(0)), QColor(Qt::red));
+
+    QPalette pal = h.bar->palette();
+    pal.setColor(QPalette::Dark, QColor(10, 20, 30));
+    h.bar->setPalette(pal);
+    image = h.Paint();
+    EXPECT_EQ(image.pixelColor(empty), QColor(10, 20, 30));
+}
+
+TEST(OutBarPaint, SelectedItemKeepsItsFrame) {
+    OutBarHost h(COutBarCtrl::fSelectItem);
+    h.AddFolder("A", 2);
+    const QPoint frame = h.bar->GetItemGeometry(1).icon.topLeft() - QPoint(1, 1);
+    const QColor before = h.Paint().pixelColor(frame);
+    QTest::mouseClick(h.bar, Qt::LeftButton, {}, h.IconCenter(1));
+    EXPECT_EQ(h.bar->GetPressedItem(), 1);
+    const QImage image = h.Paint();
+    EXPECT_NE(image.pixelColor(frame), before);
+    EXPECT_EQ(image.pixel(frame), h.bar->palette().color(QPalette::Shadow).rgb());
+}
+
+}  // namespace
+}  // namespace controls
