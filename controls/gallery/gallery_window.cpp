@@ -13,6 +13,11 @@ GalleryWindow::GalleryWindow() {
     setFont(platform::ui::TemplateFont(QStringLiteral("宋体"), 9));
     setFixedSize(640, 420);
 
+    m_log = new QPlainTextEdit(this);
+    m_log->setReadOnly(true);
+    m_log->setGeometry(146, 196, 486, 216);
+    Log(QStringLiteral("Notifications from the bar:"));
+
     for (Picture picture : {Picture::Run, Picture::Reconnect, Picture::Key, Picture::Server,
                             Picture::Log, Picture::Settings, Picture::Globe, Picture::Mail}) {
         m_smallImages.Add(DrawPicture(picture, 16));
@@ -84,11 +89,6 @@ GalleryWindow::GalleryWindow() {
         connect(button, &QPushButton::clicked, this, b.action);
         x += 124;
     }
-
-    m_log = new QPlainTextEdit(this);
-    m_log->setReadOnly(true);
-    m_log->setGeometry(146, 196, 486, 216);
-    Log(QStringLiteral("Notifications from the bar:"));
 }
 
 void GalleryWindow::Log(const QString& line) {
