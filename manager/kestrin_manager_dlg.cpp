@@ -181,6 +181,8 @@ CKestrinManagerDlg::CKestrinManagerDlg(KeyService& service, QWidget* parent,
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     tree_->setIconSize(QSize(8, 8));
+    // The nodes are never expanded by the program: show where a node opens.
+    tree_->setRootIsDecorated(true);
     tree_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(tree_, &QTreeWidget::customContextMenuRequested, this,
             &CKestrinManagerDlg::ShowContextMenu);

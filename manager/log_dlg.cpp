@@ -1,6 +1,7 @@
 #include "manager/log_dlg.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,6 +24,8 @@ CLogDlg::CLogDlg(AdminCredentials& credentials, QWidget* owner)
       built_(this, LoginTemplate()) {
     setObjectName(QStringLiteral("CLogDlg"));
     built_.As<QLineEdit>(id::kPassword)->setEchoMode(QLineEdit::Password);
+    // The outline's caption is centred (the first row of the template).
+    qobject_cast<QGroupBox*>(built_.All().front())->setAlignment(Qt::AlignHCenter);
     connect(built_.As<QPushButton>(id::kDisconnect), &QPushButton::clicked, this,
             &CLogDlg::OnDisconnect);
     connect(built_.As<QPushButton>(id::kCancel), &QPushButton::clicked, this,
