@@ -102,6 +102,9 @@ for p in "${PROGRAMS[@]}"; do
         # Press the connect button with the default VendorID, as a user would.
         xdotool windowactivate --sync "$win" key Return 2>/dev/null || xdotool key --window "$win" Return
         sleep 2
+        # Select the root node "加密锁" and open everything under it ('*').
+        xdotool mousemove --window "$win" 200 28 click 1 key asterisk
+        sleep 0.5
     fi
     shot "$p"
     kill "$pid" 2>/dev/null || true
