@@ -107,6 +107,17 @@ for p in "${PROGRAMS[@]}"; do
         sleep 0.5
     fi
     shot "$p"
+    if [ "$p" = trelvik ] && [ -n "$win" ]; then
+        # The execute item, then the sample program 0001 (it echoes its input)
+        # with a few bytes; positions are pixels of the dialog's layout.
+        xdotool mousemove --window "$win" 61 60 click 1
+        sleep 1
+        xdotool mousemove --window "$win" 233 175 click 1 type 0001
+        xdotool mousemove --window "$win" 273 380 click 1 type 0102ABCDEF
+        xdotool mousemove --window "$win" 381 178 click 1
+        sleep 1.5
+        shot trelvik-execute
+    fi
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
 done

@@ -51,6 +51,7 @@ Page_Execute::Page_Execute(QWidget* parent, deviceapi::DeviceContext* const* dev
       file_name_box_(new HexPathEdit(built_.Control(id::kFileName))),
       string_box_(new HexEdit(built_.Control(id::kFloatString))),
       device_list_(deviceList) {
+    setAutoFillBackground(true);  // the page covers the main dialog's text
     // Tab leaves the parameter box as it leaves every other box.
     built_.As<QPlainTextEdit>(id::kParameters)->setTabChangesFocus(true);
     connect(built_.As<QPushButton>(id::kExecute), &QPushButton::clicked, this,

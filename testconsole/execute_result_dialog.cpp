@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
 
 #include "resources/testconsole/dialog_templates.h"
 
@@ -11,6 +12,12 @@ using namespace testconsole;
 Dlg_ExecuteResult::Dlg_ExecuteResult(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       built_(this, ExecuteResultTemplate()) {
+    for (int box : {id::kResult, id::kOverrunResult}) {
+        built_.As<QPlainTextEdit>(box)->document()->setDocumentMargin(2);
+    }
+    // A box one line high has no room for a scroll bar; keys still scroll it.
+    built_.As<QPlainTextEdit>(id::kOverrunResult)
+        ->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(built_.As<QPushButton>(id::kClose), &QPushButton::clicked, this, &QDialog::accept);
 }
 

@@ -109,6 +109,7 @@ bool User_Test_V2Dlg::OnInitDialog() {
     auto* explanation = built_.As<QLabel>(id::kExplanation);
     explanation->setFont(m_textFont);
     explanation->setTextFormat(Qt::PlainText);
+    explanation->setContentsMargins(6, 0, 6, 0);  // keep the text off the bar's edge
     explanation->setText(kExplanation);
 
     m_mailLink.Attach(built_.As<QLabel>(id::kMailLink));

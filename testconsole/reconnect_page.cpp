@@ -10,6 +10,7 @@ using namespace testconsole;
 
 Page_Reconnect::Page_Reconnect(QWidget* parent)
     : QWidget(parent), built_(this, ReconnectPageTemplate()) {
+    setAutoFillBackground(true);  // the page covers the main dialog's text
     auto* status = built_.As<QLabel>(id::kReconnectStatus);
     status->setFont(MessageFontArial(true));
     status->setWordWrap(false);

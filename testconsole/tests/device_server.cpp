@@ -63,8 +63,9 @@ DeviceServer::~DeviceServer() {
     }
 }
 
-QString DeviceServer::Log() {
-    return QString::fromUtf8(process_.readAllStandardError());
+QString DeviceServer::Log() const {
+    QFile file(dir_.filePath("sim.log"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 WorkingDirectory::WorkingDirectory(int tcpPort) : previous_(QDir::currentPath()) {
