@@ -123,7 +123,7 @@ TEST_F(Sim, WalksTheDemoKey) {
     ASSERT_EQ(FindAndOpen(), kc::KS_OK);
     EXPECT_EQ(handle_, kDemoHandle);
     const Walk w = WalkKey();
-    EXPECT_EQ(w.modules, (std::vector<unsigned>{0, 1, 5}));
+    ASSERT_EQ(w.modules, (std::vector<unsigned>{0, 1, 5})) << sim_->Log();
     const auto& module0 = w.slots[0].second;
     ASSERT_EQ(module0.size(), 3u);
     EXPECT_EQ(module0[0].first, 0u);
