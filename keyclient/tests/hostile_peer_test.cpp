@@ -1,0 +1,195 @@
+// Key services that are broken or hostile, beyond the malformed replies of
+// the session tests: an oversized reply, a reply split over several TCP
+// segments and a connection accepted and never answered. Each ends with its
+// documented status within the transport's time-outs, and the next request
+// after the service behaves again works.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "keyclient/tests/session_fixture.h"
+
+namespace keyclient::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+const Bytes kModuleData = {1, 3, 0, 0, 0, 16, 0, 0, 0};
+
+// How the peer answers the module query; every other request is answered
+// whole, as a service that serves the key would.
+struct Behaviour {
+    Bytes reply;                    // in clear; enciphered in whole blocks before sending
+    std::vector<std::size_t> cuts;  // split points: each part after a pause
+    bool silent = false;            // accept, read the request, never answer
+};
+
+// A TCP key service on 127.0.0.1 whose module-query answers follow a
+// behaviour that the test can change between requests.
+class PacedService {
+public:
+    PacedService() {
+        cipher_.SetKey(reinterpret_cast<const std::uint8_t*>(kDefaultTransportKey),
+                       std::strlen(kDefaultTransportKey));
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t n = sizeof a;
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(listener_, 16);
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &n);
+        port_ = ntohs(a.sin_port);
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~PacedService() {
+        stop_ = true;
+        thread_.join();
+        ::close(listener_);
+    }
+    std::uint16_t Port() const { return port_; }
+    void Set(Bytes reply, std::vector<std::size_t> cuts = {}, bool silent = false) {
+        std::lock_guard lock(lock_);
+        behaviour_ = Behaviour{std::move(reply), std::move(cuts), silent};
+    }
+    void Behave() { Set(DataReply(0, kModuleData)); }
+
+private:
+    static bool Readable(int fd, int ms) {
+        pollfd p{fd, POLLIN, 0};
+        return ::poll(&p, 1, ms) > 0;
+    }
+    void Run() {
+        while (!stop_) {
+            if (!Readable(listener_, 20))
+                continue;
+            const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd >= 0) {
+                Serve(fd);
+                ::close(fd);
+            }
+        }
+    }
+    void Serve(int fd) {
+        if (!Readable(fd, 2000))
+            return;
+        std::uint8_t request[kMessageCapacity];
+        const ssize_t got = ::recv(fd, request, sizeof request, 0);
+        if (got < static_cast<ssize_t>(kHeaderSize))
+            return;
+        cipher_.DecryptBuffer(request, static_cast<std::size_t>(got));
+        Received r{Bytes(request, request + got), Bytes(request, request + got), true};
+        Behaviour b;
+        if (GetBe32(request + kOffCommand) == CMD_QUERY_MODULE) {
+            std::lock_guard lock(lock_);
+            b = behaviour_;
+        } else {
+            b.reply = ServeKey(r).packet;
+        }
+        if (b.silent) {
+            // Until the client gives up and closes, or the test ends.
+            while (!stop_ && !Readable(fd, 20)) {
+            }
+            return;
+        }
+        cipher_.EncryptBuffer(b.reply.data(), b.reply.size());
+        std::size_t from = 0;
+        b.cuts.push_back(b.reply.size());
+        for (std::size_t cut : b.cuts) {
+            if (from > 0)
+                std::this_thread::sleep_for(300ms);
+            ::send(fd, b.reply.data() + from, cut - from, MSG_NOSIGNAL);
+            from = cut;
+        }
+        Readable(fd, 2000);  // the client closes first
+    }
+
+    CTransEncrypt cipher_;
+    int listener_ = -1;
+    std::uint16_t port_ = 0;
+    std::mutex lock_;
+    Behaviour behaviour_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+class HostileService : public SessionTest {
+protected:
+    void SetUp() override {
+        service_.Behave();
+        Configure(ClientConfig(service_.Port(), 0));  // TimeOut=1
+        ASSERT_EQ(Find(), KS_OK);
+    }
+    std::uint32_t Query() {
+        std::memset(out_, 0xEE, sizeof out_);
+        length_ = 0x7777;
+        return client_->QueryModule(kTestHandle, 0, out_, &length_);
+    }
+    void ExpectRecovered() {
+        service_.Behave();
+        ASSERT_EQ(Query(), KS_OK);
+        EXPECT_EQ(length_, kModuleData.size());
+        EXPECT_EQ(Bytes(out_, out_ + kModuleData.size()), kModuleData);
+    }
+
+    PacedService service_;
+    std::uint8_t out_[kMaxReplyData + 16];
+    std::uint32_t length_ = 0;
+};
+
+TEST_F(HostileService, OversizedReplyIsReadUpTo512BytesAndCopiedUpTo480) {
+    Bytes data(700);
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<std::uint8_t>(i);
+    service_.Set(DataReply(0, data));
+    EXPECT_EQ(Query(), KS_OK);
+    EXPECT_EQ(length_, 700u);  // the length word as it came
+    EXPECT_EQ(Bytes(out_, out_ + kMaxReplyData), Bytes(data.begin(), data.begin() + kMaxReplyData));
+    EXPECT_EQ(out_[kMaxReplyData], 0xEE);
+    ExpectRecovered();
+}
+
+TEST_F(HostileService, ReplySplitInsideTheHeaderIsAFailedExchange) {
+    service_.Set(DataReply(0, kModuleData), {16});
+    EXPECT_EQ(Query(), KS_ERR_EXCHANGE);
+    EXPECT_EQ(length_, 0x7777u);
+    EXPECT_EQ(out_[0], 0xEE);
+    ExpectRecovered();
+}
+
+TEST_F(HostileService, ReplySplitInsideTheDataCountsOnlyTheFirstSegment) {
+    // Five whole blocks (header, length word, 8 data bytes), then the rest
+    // in two more segments.
+    service_.Set(DataReply(0, kModuleData), {kOffData + 8, kOffData + 9});
+    EXPECT_EQ(Query(), KS_OK);
+    EXPECT_EQ(length_, kModuleData.size());
+    EXPECT_EQ(Bytes(out_, out_ + 9), (Bytes{1, 3, 0, 0, 0, 16, 0, 0, 0xEE}));
+    ExpectRecovered();
+}
+
+TEST_F(HostileService, ConnectionNeverAnsweredFailsAfterTheTimeOutPlusTenSeconds) {
+    service_.Set({}, {}, true);
+    const auto start = Clock::now();
+    EXPECT_EQ(Query(), KS_ERR_EXCHANGE);
+    const auto took = Clock::now() - start;
+    // TimeOut=1: one second to become writable, 11 for the reply; the UDP
+    // retry to the same port is refused at once.
+    EXPECT_GE(took, 10500ms);
+    EXPECT_LT(took, 14s);
+    EXPECT_EQ(length_, 0x7777u);
+    ExpectRecovered();
+}
+
+}  // namespace
+}  // namespace keyclient::test
