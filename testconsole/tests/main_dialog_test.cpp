@@ -3,15 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include "device_server.h"
+#include "deviceapi/common/debug_log.h"
 #include "platform/ui/message_recorder.h"
 #include "test_scenarios.h"
 #include "testconsole/about_dialog.h"
 #include "testconsole/execute_page.h"
 #include "testconsole/reconnect_page.h"
+#include "testconsole/user_test_app.h"
 
 using platform::ui::MessageIcon;
 using platform::ui::MessageRecorder;
@@ -193,6 +198,46 @@ TEST(MainDialog, AboutBoxFromTheWindowMenuCommand) {
     EXPECT_EQ(title, "关于 TamrexIV网络版测试工具");
     EXPECT_TRUE(text.contains("TamrexIV网络版测试工具 3.0.0.1版"));
     EXPECT_TRUE(text.contains("example.com"));
+}
+
+TEST_F(MainDialogWithDevice, ClickOnTheBarReconnects) {
+    // A real click: the bar's notification rebuilds the bar's own items.
+    dlg_.OutBar().SetAnimationDelay(-1);
+    const QPoint at = dlg_.OutBar().GetItemGeometry(1).icon.center();
+    for (QEvent::Type type :
+         {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, dlg_.OutBar().mapToGlobal(at),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(&dlg_.OutBar(), &event);
+    }
+    EXPECT_FALSE(dlg_.ReconnectPage()->isHidden());
+    EXPECT_EQ(dlg_.ReconnectPage()->StatusText(), "重新连接卡片成功");
+    EXPECT_EQ(ItemTexts(dlg_.OutBar()), (std::vector<QString>{"执行文件", "重新连接"}));
+}
+
+// Trace lines are written only when a build switches the log on; then they
+// carry their level and name the file and line.
+TEST(MainDialog, TraceLinesCarryLevelAndSource) {
+    WorkingDirectory dir(0);
+    { User_Test_V2 app; }  // switches the log off, threshold 4
+    EXPECT_EQ(deviceapi::SetTraceEnabled(1), 0);
+    deviceapi::SetTraceLevel(deviceapi::kTraceError);
+    {
+        MessageRecorder boxes;
+        User_Test_V2Dlg dlg;
+        dlg.OnInitDialog();
+    }
+    deviceapi::SetTraceEnabled(0);
+    QFile file("trace.log");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString log = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(log.contains(QRegularExpression(
+        "Kestrin: "
+        "file:main_dialog\\.cpp\tline:\\d+\t没有到列举硬件设备句柄，返回错误代码为0x00000012\r\n")))
+        << log.toStdString();
+    EXPECT_FALSE(log.contains("准备重新连接卡片"));  // level 4 stays out at threshold 2
 }
 
 }  // namespace
