@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -49,6 +50,21 @@ int ReadAddress(const CommSocket* socket, const sockaddr_in& stored, std::uint8_
     *port = ntohs(stored.sin_port);
     *addressLength = 4;
     return 0;
+}
+
+// One send of the whole message; with `flags` MSG_DONTWAIT it fails with
+// EAGAIN instead of waiting for room.
+ssize_t SendOnce(CommSocket* socket, const void* data, std::uint32_t length, int flags) {
+    switch (socket->kind) {
+        case kCommStream:
+            return ::send(socket->handle, data, length, MSG_NOSIGNAL | flags);
+        case kCommDatagram:
+            return ::sendto(socket->handle, data, length, flags,
+                            reinterpret_cast<const sockaddr*>(&socket->peer), sizeof socket->peer);
+        default:
+            errno = EINVAL;
+            return kCommFailed;
+    }
 }
 
 }  // namespace
@@ -117,48 +133,65 @@ int CommConnect(CommSocket* socket, const std::uint8_t* address, std::uint16_t p
 }
 
 int CommSend(CommSocket* socket, const void* data, std::uint32_t length, std::uint32_t timeoutMs) {
-    const int ready = WaitReady(socket->handle, POLLOUT, timeoutMs);
-    if (ready != 0)
-        return ready;
-    ssize_t sent;
-    switch (CommSocketType(socket->handle)) {
-        case static_cast<int>(kCommStream):
-            sent = ::send(socket->handle, data, length, MSG_NOSIGNAL);
-            break;
-        case static_cast<int>(kCommDatagram):
-            sent = ::sendto(socket->handle, data, length, 0,
-                            reinterpret_cast<const sockaddr*>(&socket->peer), sizeof socket->peer);
-            break;
-        default:
-            return kCommFailed;
+    if (socket->handle < 0 || (socket->kind != kCommStream && socket->kind != kCommDatagram)) {
+        return kCommFailed;
+    }
+    // A socket with room takes the message at once; only a full one waits
+    // for room, up to the time-out. This spares a wait call per message.
+    ssize_t sent = SendOnce(socket, data, length, MSG_DONTWAIT);
+    if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        const int ready = WaitReady(socket->handle, POLLOUT, timeoutMs);
+        if (ready != 0)
+            return ready;
+        sent = SendOnce(socket, data, length, 0);
     }
     return sent >= 0 ? 0 : kCommFailed;
 }
 
 int CommReceive(CommSocket* socket, void* buffer, std::uint32_t* size, std::uint32_t timeoutMs) {
-    const int ready = WaitReady(socket->handle, POLLIN, timeoutMs);
-    if (ready != 0)
-        return ready;
-    ssize_t received;
-    switch (CommSocketType(socket->handle)) {
-        case static_cast<int>(kCommStream):
-            received = ::recv(socket->handle, buffer, *size, 0);
-            break;
-        case static_cast<int>(kCommDatagram): {
-            socklen_t length = sizeof socket->peer;
-            received = ::recvfrom(socket->handle, buffer, *size, 0,
-                                  reinterpret_cast<sockaddr*>(&socket->peer), &length);
-            socket->addressLength = static_cast<int>(length);
-            break;
-        }
-        default:
-            return kCommFailed;
+    if (socket->handle < 0 || (socket->kind != kCommStream && socket->kind != kCommDatagram)) {
+        return kCommFailed;
     }
+    // A stream waits through the socket's own receive time-out, set only when
+    // it changes (remembered in the reserved word), so that a reply costs one
+    // call. A datagram socket waits with poll: discovery ends on every call
+    // by its time-out, and the socket time-out's coarser timer would add tens
+    // of milliseconds to it. Whole seconds only; below one second nothing is
+    // waited for.
+    const auto seconds = static_cast<int>(timeoutMs / 1000);
+    int flags = 0;
+    if (socket->kind == kCommDatagram) {
+        const int ready = WaitReady(socket->handle, POLLIN, timeoutMs);
+        if (ready != 0)
+            return ready;
+    } else if (seconds == 0) {
+        flags = MSG_DONTWAIT;
+    } else if (socket->reservedWord != seconds) {
+        const timeval wait{seconds, 0};
+        if (::setsockopt(socket->handle, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait) != 0) {
+            return kCommFailed;
+        }
+        socket->reservedWord = seconds;
+    }
+    ssize_t received;
+    do {
+        if (socket->kind == kCommStream) {
+            received = ::recv(socket->handle, buffer, *size, flags);
+        } else {
+            socklen_t length = sizeof socket->peer;
+            received = ::recvfrom(socket->handle, buffer, *size, flags,
+                                  reinterpret_cast<sockaddr*>(&socket->peer), &length);
+            if (received >= 0)
+                socket->addressLength = static_cast<int>(length);
+        }
+    } while (received < 0 && errno == EINTR);
     if (received > 0) {
         *size = static_cast<std::uint32_t>(received);
         return 0;
     }
     *size = 0;
+    if (received < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        return kCommTimeout;
     return received == 0 ? 0 : kCommFailed;
 }
 

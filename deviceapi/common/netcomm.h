@@ -24,7 +24,7 @@ struct CommSocket {
     int addressLength;
     int reserved1;
     int reserved2;
-    int reservedWord;
+    int reservedWord;  // 0 at creation; the receive time-out set on the socket
 };
 
 // Addresses are 4 bytes in network order, ports in host order.

@@ -89,9 +89,15 @@ TEST(Netcomm, StreamClosedByPeerReadsAsNoBytes) {
     CommSocket client{};
     CommCreate(&client, kCommStream, kAny, 0);
     ASSERT_EQ(CommConnect(&client, kLoopback, ntohs(address.sin_port)), 0);
-    close(accept(listener, nullptr, nullptr));
+    const int server = accept(listener, nullptr, nullptr);
     char buffer[16];
     std::uint32_t size = sizeof buffer;
+    // Silence: below one second nothing is waited for.
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(CommReceive(&client, buffer, &size, 999), kCommTimeout);
+    EXPECT_LT(Seconds(start), 0.5);
+    close(server);
+    size = sizeof buffer;
     EXPECT_EQ(CommReceive(&client, buffer, &size, 1000), 0);
     EXPECT_EQ(size, 0u);
 

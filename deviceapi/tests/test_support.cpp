@@ -1,13 +1,9 @@
 #include "deviceapi/tests/test_support.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -18,9 +14,6 @@
 #include <sstream>
 
 #include "deviceapi/common/debug_log.h"
-#include "platform/process_info.h"
-
-extern char** environ;
 
 namespace deviceapi::testing {
 namespace {
@@ -90,61 +83,14 @@ void WorkDirTest::TraceAll() const {
 }
 
 std::string DemoScenario() {
-    return std::string(NETKEY_SOURCE_DIR) + "/peers/deviceserver/scenarios/demo.ini";
+    return deviceserver::DemoScenarioFile(NETKEY_SOURCE_DIR);
 }
 
 SimServer::SimServer(const std::string& scenario) {
-    const std::string program = platform::ExecutableDirectory() + "/deviceserver-sim";
-    const std::string file = scenario.empty() ? DemoScenario() : scenario;
-    int out[2];
-    if (::pipe(out) != 0)
-        return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> args = {program, "--scenario", file, "--discovery-port",
-                                     "0",     "--tcp-port", "0"};
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const int spawned =
-        posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    if (spawned != 0) {
-        pid_ = -1;
-        ::close(out[0]);
-        ADD_FAILURE() << "cannot start " << program;
-        return;
+    std::string error;
+    if (!process_.Start(scenario.empty() ? DemoScenario() : scenario, &error)) {
+        ADD_FAILURE() << error;
     }
-    std::string line;
-    char c;
-    while (Readable(out[0], 5000) && ::read(out[0], &c, 1) == 1 && c != '\n')
-        line += c;
-    ::close(out[0]);
-    unsigned udp = 0, tcp = 0;
-    if (std::sscanf(line.c_str(), "ready udp=%u tcp=%u", &udp, &tcp) != 2) {
-        ADD_FAILURE() << "deviceserver-sim did not get ready: " << line;
-        return;
-    }
-    udp_ = static_cast<std::uint16_t>(udp);
-    tcp_ = static_cast<std::uint16_t>(tcp);
-}
-
-SimServer::~SimServer() {
-    Stop();
-}
-
-void SimServer::Stop() {
-    if (pid_ <= 0)
-        return;
-    ::kill(pid_, SIGTERM);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    pid_ = -1;
 }
 
 Bytes U32(std::uint32_t value) {

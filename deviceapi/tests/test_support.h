@@ -3,7 +3,6 @@
 // reads "qv7cli.ini" and writes "trace.log" there), the stand-in server as a
 // child process, and small scripted peers on loopback.
 #include <gtest/gtest.h>
-#include <sys/types.h>
 
 #include <atomic>
 #include <cstdint>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "deviceapi/device_message.h"
+#include "peers/deviceserver/sim_process.h"
 
 namespace deviceapi::testing {
 
@@ -35,23 +35,18 @@ protected:
     std::string previous_;
 };
 
-// deviceserver-sim started with free ports on 127.0.0.1.
+// deviceserver-sim started with free ports on 127.0.0.1; the demo scenario
+// unless another is named.
 class SimServer {
 public:
     explicit SimServer(const std::string& scenario = "");
-    ~SimServer();
-    SimServer(const SimServer&) = delete;
-    SimServer& operator=(const SimServer&) = delete;
-
-    bool started() const { return udp_ != 0; }
-    std::uint16_t udp() const { return udp_; }
-    std::uint16_t tcp() const { return tcp_; }
-    void Stop();
+    bool started() const { return process_.udp() != 0; }
+    std::uint16_t udp() const { return process_.udp(); }
+    std::uint16_t tcp() const { return process_.tcp(); }
+    void Stop() { process_.Stop(); }
 
 private:
-    pid_t pid_ = -1;
-    std::uint16_t udp_ = 0;
-    std::uint16_t tcp_ = 0;
+    deviceserver::SimProcess process_;
 };
 
 std::string DemoScenario();

@@ -7,10 +7,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -21,23 +21,31 @@ namespace {
 
 using deviceserver::Scenario;
 
-std::mutex g_logMutex;
+bool g_quiet = false;  // set before any thread starts
 
+// One write per line, so that lines of different threads never mix.
 template <typename... Args>
 void Log(const char* format, Args... args) {
-    std::lock_guard lock(g_logMutex);
-    std::fprintf(stderr, "deviceserver-sim: ");
-    std::fprintf(stderr, format, args...);
-    std::fputc('\n', stderr);
+    char line[256] = "deviceserver-sim: ";
+    const std::size_t prefix = std::strlen(line);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    const int n = std::snprintf(line + prefix, sizeof line - prefix - 1, format, args...);
+#pragma GCC diagnostic pop
+    std::size_t length = prefix + (n < 0 ? 0 : std::min<std::size_t>(n, sizeof line - prefix - 2));
+    line[length++] = '\n';
+    if (::write(STDERR_FILENO, line, length) < 0)
+        return;
 }
 
 void Usage(std::FILE* out) {
     std::fputs(
         "usage: deviceserver-sim --scenario FILE [--bind ADDRESS] [--discovery-port N] "
-        "[--tcp-port N]\n"
+        "[--tcp-port N] [--quiet]\n"
         "  Serves the devices of FILE: discovery on UDP (default 7900), the device protocol\n"
         "  on TCP (default any free port); 0 picks a free port. Binds 127.0.0.1 by default.\n"
-        "  Prints \"ready udp=<port> tcp=<port>\" when ready; runs until SIGTERM or SIGINT.\n",
+        "  Prints \"ready udp=<port> tcp=<port>\" when ready; runs until SIGTERM or SIGINT.\n"
+        "  Logs every request on stderr unless --quiet.\n",
         out);
 }
 
@@ -72,7 +80,8 @@ void ServeDiscovery(int handle, std::uint16_t tcpPort) {
                                      reinterpret_cast<sockaddr*>(&from), &length);
         if (n < 0)
             continue;
-        Log("discovery request from %s:%u", inet_ntoa(from.sin_addr), ntohs(from.sin_port));
+        if (!g_quiet)
+            Log("discovery request from %s:%u", inet_ntoa(from.sin_addr), ntohs(from.sin_port));
         ::sendto(handle, reply.bytes, deviceapi::MessageLength(reply), 0,
                  reinterpret_cast<sockaddr*>(&from), length);
     }
@@ -89,8 +98,9 @@ void ServeConnection(int handle, const Scenario* scenario, std::uint64_t seed) {
             break;
         const auto reply = deviceserver::AnswerRequest(*scenario, &connection, *request,
                                                        static_cast<std::size_t>(n), &random);
-        Log("command %u, %zd bytes: %s", deviceapi::MessageCommand(*request), n,
-            reply ? "answered" : "left unanswered");
+        if (!g_quiet)
+            Log("command %u, %zd bytes: %s", deviceapi::MessageCommand(*request), n,
+                reply ? "answered" : "left unanswered");
         if (reply)
             ::send(handle, reply->bytes, deviceapi::MessageLength(*reply), MSG_NOSIGNAL);
     }
@@ -114,6 +124,8 @@ int main(int argc, char** argv) {
             bind = argv[++i];
         } else if (arg == "--discovery-port" && hasValue) {
             discoveryPort = std::strtol(argv[++i], nullptr, 10);
+        } else if (arg == "--quiet") {
+            g_quiet = true;
         } else if (arg == "--tcp-port" && hasValue) {
             tcpPort = std::strtol(argv[++i], nullptr, 10);
         } else {
