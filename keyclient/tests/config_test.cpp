@@ -69,6 +69,10 @@ struct Resolution {
     const char* resolved;  // "@" stands for the program directory
 };
 
+void PrintTo(const Resolution& r, std::ostream* os) {
+    *os << r.given;
+}
+
 class ConfigPath : public ::testing::TestWithParam<Resolution> {};
 
 TEST_P(ConfigPath, BareNamesAreTheProgramsFiles) {

@@ -211,6 +211,10 @@ std::vector<WireCase> WireCases() {
     };
 }
 
+void PrintTo(const WireCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class Wire : public SessionTest, public ::testing::WithParamInterface<WireCase> {};
 
 TEST_P(Wire, HeaderPayloadAndClearTail) {
@@ -252,6 +256,10 @@ struct RefusedCase {
     const char* name;
     std::function<std::uint32_t(KeyClient&)> call;
 };
+
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Refused : public SessionTest, public ::testing::WithParamInterface<RefusedCase> {};
 
@@ -301,6 +309,10 @@ struct MalformedCase {
     const char* name;
     Answer answer;
 };
+
+void PrintTo(const MalformedCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Malformed : public SessionTest, public ::testing::WithParamInterface<MalformedCase> {};
 
