@@ -6,9 +6,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <limits>
 
 namespace keyclient {
 
@@ -38,10 +40,12 @@ private:
 // out, -1 on an error.
 int WaitUntil(int fd, short events, Clock::time_point deadline) {
     for (;;) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        // A huge configured time-out waits as long as poll can, never forever.
+        const auto left = std::clamp<std::int64_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count(),
+            0, std::numeric_limits<int>::max());
         pollfd p{fd, events, 0};
-        const int n = ::poll(&p, 1, left.count() > 0 ? static_cast<int>(left.count()) : 0);
+        const int n = ::poll(&p, 1, static_cast<int>(left));
         if (n < 0 && errno == EINTR) {
             continue;
         }
