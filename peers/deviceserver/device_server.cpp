@@ -133,6 +133,33 @@ DeviceMessage DiscoveryReply(std::uint16_t tcpPort) {
     return reply;
 }
 
+std::string DescribeRequest(const DeviceMessage& request, std::size_t received) {
+    ItemView name{};
+    auto named = [&](const char* what) {
+        std::string text = what;
+        if (ItemGet(request, received, 2, &name)) {
+            text += ' ';
+            for (std::uint32_t i = 0; i < name.length && i < 16; ++i) {
+                const char c = static_cast<char>(name.data[i]);
+                text += c >= 0x20 && c < 0x7F ? c : '?';
+            }
+        }
+        return text;
+    };
+    switch (deviceapi::MessageCommand(request)) {
+        case deviceapi::kCommandEnumerate:
+            return "enumerate";
+        case deviceapi::kCommandOpen:
+            return named("open");
+        case deviceapi::kCommandExecute:
+            return named("execute");
+        case deviceapi::kCommandClose:
+            return "close";
+        default:
+            return "command " + std::to_string(deviceapi::MessageCommand(request));
+    }
+}
+
 std::optional<DeviceMessage> AnswerRequest(const Scenario& scenario, Connection* connection,
                                            const DeviceMessage& request, std::size_t received,
                                            std::mt19937_64* random) {

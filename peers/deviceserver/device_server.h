@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <random>
+#include <string>
 
 #include "deviceapi/device_message.h"
 #include "peers/deviceserver/scenario.h"
@@ -23,6 +24,9 @@ struct Connection {
 };
 
 deviceapi::DeviceMessage DiscoveryReply(std::uint16_t tcpPort);
+
+// A request in words for the log: "enumerate", "open TRV00001", "execute ECHO", "close".
+std::string DescribeRequest(const deviceapi::DeviceMessage& request, std::size_t received);
 
 // The reply to one request, or nothing when the program never answers.
 std::optional<deviceapi::DeviceMessage> AnswerRequest(const Scenario& scenario,

@@ -98,9 +98,11 @@ void ServeConnection(int handle, const Scenario* scenario, std::uint64_t seed) {
             break;
         const auto reply = deviceserver::AnswerRequest(*scenario, &connection, *request,
                                                        static_cast<std::size_t>(n), &random);
-        if (!g_quiet)
-            Log("command %u, %zd bytes: %s", deviceapi::MessageCommand(*request), n,
+        if (!g_quiet) {
+            Log("%s: %s",
+                deviceserver::DescribeRequest(*request, static_cast<std::size_t>(n)).c_str(),
                 reply ? "answered" : "left unanswered");
+        }
         if (reply)
             ::send(handle, reply->bytes, deviceapi::MessageLength(*reply), MSG_NOSIGNAL);
     }

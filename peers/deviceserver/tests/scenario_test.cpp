@@ -1,0 +1,59 @@
+#include "peers/deviceserver/scenario.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace deviceserver {
+namespace {
+
+class ScenarioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/scenario-test-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    std::optional<Scenario> Load(const std::string& text) {
+        const std::string file = dir_ + "/s.ini";
+        std::ofstream(file) << text;
+        return LoadScenario(file, &error_);
+    }
+
+    std::string dir_;
+    std::string error_;
+};
+
+TEST_F(ScenarioTest, DemoScenario) {
+    const auto scenario = LoadScenario(
+        std::string(NETKEY_SOURCE_DIR) + "/peers/deviceserver/scenarios/demo.ini", &error_);
+    ASSERT_TRUE(scenario) << error_;
+    ASSERT_EQ(scenario->devices.size(), 2u);
+    const SimDevice& first = scenario->devices[0];
+    EXPECT_EQ(first.identifier, "TRV00001");
+    EXPECT_EQ(first.record.dwDeviceVersion, 0x20001u);
+    EXPECT_EQ(first.record.dwHandle, 0x101u);
+    const Program* status = FindProgram(first, "NOEX");
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->kind, ProgramKind::Status);
+    EXPECT_EQ(status->value, 0x6981u);
+    EXPECT_EQ(FindProgram(first, "LONG")->value, 600u);
+    EXPECT_EQ(FindProgram(first, "NONE"), nullptr);
+}
+
+TEST_F(ScenarioTest, BadScenariosAreRefusedWithAReason) {
+    EXPECT_FALSE(Load("[server]\ndevices=1\n[device1]\nfile1=TOOLONG echo\n"));
+    EXPECT_NE(error_.find("device1/file1"), std::string::npos);
+    EXPECT_FALSE(Load("[server]\ndevices=1\n[device1]\nfile1=ABCD status\n"));
+    EXPECT_FALSE(Load("[server]\ndevices=1\n[device1]\nfile1=ABCD dance\n"));
+    EXPECT_FALSE(Load("[server]\ndevices=11\n"));
+    EXPECT_FALSE(LoadScenario(dir_ + "/missing.ini", &error_));
+    EXPECT_NE(error_.find("cannot read"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace deviceserver
