@@ -1,0 +1,145 @@
+// The console when its key service goes away in the middle of a walk and
+// comes back, and what is left of the administrator's password when the
+// console ends.
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTreeWidget>
+#include <atomic>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "keyclient/keyclient.h"
+#include "manager/core/keyclient_service.h"
+#include "manager/dialog_templates.h"
+#include "manager/kestrin_manager_dlg.h"
+#include "peers/keyservice/sim_process.h"
+
+namespace manager {
+namespace {
+
+// The real library, with a hook that runs before each connection query.
+class HookedService : public KeyClientService {
+public:
+    std::function<void()> before_connection_query;
+
+    std::uint32_t QueryConnection(std::uint32_t handle, std::uint8_t module, std::uint8_t* out,
+                                  std::uint32_t* out_len, std::uint32_t slot) override {
+        if (before_connection_query)
+            before_connection_query();
+        return KeyClientService::QueryConnection(handle, module, out, out_len, slot);
+    }
+};
+
+void AppendTexts(const QTreeWidgetItem* item, int depth, std::string& out) {
+    out += std::string(depth * 2, ' ') + item->text(0).toStdString() + "\n";
+    for (int i = 0; i < item->childCount(); ++i)
+        AppendTexts(item->child(i), depth + 1, out);
+}
+
+std::string TreeTexts(const QTreeWidget* tree) {
+    std::string out;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        AppendTexts(tree->topLevelItem(i), 0, out);
+    return out;
+}
+
+std::unique_ptr<keyservice::SimProcess> StartSim(const std::string& port) {
+    return std::make_unique<keyservice::SimProcess>(std::vector<std::string>{
+        "--scenario", std::string(NETKEY_SOURCE_DIR) + "/peers/keyservice/scenarios/demo.ini",
+        "--port", port});
+}
+
+class ServiceGone : public ::testing::Test {
+protected:
+    ServiceGone() {
+        sim_ = StartSim("0");
+        char dir[] = "/tmp/manager-hostile-XXXXXX";
+        if (::mkdtemp(dir) != nullptr)
+            dir_ = dir;
+        port_ = sim_->TcpPort();
+        // The UDP retry goes to the TCP port, where nothing answers datagrams.
+        std::ofstream(dir_ + "/clicfg.ini")
+            << "[Common]\nTimeOut=1\nSearchFlag=1\n[TCPUDP]\nbUsedTCP=1\nbUsedUDP=0\nTcpPort="
+            << port_ << "\nSearchList=127.0.0.1\n";
+        keyclient::UseConfigFile(dir_ + "/clicfg.ini");
+        dialog_ = std::make_unique<CKestrinManagerDlg>(service_);
+        dialog_->show();
+    }
+    ~ServiceGone() override {
+        dialog_.reset();
+        keyclient::UseConfigFile("");
+        std::remove((dir_ + "/clicfg.ini").c_str());
+        ::rmdir(dir_.c_str());
+    }
+    QPushButton* Button(int id) { return qobject_cast<QPushButton*>(dialog_->Control(id)); }
+
+    HookedService service_;
+    std::unique_ptr<keyservice::SimProcess> sim_;
+    std::string dir_;
+    std::uint16_t port_ = 0;
+    std::unique_ptr<CKestrinManagerDlg> dialog_;
+};
+
+TEST_F(ServiceGone, DuringAWalkTheTreeKeepsWhatWasAnsweredAndTheNextRefreshIsFull) {
+    ASSERT_TRUE(sim_->Ready());
+    Button(id::kConnect)->click();
+    dialog_->WaitForWalks();
+    const std::string full = TreeTexts(dialog_->Tree());
+    ASSERT_NE(full.find("  Module5\n"), std::string::npos) << full;
+
+    // The service stops after the walk's tenth connection query.
+    std::atomic<int> queries{0};
+    service_.before_connection_query = [&] {
+        if (++queries == 10)
+            sim_.reset();
+    };
+    Button(id::kRefresh)->click();
+    dialog_->WaitForWalks();
+    service_.before_connection_query = nullptr;
+    const std::string partial = TreeTexts(dialog_->Tree());
+    EXPECT_EQ(partial.rfind("加密锁\n  Module0\n", 0), 0u) << partial;
+    EXPECT_LT(partial.size(), full.size());
+    EXPECT_EQ(full.rfind(partial.substr(0, partial.find("  Module1")), 0), 0u)
+        << "what was answered is shown as it was\n"
+        << partial;
+    EXPECT_TRUE(Button(id::kRefresh)->isEnabled());
+    EXPECT_TRUE(Button(id::kConnect)->isEnabled());
+
+    // Back on the same port: the next refresh shows the full tree again.
+    sim_ = StartSim(std::to_string(port_));
+    ASSERT_TRUE(sim_->Ready());
+    Button(id::kRefresh)->click();
+    dialog_->WaitForWalks();
+    EXPECT_EQ(TreeTexts(dialog_->Tree()), full);
+}
+
+// ---- The stored password when the console ends ----------------------------------------------
+
+TEST(ConsoleEnd, WipesTheStoredCredentials) {
+    HookedService service;
+    // The dialog lives in storage of our own, so that its bytes can be read
+    // after it has gone.
+    alignas(CKestrinManagerDlg) unsigned char storage[sizeof(CKestrinManagerDlg)];
+    auto* dialog = new (storage) CKestrinManagerDlg(service);
+    const char kPassword[] = "Hunter2-Kestrin";
+    // As an accepted login dialog stores them.
+    auto& credentials = const_cast<AdminCredentials&>(dialog->Credentials());
+    ASSERT_EQ(StoreLogin(credentials, "admin", kPassword), LoginCheck::Accepted);
+    const auto* begin = reinterpret_cast<const unsigned char*>(&credentials);
+    const std::size_t offset = begin - storage;
+    ASSERT_EQ(std::memcmp(credentials.password.data(), kPassword, sizeof kPassword - 1), 0);
+
+    dialog->~CKestrinManagerDlg();
+    const std::string left(reinterpret_cast<const char*>(storage + offset),
+                           sizeof(AdminCredentials));
+    EXPECT_EQ(left.find(kPassword), std::string::npos);
+    EXPECT_EQ(left.find("admin"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace manager
