@@ -20,8 +20,14 @@ void COutBarCtrl::AnimateFolderSwitch(int from, int to) {
     // Where the headers below the new folder begin once it is open.
     const int footer = bottom - (n - to - 1) * h;
 
-    auto show = [this](QPixmap frame) {
-        m_animationFrame = std::move(frame);
+    // One step: `over` shifted down by `shift`, shown on `base` from `top`
+    // down to the headers below the new folder.
+    auto step = [&](const QPixmap& base, const QPixmap& over, int shift, int top) {
+        m_animationFrame = base;
+        QPainter p(&m_animationFrame);
+        p.setClipRect(QRect(client.left(), top, client.width(), footer - top));
+        p.drawPixmap(0, shift, over);
+        p.end();
         repaint();
         if (m_nAnimationDelay > 0) {
             QThread::msleep(static_cast<unsigned long>(m_nAnimationDelay));
@@ -29,28 +35,19 @@ void COutBarCtrl::AnimateFolderSwitch(int from, int to) {
     };
 
     if (to > from) {
-        // The new header rises from the bottom onto the old header's bottom.
+        // The new header rises from the bottom onto the old header's bottom;
+        // headers between the two folders ride above it.
         const int newHeaderTop = bottom - (n - to) * h;
         const int oldHeaderBottom = client.top() + (from + 1) * h - 1;
         const int finalTop = client.top() + to * h - 1;
         for (int y = newHeaderTop - h; y > oldHeaderBottom; y -= h) {
-            QPixmap frame = before;
-            QPainter p(&frame);
-            p.setClipRect(QRect(client.left(), y, client.width(), footer - y));
-            p.drawPixmap(0, y - finalTop, after);
-            p.end();
-            show(std::move(frame));
+            step(before, after, y - finalTop, std::max(oldHeaderBottom, y - (to - from - 1) * h));
         }
     } else {
         // The old content, with the headers between, slides down out of the way.
         const int areaTop = client.top() + (to + 1) * h - 1;
         for (int y = areaTop; y < footer; y += h) {
-            QPixmap frame = after;
-            QPainter p(&frame);
-            p.setClipRect(QRect(client.left(), y, client.width(), footer - y));
-            p.drawPixmap(0, y - areaTop, before);
-            p.end();
-            show(std::move(frame));
+            step(after, before, y - areaTop, y);
         }
     }
     m_animationFrame = QPixmap();

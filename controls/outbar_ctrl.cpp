@@ -2,6 +2,7 @@
 #include "controls/outbar_ctrl.h"
 
 #include <QEvent>
+#include <utility>
 
 #include "controls/outbar_label_edit.h"
 #include "controls/window_style.h"
@@ -152,15 +153,24 @@ void COutBarCtrl::SetSelFolder(int folder) {
     update();
 }
 
-CImageList* COutBarCtrl::SetImageList(CImageList* list, int kind) {
-    CImageList** slot = kind == kSmallImages   ? &m_pSmallImages
-                        : kind == kLargeImages ? &m_pLargeImages
-                                               : nullptr;
+namespace {
+
+// Puts `list` in the slot of `kind` (1 small, 2 large); returns what was
+// there, or null without a change for any other kind.
+CImageList* SwapImageList(CImageList*& small, CImageList*& large, CImageList* list, int kind) {
+    CImageList** slot = kind == COutBarCtrl::kSmallImages   ? &small
+                        : kind == COutBarCtrl::kLargeImages ? &large
+                                                            : nullptr;
     if (slot == nullptr) {
         return nullptr;
     }
-    CImageList* previous = *slot;
-    *slot = list;
+    return std::exchange(*slot, list);
+}
+
+}  // namespace
+
+CImageList* COutBarCtrl::SetImageList(CImageList* list, int kind) {
+    CImageList* previous = SwapImageList(m_pSmallImages, m_pLargeImages, list, kind);
     update();
     return previous;
 }
@@ -170,14 +180,7 @@ CImageList* COutBarCtrl::SetFolderImageList(int folder, CImageList* list, int ki
         return nullptr;
     }
     OutBarFolder& f = m_folders[static_cast<size_t>(folder)];
-    CImageList** slot = kind == kSmallImages   ? &f.smallImages
-                        : kind == kLargeImages ? &f.largeImages
-                                               : nullptr;
-    if (slot == nullptr) {
-        return nullptr;
-    }
-    CImageList* previous = *slot;
-    *slot = list;
+    CImageList* previous = SwapImageList(f.smallImages, f.largeImages, list, kind);
     update();
     return previous;
 }

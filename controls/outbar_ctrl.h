@@ -222,6 +222,10 @@ private:
     void ItemClicked(int item);
     void EndTracking();
 
+    // Replaces any open edit with `edit` over `rect`, holding `text`, focused.
+    void OpenLabelEdit(OutBarLabelEdit* edit, const QRect& rect, const QString& text);
+    // The whole bar drawn off-screen, ready to copy in one go.
+    QPixmap PaintToPixmap();
     // The bar as it looks with `folder` open, for the folder-switch animation.
     QPixmap RenderWithFolder(int folder);
 

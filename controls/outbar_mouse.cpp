@@ -268,7 +268,9 @@ void COutBarCtrl::DropItem(int source, int target) {
     param.drop.target = target;
     param.drop.folder = m_nSelFolder;
     param.drop.item = source;
-    if (Notify(OBN_DRAGITEM, param) == 0 || !IsValidItem(source)) {
+    // The owner may have changed the bar while it answered.
+    if (Notify(OBN_DRAGITEM, param) == 0 || param.drop.folder != m_nSelFolder ||
+        !IsValidItem(source)) {
         return;
     }
     auto& items = m_folders[static_cast<size_t>(m_nSelFolder)].items;

@@ -17,16 +17,20 @@ void COutBarCtrl::paintEvent(QPaintEvent*) {
         return;
     }
     UpdateScrollButtons();
-    const qreal ratio = devicePixelRatioF();
-    QPixmap buffer(size() * ratio);
-    buffer.setDevicePixelRatio(ratio);
-    {
-        QPainter p(&buffer);
-        PaintBar(p);
-    }
-    screen.drawPixmap(0, 0, buffer);
+    screen.drawPixmap(0, 0, PaintToPixmap());
     PaintHighlights(screen);
     PaintDropMark(screen);
+}
+
+QPixmap COutBarCtrl::PaintToPixmap() {
+    const qreal ratio = devicePixelRatioF();
+    QPixmap pixmap(size() * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    {
+        QPainter p(&pixmap);
+        PaintBar(p);
+    }
+    return pixmap;
 }
 
 QPixmap COutBarCtrl::RenderWithFolder(int folder) {
@@ -35,13 +39,7 @@ QPixmap COutBarCtrl::RenderWithFolder(int folder) {
     m_nSelFolder = folder;
     m_nFirstItem = folder == savedFolder ? savedFirst : 0;
     UpdateScrollButtons();
-    const qreal ratio = devicePixelRatioF();
-    QPixmap pixmap(size() * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    {
-        QPainter p(&pixmap);
-        PaintBar(p);
-    }
+    QPixmap pixmap = PaintToPixmap();
     m_nSelFolder = savedFolder;
     m_nFirstItem = savedFirst;
     UpdateScrollButtons();

@@ -4,21 +4,25 @@
 
 namespace controls {
 
+void COutBarCtrl::OpenLabelEdit(OutBarLabelEdit* edit, const QRect& rect, const QString& text) {
+    if (m_pEdit) {
+        m_pEdit->Cancel();
+    }
+    m_pEdit = edit;
+    edit->setGeometry(rect);
+    edit->setPlainText(text);
+    edit->show();
+    edit->selectAll();
+    edit->setFocus(Qt::OtherFocusReason);
+}
+
 void COutBarCtrl::StartFolderRename(int folder) {
     const OutBarFolder* f = GetFolder(folder);
     if (f == nullptr) {
         return;
     }
-    if (m_pEdit) {
-        m_pEdit->Cancel();
-    }
-    auto* edit = new OutBarLabelEdit(this, OutBarLabelEdit::kFolderCaption, folder, true, false);
-    edit->setGeometry(GetFolderRect(folder).adjusted(2, 2, -2, -2));
-    edit->setPlainText(f->caption);
-    m_pEdit = edit;
-    edit->show();
-    edit->selectAll();
-    edit->setFocus(Qt::OtherFocusReason);
+    OpenLabelEdit(new OutBarLabelEdit(this, OutBarLabelEdit::kFolderCaption, folder, true, false),
+                  GetFolderRect(folder).adjusted(2, 2, -2, -2), f->caption);
 }
 
 void COutBarCtrl::StartItemRename(int item) {
@@ -26,29 +30,21 @@ void COutBarCtrl::StartItemRename(int item) {
     if (it == nullptr) {
         return;
     }
-    if (m_pEdit) {
-        m_pEdit->Cancel();
-    }
     const OutBarItemGeometry g = GetItemGeometry(item);
     const int lineHeight = fontMetrics().height();
     const bool small = IsSmallIconView();
-    auto* edit = new OutBarLabelEdit(this, OutBarLabelEdit::kItemLabel, item, !small, small);
+    QRect rect;
     if (small) {
-        // Over the label, a little above its top line so the text stays in place.
-        edit->setGeometry(QRect(g.block.left() + g.icon.width() + 1, g.block.top() - 6 + 3,
-                                std::max(g.label.width(), lineHeight) + 10, lineHeight + 8));
+        // Beside the icon, 6 pixels above the label and as far below it.
+        rect = QRect(g.block.left() + g.icon.width() + 1, g.label.top() - 6,
+                     std::max(g.label.width(), lineHeight) + 10, lineHeight + 12);
     } else {
         const QRect area = GetInsideRect();
-        edit->setGeometry(QRect(area.left() + 5, g.label.top(), area.width() - 10,
-                                std::max(g.label.height(), lineHeight) + 5 + 4));
+        rect = QRect(area.left() + 5, g.label.top(), area.width() - 10,
+                     std::max(g.label.height(), lineHeight) + 5 + 4);
     }
-    edit->setPlainText(it->label);
-    if (!small) {
-    }
-    m_pEdit = edit;
-    edit->show();
-    edit->selectAll();
-    edit->setFocus(Qt::OtherFocusReason);
+    OpenLabelEdit(new OutBarLabelEdit(this, OutBarLabelEdit::kItemLabel, item, !small, small), rect,
+                  it->label);
 }
 
 }  // namespace controls
