@@ -35,12 +35,12 @@ void COutBarCtrl::AnimateFolderSwitch(int from, int to) {
     };
 
     if (to > from) {
-        // The new header rises from the bottom onto the old header's bottom;
-        // headers between the two folders ride above it.
+        // The new header rises from the bottom onto the old header's bottom
+        // (its own place once open); headers between ride above it.
         const int newHeaderTop = bottom - (n - to) * h;
         const int oldHeaderBottom = client.top() + (from + 1) * h - 1;
         const int finalTop = client.top() + to * h - 1;
-        for (int y = newHeaderTop - h; y > oldHeaderBottom; y -= h) {
+        for (int y = newHeaderTop - h; y > finalTop; y -= h) {
             step(before, after, y - finalTop, std::max(oldHeaderBottom, y - (to - from - 1) * h));
         }
     } else {
