@@ -64,18 +64,6 @@ Bytes RecordsReply(std::uint32_t status, int count) {
     return Reply({U32(status), U32(static_cast<std::uint32_t>(records.size())), records});
 }
 
-std::uint16_t ClosedPort() {
-    const int handle = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(handle, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(handle, reinterpret_cast<sockaddr*>(&address), &length);
-    close(handle);
-    return ntohs(address.sin_port);
-}
-
 TEST_F(EnumDevicesTest, FixedServerWithTheSizeQuery) {
     SimServer sim;
     ASSERT_TRUE(sim.started());
@@ -159,9 +147,9 @@ TEST_F(EnumDevicesTest, EachFailingServerIsSkippedWithItsTraceLine) {
     ScriptedServer shortItem(reply(shortRecords));
     ScriptedServer none(reply(Reply({U32(18)})));
     ScriptedServer good(reply(RecordsReply(0, 1)));
-    ScriptedDiscovery discovery({ClosedPort(), reset.port(), empty.port(), noCount.port(),
-                                 wideStatus.port(), cut.port(), shortItem.port(), none.port(),
-                                 good.port()});
+    ScriptedDiscovery discovery({testing::ClosedLoopbackPort(), reset.port(), empty.port(),
+                                 noCount.port(), wideStatus.port(), cut.port(), shortItem.port(),
+                                 none.port(), good.port()});
     WriteConfig(discovery.port(), 0);
     DeviceContext records[3] = {};
     std::uint32_t size = sizeof records;

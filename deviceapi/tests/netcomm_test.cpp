@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cstring>
 
+#include "deviceapi/tests/test_support.h"
+
 namespace deviceapi {
 namespace {
 
@@ -77,18 +79,12 @@ TEST(Netcomm, DatagramReceiveReportsTheSender) {
 }
 
 TEST(Netcomm, StreamClosedByPeerReadsAsNoBytes) {
-    const int listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    listen(listener, 1);
-    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    std::uint16_t listening = 0;
+    const int listener = testing::BindLoopback(SOCK_STREAM, &listening);
 
     CommSocket client{};
     CommCreate(&client, kCommStream, kAny, 0);
-    ASSERT_EQ(CommConnect(&client, kLoopback, ntohs(address.sin_port)), 0);
+    ASSERT_EQ(CommConnect(&client, kLoopback, listening), 0);
     const int server = accept(listener, nullptr, nullptr);
     char buffer[16];
     std::uint32_t size = sizeof buffer;
@@ -108,7 +104,7 @@ TEST(Netcomm, StreamClosedByPeerReadsAsNoBytes) {
     int peerLength = 0;
     std::uint16_t port = 0;
     EXPECT_EQ(CommPeerAddress(&client, peer, &peerLength, &port), 0);
-    EXPECT_EQ(port, ntohs(address.sin_port));
+    EXPECT_EQ(port, listening);
     EXPECT_EQ(CommSend(&client, "x", 1, 1000), kCommFailed);
     close(listener);
 }

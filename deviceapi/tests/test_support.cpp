@@ -26,6 +26,13 @@ sockaddr_in Loopback(std::uint16_t port) {
     return address;
 }
 
+bool Readable(int handle, int ms) {
+    pollfd entry{handle, POLLIN, 0};
+    return ::poll(&entry, 1, ms) > 0;
+}
+
+}  // namespace
+
 int BindLoopback(int type, std::uint16_t* port) {
     const int handle = ::socket(AF_INET, type | SOCK_CLOEXEC, 0);
     sockaddr_in address = Loopback(0);
@@ -39,12 +46,11 @@ int BindLoopback(int type, std::uint16_t* port) {
     return handle;
 }
 
-bool Readable(int handle, int ms) {
-    pollfd entry{handle, POLLIN, 0};
-    return ::poll(&entry, 1, ms) > 0;
+std::uint16_t ClosedLoopbackPort() {
+    std::uint16_t port = 0;
+    ::close(BindLoopback(SOCK_STREAM, &port));
+    return port;
 }
-
-}  // namespace
 
 void WorkDirTest::SetUp() {
     previous_ = std::filesystem::current_path();

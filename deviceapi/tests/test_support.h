@@ -51,6 +51,11 @@ private:
 
 std::string DemoScenario();
 
+// A socket bound on 127.0.0.1 at a free port (listening when a stream).
+int BindLoopback(int type, std::uint16_t* port);
+// A loopback TCP port where nobody listens.
+std::uint16_t ClosedLoopbackPort();
+
 // The raw bytes a scripted peer answers with; nothing closes the connection.
 using Bytes = std::vector<std::uint8_t>;
 using Script = std::function<std::optional<Bytes>(const DeviceMessage& request, std::size_t size)>;

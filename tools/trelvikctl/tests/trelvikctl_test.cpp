@@ -70,17 +70,7 @@ protected:
     }
 
     // A fixed server on a port where nobody listens.
-    void UseNobody() {
-        const int handle = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        bind(handle, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        getsockname(handle, reinterpret_cast<sockaddr*>(&address), &length);
-        close(handle);
-        WriteConfig(1, ntohs(address.sin_port));
-    }
+    void UseNobody() { WriteConfig(1, deviceapi::testing::ClosedLoopbackPort()); }
 
     std::unique_ptr<SimServer> sim_;
 };
