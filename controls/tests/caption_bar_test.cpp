@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <QScreen>
 #include <QStyle>
+#include <QTest>
 
 #include "controls/caption_bar.h"
 #include "controls/window_style.h"
@@ -108,6 +110,36 @@ TEST(CaptionBar, AppearanceKeepsWhatIsNotGiven) {
     // Border width 0: the inner background never shows.
     CaptionHost flat(CCaptionBar::kFrameFlag, 0);
     EXPECT_EQ(flat.Paint().pixelColor(150, 15), kFace);
+}
+
+// What the window shows now, partial redraws included.
+QImage OnScreen(QWidget& host, const QWidget& bar) {
+    return host.screen()->grabWindow(host.winId()).toImage().copy(bar.geometry());
+}
+
+TEST(CaptionBar, TextAndIconRedrawOnlyWhatIsGiven) {
+    CaptionHost h(CCaptionBar::kFrameFlag, 4, "Title");
+    QPixmap red(16, 16);
+    red.fill(Qt::red);
+    h.bar.SetAppearance(0, nullptr, QString(), QIcon(red));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&h.host));
+    h.bar.repaint();
+    const int iconWidth = h.bar.style()->pixelMetric(QStyle::PM_SmallIconSize);
+    const QPoint icon(300 - 4 - iconWidth - 2 + iconWidth / 2, 15);
+    ASSERT_EQ(OnScreen(h.host, h.bar).pixelColor(icon), QColor(Qt::red));
+
+    h.bar.SetTextAndIcon("Another title", QIcon());
+    QImage shown = OnScreen(h.host, h.bar);
+    EXPECT_EQ(shown.pixelColor(icon), kInner) << "the icon is gone until the next paint";
+    EXPECT_EQ(shown.pixelColor(0, 0), kHighlight) << "the frame stays";
+
+    h.bar.SetTextAndIcon(QString(), QIcon(red));
+    shown = OnScreen(h.host, h.bar);
+    EXPECT_EQ(shown.pixelColor(icon), QColor(Qt::red));
+    EXPECT_FALSE(InkIn(shown, 10, 100, kInner)) << "the text is gone until the next paint";
+
+    h.bar.repaint();
+    EXPECT_TRUE(InkIn(OnScreen(h.host, h.bar), 10, 100, kInner));
 }
 
 TEST(CaptionBar, SystemColourChangeRereadsTheFrameColours) {
