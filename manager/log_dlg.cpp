@@ -23,6 +23,7 @@ CLogDlg::CLogDlg(AdminCredentials& credentials, QWidget* owner)
       credentials_(credentials),
       built_(this, LoginTemplate()) {
     setObjectName(QStringLiteral("CLogDlg"));
+    KeepSecretsInProcess();
     built_.As<QLineEdit>(id::kPassword)->setEchoMode(QLineEdit::Password);
     // The outline's caption is centred (the first row of the template).
     qobject_cast<QGroupBox*>(built_.All().front())->setAlignment(Qt::AlignHCenter);

@@ -1,5 +1,8 @@
 #include "manager/core/admin_credentials.h"
 
+#include <sys/prctl.h>
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstring>
 #include <optional>
@@ -21,6 +24,12 @@ void WipeString(std::string& s) {
 }
 
 }  // namespace
+
+void KeepSecretsInProcess() {
+    const rlimit no_core{0, 0};
+    ::setrlimit(RLIMIT_CORE, &no_core);
+    ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+}
 
 void AdminCredentials::Wipe() {
     SecureZero(user_name.data(), user_name.size());

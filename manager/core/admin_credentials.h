@@ -25,6 +25,11 @@ struct AdminCredentials {
     void Wipe();
 };
 
+// Keeps a password that this process holds out of core files and away from
+// other processes (no core file, no attaching). Call it before a password
+// is typed or read.
+void KeepSecretsInProcess();
+
 enum class LoginCheck { Accepted, Empty, TooLong };
 
 // Checks typed UTF-8 entries as the login dialog does (lengths counted in

@@ -2,6 +2,8 @@
 // comes back, and what is left of the administrator's password when the
 // console ends.
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 
 #include <QPushButton>
 #include <QTreeWidget>
@@ -17,6 +19,7 @@
 #include "manager/core/keyclient_service.h"
 #include "manager/dialog_templates.h"
 #include "manager/kestrin_manager_dlg.h"
+#include "manager/log_dlg.h"
 #include "peers/keyservice/sim_process.h"
 
 namespace manager {
@@ -139,6 +142,16 @@ TEST(ConsoleEnd, WipesTheStoredCredentials) {
                            sizeof(AdminCredentials));
     EXPECT_EQ(left.find(kPassword), std::string::npos);
     EXPECT_EQ(left.find("admin"), std::string::npos);
+}
+
+TEST(ConsoleEnd, NoCoreFileOnceTheLoginDialogHasBeenShown) {
+    AdminCredentials credentials;
+    CLogDlg login(credentials, nullptr);
+    rlimit core{};
+    ASSERT_EQ(::getrlimit(RLIMIT_CORE, &core), 0);
+    EXPECT_EQ(core.rlim_cur, 0u);
+    EXPECT_EQ(core.rlim_max, 0u);
+    EXPECT_EQ(::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), 0);
 }
 
 }  // namespace

@@ -173,6 +173,7 @@ int Tree(manager::KeyService& service, const Options& o) {
 }
 
 int Disconnect(manager::KeyService& service, const Options& o) {
+    manager::KeepSecretsInProcess();
     std::string password;
     std::getline(std::cin, password);
     if (!password.empty() && password.back() == '\r')

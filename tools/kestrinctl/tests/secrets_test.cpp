@@ -1,0 +1,161 @@
+// The administrator's password reaches kestrinctl on standard input only and
+// leaves it only towards the key service: not on its command line, not in
+// what it prints, not in the stand-in's log, and never in a core file.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "peers/keyservice/sim_process.h"
+#include "platform/process_info.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr char kPassword[] = "Wq7-secret-Hx";
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string ReadAll(int fd) {
+    std::string out;
+    char buffer[4096];
+    ssize_t got;
+    while ((got = ::read(fd, buffer, sizeof buffer)) > 0)
+        out.append(buffer, static_cast<std::size_t>(got));
+    return out;
+}
+
+class Secrets : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char dir[] = "/tmp/kestrinctl-secrets-XXXXXX";
+        ASSERT_NE(::mkdtemp(dir), nullptr);
+        dir_ = dir;
+        std::ofstream(dir_ + "/scenario.ini")
+            << "[Service]\nVendorIDs=00000000\nKeyHandle=0x4B530001\nAdminUser=admin\n"
+               "AdminPassword="
+            << kPassword
+            << "\n[Module5]\nShared=1\nMaxConnections=4\n"
+               "Slot0=00-1a-2b-3c-4d-5e, 2026-12-12 08:15:02, 1, 4120\n";
+        sim_ = std::make_unique<keyservice::SimProcess>(
+            std::vector<std::string>{"--scenario", dir_ + "/scenario.ini", "--port", "0"});
+        ASSERT_TRUE(sim_->Ready());
+        std::ofstream(dir_ + "/clicfg.ini")
+            << "[Common]\nTimeOut=1\nSearchFlag=1\n[TCPUDP]\nbUsedTCP=1\nbUsedUDP=0\nTcpPort="
+            << sim_->TcpPort() << "\nSearchList=127.0.0.1\n";
+    }
+    void TearDown() override {
+        sim_.reset();
+        std::remove((dir_ + "/scenario.ini").c_str());
+        std::remove((dir_ + "/clicfg.ini").c_str());
+        ::rmdir(dir_.c_str());
+    }
+
+    struct Run {
+        int status = -1;
+        std::string out, err, cmdline, limits;
+    };
+
+    // Starts kestrinctl with `args`, looks at it while it waits for its
+    // standard input, then types `input` and collects what it prints.
+    Run Kestrinctl(std::vector<std::string> args, const std::string& input) {
+        args.insert(args.begin(), {platform::ExecutableDirectory() + "/kestrinctl", "--config",
+                                   dir_ + "/clicfg.ini"});
+        int in[2], out[2], err[2];
+        Run run;
+        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 ||
+            ::pipe2(err, O_CLOEXEC) != 0)
+            return run;
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::dup2(in[0], 0);
+            ::dup2(out[1], 1);
+            ::dup2(err[1], 2);
+            std::vector<char*> argv;
+            for (auto& a : args)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        ::close(err[1]);
+        // Once it has made itself safe to type to, the core limit is 0.
+        const std::string proc = "/proc/" + std::to_string(pid);
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        do {
+            run.limits = ReadFile(proc + "/limits");
+            if (run.limits.find("Max core file size        0                    0") !=
+                    std::string::npos ||
+                ReadFile(proc + "/stat").find(") Z ") != std::string::npos)
+                break;  // safe, or already ended
+            std::this_thread::sleep_for(10ms);
+        } while (std::chrono::steady_clock::now() < deadline);
+        run.cmdline = ReadFile(proc + "/cmdline");
+        (void)!::write(in[1], input.data(), input.size());
+        ::close(in[1]);
+        std::thread errors([&] { run.err = ReadAll(err[0]); });
+        run.out = ReadAll(out[0]);
+        errors.join();
+        ::close(out[0]);
+        ::close(err[0]);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return run;
+    }
+
+    std::string dir_;
+    std::unique_ptr<keyservice::SimProcess> sim_;
+};
+
+const std::vector<std::string> kDisconnect = {
+    "disconnect", "00000000", "--module", "5", "--mac", "00-1a-2b-3c-4d-5e", "--user", "admin"};
+
+TEST_F(Secrets, WrongPasswordIsReadFromStandardInputAndNeverShown) {
+    const Run run = Kestrinctl(kDisconnect, std::string(kPassword) + "x\n");
+    EXPECT_EQ(run.status, 4) << run.out << run.err;
+    EXPECT_EQ(run.err, "用户名或密码不正确\n");
+    EXPECT_NE(run.limits.find("Max core file size        0                    0"),
+              std::string::npos)
+        << run.limits;
+    for (const std::string& seen : {run.out, run.err, run.cmdline, sim_->Log()})
+        EXPECT_EQ(seen.find(kPassword), std::string::npos) << seen;
+}
+
+TEST_F(Secrets, RightPasswordWithWindowsLineEndGoesOnlyToTheService) {
+    const Run run = Kestrinctl(kDisconnect, std::string(kPassword) + "\r\n");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(run.out, "删除成功\n");
+    for (const std::string& seen : {run.out, run.err, run.cmdline, sim_->Log()})
+        EXPECT_EQ(seen.find(kPassword), std::string::npos) << seen;
+}
+
+TEST_F(Secrets, NoCommandLineOptionTakesAPassword) {
+    for (const char* option : {"--password", "--pass", "-p"}) {
+        std::vector<std::string> args = kDisconnect;
+        args.insert(args.end(), {option, kPassword});
+        const Run run = Kestrinctl(args, "");
+        EXPECT_EQ(run.status, 3) << option;
+        EXPECT_EQ(run.err.find(kPassword), std::string::npos) << run.err;
+    }
+}
+
+}  // namespace
