@@ -11,12 +11,12 @@ namespace controls::gallery {
 GalleryWindow::GalleryWindow() {
     setWindowTitle(QStringLiteral("controls-gallery"));
     setFont(platform::ui::TemplateFont(QStringLiteral("宋体"), 9));
-    setFixedSize(640, 420);
+    setFixedSize(780, 420);
 
     m_log = new QPlainTextEdit(this);
     m_log->setReadOnly(true);
-    m_log->setGeometry(146, 196, 486, 216);
-    Log(QStringLiteral("Notifications from the bar:"));
+    m_log->setGeometry(304, 196, 468, 216);
+    Log(QStringLiteral("Notifications from the bars:"));
 
     for (Picture picture : {Picture::Run, Picture::Reconnect, Picture::Key, Picture::Server,
                             Picture::Log, Picture::Settings, Picture::Globe, Picture::Mail}) {
@@ -24,12 +24,9 @@ GalleryWindow::GalleryWindow() {
         m_largeImages.Add(DrawPicture(picture, 32));
     }
 
-    m_bar.Create(ws::kVisible | ws::kChild, QRect(8, 8, 130, 404), this, 0xE900,
-                 COutBarCtrl::fDragItems | COutBarCtrl::fAnimateFolders | COutBarCtrl::fSelectItem);
-    m_bar.SetImageList(&m_largeImages, COutBarCtrl::kLargeImages);
-    m_bar.SetImageList(&m_smallImages, COutBarCtrl::kSmallImages);
-    m_bar.SetOwner(
-        [this](int code, const OutBarNotifyParam& param) { return OnOutbarNotify(code, param); });
+    SetUpBar(m_bar, QRect(8, 8, 130, 404), COutBarCtrl::fSelectItem, QString());
+    SetUpBar(m_smallBar, QRect(146, 8, 150, 404), COutBarCtrl::fSmallIcon,
+             QStringLiteral("small bar: "));
     const int console = m_bar.AddFolder(QStringLiteral("网络版测试工具"), 0);
     m_bar.InsertItem(console, 0, QStringLiteral("执行文件"), 0, 0);
     m_bar.InsertItem(console, 1, QStringLiteral("重新连接"), 1, 0);
@@ -43,8 +40,18 @@ GalleryWindow::GalleryWindow() {
     m_bar.InsertItem(links, -1, QStringLiteral("Mail"), 7, 0);
     m_bar.SetSelFolder(0);
 
+    // Enough small items to need the scroll buttons.
+    const int devices = m_smallBar.AddFolder(QStringLiteral("Devices"), 0);
+    for (int k = 1; k <= 20; ++k) {
+        m_smallBar.InsertItem(devices, -1, QStringLiteral("Key device %1").arg(k), k % 2 ? 2 : 3,
+                              0);
+    }
+    m_smallBar.AddFolder(QStringLiteral("Servers"), 1);
+    m_smallBar.InsertItem(1, -1, QStringLiteral("127.0.0.1:7900"), 3, 0);
+    m_smallBar.SetSelFolder(0);
+
     m_caption.Create(this, QStringLiteral("TamrexIV 网络版测试工具"), CCaptionBar::kFrameFlag,
-                     ws::kVisible | ws::kChild | 0x201, QRect(146, 8, 486, 30), 0xFFFF);
+                     ws::kVisible | ws::kChild | 0x201, QRect(304, 8, 468, 30), 0xFFFF);
     m_caption.m_clrBackground = palette().color(QPalette::Dark);
     m_caption.m_clrText = palette().color(QPalette::Base);
     m_captionFont = font();
@@ -53,19 +60,20 @@ GalleryWindow::GalleryWindow() {
     m_caption.SetAppearance(4, &m_captionFont, QString(), QIcon(DrawPicture(Picture::Key, 16)));
 
     auto* about = new QLabel(this);
-    about->setGeometry(146, 48, 486, 60);
+    about->setGeometry(304, 48, 468, 60);
     about->setWordWrap(true);
     about->setText(QStringLiteral(
         "Click an item to put its name on the caption bar; drag an item off itself and drop "
-        "it on another to move it; press a header to open its folder. Hold the scroll "
-        "buttons of a full folder. The links below open with the desktop's handler."));
+        "it on another to move it; press a header to open its folder; hold the scroll "
+        "buttons of the small bar. The buttons act on the large bar. The links open with "
+        "the desktop's handler."));
 
     m_siteLabel = new QLabel(QStringLiteral("http://www.example.com/"), this);
-    m_siteLabel->setGeometry(146, 112, 240, 40);
+    m_siteLabel->setGeometry(304, 112, 230, 40);
     m_siteLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_siteLink.Attach(m_siteLabel);
     m_mailLabel = new QLabel(QStringLiteral("support@example.com"), this);
-    m_mailLabel->setGeometry(392, 112, 240, 40);
+    m_mailLabel->setGeometry(542, 112, 230, 40);
     m_mailLabel->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     m_mailLink.SetLinkUrl(QStringLiteral("mailto:support@example.com"));
     m_mailLink.Attach(m_mailLabel);
@@ -82,45 +90,57 @@ GalleryWindow::GalleryWindow() {
         {QStringLiteral("Rename item"),
          [this] { m_bar.StartItemRename(std::max(m_bar.GetPressedItem(), 0)); }},
     };
-    int x = 146;
+    int x = 304;
     for (const Button& b : buttons) {
         auto* button = new QPushButton(b.text, this);
-        button->setGeometry(x, 160, 114, 26);
+        button->setGeometry(x, 160, 108, 26);
         connect(button, &QPushButton::clicked, this, b.action);
-        x += 124;
+        x += 120;
     }
+}
+
+void GalleryWindow::SetUpBar(COutBarCtrl& bar, const QRect& rect, std::uint32_t flags,
+                             const QString& name) {
+    bar.Create(ws::kVisible | ws::kChild, rect, this, 0xE900,
+               flags | COutBarCtrl::fDragItems | COutBarCtrl::fAnimateFolders);
+    bar.SetImageList(&m_largeImages, COutBarCtrl::kLargeImages);
+    bar.SetImageList(&m_smallImages, COutBarCtrl::kSmallImages);
+    bar.SetOwner([this, &bar, name](int code, const OutBarNotifyParam& param) {
+        return OnOutbarNotify(bar, name, code, param);
+    });
 }
 
 void GalleryWindow::Log(const QString& line) {
     m_log->appendPlainText(line);
 }
 
-long GalleryWindow::OnOutbarNotify(int code, const OutBarNotifyParam& param) {
+long GalleryWindow::OnOutbarNotify(COutBarCtrl& bar, const QString& name, int code,
+                                   const OutBarNotifyParam& param) {
     switch (code) {
         case OBN_ITEMCLICK: {
-            Log(QStringLiteral("1  item %1 clicked").arg(param.index));
-            const OutBarItem* item = m_bar.GetItem(param.index);
-            m_caption.SetTextAndIcon(m_bar.GetItemText(param.index),
+            Log(name + QStringLiteral("1  item %1 clicked").arg(param.index));
+            const OutBarItem* item = bar.GetItem(param.index);
+            m_caption.SetTextAndIcon(bar.GetItemText(param.index),
                                      item ? m_smallImages.GetIcon(item->image) : QIcon());
             return 0;
         }
         case OBN_ITEMRENAMED:
         case OBN_FOLDERRENAMED:
-            Log(QStringLiteral("%1  %2 %3 renamed to \"%4\" (accepted)")
-                    .arg(code)
-                    .arg(code == OBN_ITEMRENAMED ? QStringLiteral("item")
-                                                 : QStringLiteral("folder"))
-                    .arg(param.index)
-                    .arg(param.text));
+            Log(name + QStringLiteral("%1  %2 %3 renamed to \"%4\" (accepted)")
+                           .arg(code)
+                           .arg(code == OBN_ITEMRENAMED ? QStringLiteral("item")
+                                                        : QStringLiteral("folder"))
+                           .arg(param.index)
+                           .arg(param.text));
             return 1;
         case OBN_DRAGITEM:
-            Log(QStringLiteral("4  item %1 of folder %2 dropped at %3 (accepted)")
-                    .arg(param.drop.item)
-                    .arg(param.drop.folder)
-                    .arg(param.drop.target));
+            Log(name + QStringLiteral("4  item %1 of folder %2 dropped at %3 (accepted)")
+                           .arg(param.drop.item)
+                           .arg(param.drop.folder)
+                           .arg(param.drop.target));
             return 1;
         case OBN_FOLDERCHANGE:
-            Log(QStringLiteral("5  folder %1 opened").arg(param.index));
+            Log(name + QStringLiteral("5  folder %1 opened").arg(param.index));
             return 0;
         default:
             return 0;  // hot-item changes come with every mouse move

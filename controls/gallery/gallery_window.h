@@ -21,12 +21,15 @@ public:
     COutBarCtrl& Bar() { return m_bar; }
 
 private:
-    long OnOutbarNotify(int code, const OutBarNotifyParam& param);
+    void SetUpBar(COutBarCtrl& bar, const QRect& rect, std::uint32_t flags, const QString& name);
+    long OnOutbarNotify(COutBarCtrl& bar, const QString& name, int code,
+                        const OutBarNotifyParam& param);
     void Log(const QString& line);
 
     CImageList m_largeImages{QSize(32, 32)};
     CImageList m_smallImages{QSize(16, 16)};
     COutBarCtrl m_bar;
+    COutBarCtrl m_smallBar;
     CCaptionBar m_caption;
     QFont m_captionFont;
     QLabel* m_siteLabel;
