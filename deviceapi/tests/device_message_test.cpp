@@ -189,14 +189,15 @@ TEST(AtrIdentifier, ShortOrRunawayAnswerGivesEmptyIdentifier) {
     std::vector<std::uint8_t> atr(kAtrSize, 0x80);
     atr[1] = 0x8F;
     EXPECT_EQ(ReadAtrIdentifier(atr.data(), id), 0u);
-    // Historical bytes that would run past the end are not read.
+    // A chain of TD bytes up to byte 58 puts the historical bytes past the
+    // end: none of them is read.
     std::vector<std::uint8_t> late(kAtrSize, 'Q');
-    late[1] = 0xFF;  // TA1 TB1 TC1 TD1, and each TD = 'Q' (0x51) announces TA
-    late[5] = 0xF0;
-    for (std::size_t i = 6; i < kAtrSize; i += 4)
-        late[i + 3] = 0xF0;
-    ReadAtrIdentifier(late.data(), id);
-    EXPECT_LE(std::strlen(id), 8u);
+    late[1] = 0x8F;
+    for (std::size_t i = 2; i < 58; ++i)
+        late[i] = 0x80;
+    late[58] = 0x00;
+    EXPECT_EQ(ReadAtrIdentifier(late.data(), id), 0u);
+    EXPECT_STREQ(id, "");
 }
 
 struct DesCase {
