@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -12,6 +13,7 @@ namespace {
 
 constexpr std::uint32_t kDiscoverySendMs = 1000;
 constexpr std::uint32_t kDiscoveryReplyMs = 1000;
+constexpr std::chrono::seconds kDiscoveryLimit{10};
 constexpr std::uint32_t kEnumerateSendMs = 1000;
 constexpr std::uint32_t kEnumerateReplyMs = 5000;
 constexpr std::uint32_t kStatusBufferTooSmall = 17;
@@ -41,7 +43,10 @@ int Discover(const EnumerationPlan& plan, Collection* found, DeviceMessage* mess
         MessageStart(message, kCommandEnumerate);
         result = CommSend(&socket, message->bytes, MessageLength(*message), kDiscoverySendMs);
     }
-    while (result == 0) {
+    // Replies end the collection after a second of silence; a peer that never
+    // falls silent is cut off at the deadline rather than holding the call.
+    const auto deadline = std::chrono::steady_clock::now() + kDiscoveryLimit;
+    while (result == 0 && std::chrono::steady_clock::now() < deadline) {
         std::uint32_t received = kReceiveCapacity;
         std::memset(message->bytes, 0, kMessageSize);
         result = CommReceive(&socket, message->bytes, &received, kDiscoveryReplyMs);
