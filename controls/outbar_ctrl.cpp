@@ -80,8 +80,11 @@ int COutBarCtrl::InsertItem(int folder, int position, const QString& label, int 
         position = count;
     }
     items.insert(items.begin() + position, OutBarItem{image, label, data});
-    if (folder == m_nSelFolder && m_nPressedItem >= position) {
-        ++m_nPressedItem;
+    if (folder == m_nSelFolder) {
+        CancelItemRename();
+        if (m_nPressedItem >= position) {
+            ++m_nPressedItem;
+        }
     }
     update();
     return position;
@@ -91,6 +94,7 @@ void COutBarCtrl::RemoveItem(int item) {
     if (!IsValidItem(item)) {
         return;
     }
+    CancelItemRename();
     auto& items = m_folders[static_cast<size_t>(m_nSelFolder)].items;
     items.erase(items.begin() + item);
     if (m_nPressedItem == item) {
@@ -102,6 +106,13 @@ void COutBarCtrl::RemoveItem(int item) {
     m_bHotPressed = false;
     m_nFirstItem = std::max(0, std::min(m_nFirstItem, static_cast<int>(items.size()) - 1));
     update(GetInsideRect());
+}
+
+void COutBarCtrl::CancelItemRename() {
+    // Its index would name another item once the indices move.
+    if (m_pEdit && m_pEdit->GetKind() == OutBarLabelEdit::kItemLabel) {
+        m_pEdit->Cancel();
+    }
 }
 
 bool COutBarCtrl::IsValidItem(int item) const {

@@ -189,6 +189,7 @@ private:
     enum class Track { None, Item, Folder, Scroll };
 
     long Notify(int code, const OutBarNotifyParam& param);
+    void CancelItemRename();
     void LoadColors();
     CImageList* CurrentImageList(int folder) const;
     // Every item of the folder laid out in `area` scrolled to `firstItem`.

@@ -331,6 +331,21 @@ INSTANTIATE_TEST_SUITE_P(
                       RenameCase{kFolder, "", Qt::Key_Return, 1, false, "Folder"},
                       RenameCase{kFolder, "Tools", Qt::Key_Escape, 1, false, "Folder"}));
 
+TEST(OutBarRename, ChangedItemsEndTheItemEditUnsent) {
+    OutBarHost h(0);
+    h.AddFolder("Folder", 3);
+    h.bar->StartItemRename(2);
+    h.bar->RemoveItem(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(h.bar->GetLabelEdit(), nullptr);
+    h.bar->StartItemRename(1);
+    h.bar->InsertItem(0, 0, "new", 0, 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(h.bar->GetLabelEdit(), nullptr);
+    EXPECT_TRUE(h.Seen().empty());
+    EXPECT_EQ(h.Labels(), (std::vector<QString>{"new", "1", "2"}));
+}
+
 TEST(OutBarRename, SmallItemEditGrowsWithItsText) {
     OutBarHost h(COutBarCtrl::fSmallIcon);
     h.AddFolder("Folder", 2);

@@ -1,7 +1,9 @@
 // The bar's model, operations, geometry, hit testing and painting.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFontMetrics>
+#include <QMouseEvent>
 #include <QTest>
 
 #include "controls/tests/outbar_fixture.h"
@@ -125,6 +127,23 @@ TEST(OutBarModel, RemoveFolderKeepsASensibleSelection) {
     h.Paint();  // nothing to draw, nothing to break
 }
 
+TEST(OutBarModel, BarTooSmallForItsHeadersStillPaintsAndHitTests) {
+    OutBarHost h(0, QSize(12, 30));
+    h.AddFolder("A", 5);
+    h.AddFolder("B", 0);
+    h.AddFolder("C", 0);
+    h.Paint();
+    int index = -1;
+    for (int y = -2; y < 34; y += 3) {
+        h.bar->HitTest(QPoint(5, y), index);
+    }
+    int first = 0;
+    int last = 0;
+    h.bar->GetVisibleRange(first, last);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(last, -1);
+}
+
 TEST(OutBarModel, SetImageListKinds) {
     OutBarHost h(0);
     h.AddFolder("A", 1);
@@ -207,6 +226,24 @@ TEST(OutBarPaint, ColoursComeFromThePaletteAndFollowItsChanges) {
     h.bar->setPalette(pal);
     image = h.Paint();
     EXPECT_EQ(image.pixelColor(empty), QColor(10, 20, 30));
+}
+
+TEST(OutBarPaint, HotHeaderDarkensItsLowerEdges) {
+    OutBarHost h(0);
+    h.AddFolder("A", 1);
+    h.AddFolder("B", 0);
+    const QRect header = h.bar->GetFolderRect(1);
+    const QPoint outer(header.center().x(), header.bottom());
+    const QPoint inner(header.center().x(), header.bottom() - 1);
+    QImage image = h.Paint();
+    EXPECT_EQ(image.pixel(outer), h.bar->palette().color(QPalette::Dark).rgb());
+    EXPECT_EQ(image.pixel(inner), h.bar->palette().color(QPalette::Button).rgb());
+    QMouseEvent move(QEvent::MouseMove, header.center(), h.bar->mapToGlobal(header.center()),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(h.bar, &move);
+    image = h.Paint();
+    EXPECT_EQ(image.pixel(outer), h.bar->palette().color(QPalette::Shadow).rgb());
+    EXPECT_EQ(image.pixel(inner), h.bar->palette().color(QPalette::Dark).rgb());
 }
 
 TEST(OutBarPaint, SelectedItemKeepsItsFrame) {
