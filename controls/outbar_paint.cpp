@@ -184,16 +184,22 @@ void COutBarCtrl::PaintDropMark(QPainter& p) const {
     const QRect area = GetInsideRect();
     const auto items = LayoutItems(m_nSelFolder, area, m_nFirstItem);
     const int spacing = IsSmallIconView() ? m_nSmallItemSpacing : m_nLargeItemSpacing;
-    const int count = static_cast<int>(items.size());
     int y = area.top() + m_nTopMargin / 2;
-    if (count > 0) {
-        if (m_nDropTarget == 0) {
-            y = items[0].block.top() - 2;
-        } else if (m_nDropTarget < count) {
-            y = items[static_cast<size_t>(m_nDropTarget)].block.top() - spacing / 2;
-        } else {
-            const QRect& last = items.back().block;
-            y = last.top() + last.height() + spacing / 2;
+    if (!items.empty()) {
+        switch (m_nDropMarkKind) {
+            case 0:  // before the first item
+                y = items.front().block.top() - 2;
+                break;
+            case 1:  // between two items
+                y = items[std::min(static_cast<size_t>(m_nDropTarget), items.size() - 1)]
+                        .block.top() -
+                    spacing / 2;
+                break;
+            default: {  // after the last item
+                const QRect& last = items.back().block;
+                y = last.top() + last.height() + spacing / 2;
+                break;
+            }
         }
     }
     const int left = area.left() + m_nLeftMargin;
