@@ -84,7 +84,12 @@ TEST_F(ExecutePage, FileNameMustHaveFourCharacters) {
         EXPECT_EQ(boxes.shown[0].caption, "错误");
         EXPECT_EQ(boxes.shown[0].owner, page_);
     }
-    EXPECT_EQ(server_.Log().count("command 60"), 0);
+    EXPECT_EQ(server_.Log().count("execute "), 0);
+}
+
+TEST_F(ExecutePage, RunsTheNamedFileOnTheOpenDevice) {
+    ASSERT_TRUE(Run("ECHO", "01").has_value());
+    EXPECT_EQ(server_.Log().count("execute ECHO:"), 1) << server_.Log().toStdString();
 }
 
 TEST_F(ExecutePage, ParameterTextUpTo1024Characters) {
@@ -102,6 +107,7 @@ struct InputCase {
     const char* parameters;
     const char* echoed;
     const char* length;
+    friend void PrintTo(const InputCase& c, std::ostream* os) { *os << '"' << c.parameters << '"'; }
 };
 
 class ExecuteInput : public ExecutePage, public testing::WithParamInterface<InputCase> {};
@@ -122,6 +128,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, ExecuteInput,
 struct StatusCase {
     const char* file;
     const char* message;
+    friend void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.file; }
 };
 
 class ExecuteStatus : public ExecutePage, public testing::WithParamInterface<StatusCase> {};
@@ -181,6 +188,7 @@ struct FloatCase {
     const char* typed;
     const char* bytes;
     const char* shown;
+    friend void PrintTo(const FloatCase& c, std::ostream* os) { *os << c.typed; }
 };
 
 class FloatConverter : public ExecutePage, public testing::WithParamInterface<FloatCase> {};

@@ -10,6 +10,7 @@ struct FloatCase {
     float value;
     const char* bytes;  // memory order, least significant first
     const char* shown;
+    friend void PrintTo(const FloatCase& c, std::ostream* os) { *os << c.shown; }
 };
 
 class FloatConversion : public testing::TestWithParam<FloatCase> {};

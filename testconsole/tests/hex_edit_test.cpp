@@ -30,6 +30,7 @@ struct KeyCase {
     const char* typed;
     const char* kept_by_hex;
     const char* kept_by_path;
+    friend void PrintTo(const KeyCase& c, std::ostream* os) { *os << '"' << c.typed << '"'; }
 };
 
 class HexFilter : public testing::TestWithParam<KeyCase> {};

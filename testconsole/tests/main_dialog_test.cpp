@@ -86,6 +86,9 @@ TEST(MainDialog, WithoutServerOffersOnlyReconnect) {
 struct VersionCase {
     unsigned version;
     const char* suffix;
+    friend void PrintTo(const VersionCase& c, std::ostream* os) {
+        *os << std::hex << "0x" << c.version;
+    }
 };
 
 class MainDialogVersion : public testing::TestWithParam<VersionCase> {};
@@ -104,7 +107,9 @@ TEST_P(MainDialogVersion, OpensOnlyTheFirstDeviceAndNamesItsVersion) {
     // The second record keeps the server's handle word: it was never opened.
     EXPECT_EQ(dlg.m_pDeviceList[1].dwHandle, 0x102u);
     EXPECT_NE(dlg.m_pDeviceList[0].dwHandle, 0x101u);
-    EXPECT_EQ(server.Log().count("command 20"), 1);
+    const QString log = server.Log();
+    EXPECT_EQ(log.count("open TRV00001:"), 1) << log.toStdString();
+    EXPECT_EQ(log.count("open TRV00002"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, MainDialogVersion,
@@ -147,10 +152,10 @@ TEST_F(MainDialogWithDevice, ReconnectClosesTheOpenDeviceFirst) {
     EXPECT_EQ(dlg_.ReconnectPage()->StatusText(), "重新连接卡片成功");
     EXPECT_TRUE(dlg_.ExecutePage()->isHidden());
     const QString log = server_.Log();
-    const auto close = log.indexOf("command 70");
+    const auto close = log.indexOf("close:");
     ASSERT_GE(close, 0) << log.toStdString();
-    EXPECT_GT(log.indexOf("command 10", close), close);
-    EXPECT_GT(log.indexOf("command 20", close), close);
+    EXPECT_GT(log.indexOf("enumerate:", close), close);
+    EXPECT_GT(log.indexOf("open TRV00001:", close), close);
 
     // With the server gone the reconnect fails: the box first, then the page.
     MessageRecorder boxes;

@@ -4,12 +4,13 @@
 
 namespace testscenario {
 
-// Device `number` (1 to 9) with its version code and handle word (0: a
-// usable one of its own); every device holds the same program files.
+// Device `number` (1 to 9), named "TRV0000<number>" by its answer-to-reset,
+// with its version code and handle word (0: a usable one of its own); every
+// device holds the same program files.
 inline QString Device(int number, unsigned version, unsigned handle = 0) {
     return QStringLiteral(
                "[device%1]\nversion=0x%2\nhandle=0x%3\n"
-               "atr=3B0F0011223344556654525630303030303%1\n"
+               "atr=3B0F00112233445566545256303030303%1\n"
                "file1=ECHO echo\nfile2=NOEX status 0x6981\nfile3=COMM status 3\n"
                "file4=OVER status 0x10000\nfile5=LONG long 600\nfile6=OTHR status 0x6F00\n")
         .arg(number)
