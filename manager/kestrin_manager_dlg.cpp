@@ -13,8 +13,6 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -22,6 +20,7 @@
 #include "manager/about_dlg.h"
 #include "manager/core/node_text.h"
 #include "manager/dialog_templates.h"
+#include "manager/hand_over_queue.h"
 #include "manager/log_dlg.h"
 #include "manager/strings.h"
 #include "platform/ui/message_box.h"
@@ -114,34 +113,14 @@ public:
     // Runs `change` on the user-interface thread; false when the dialog is
     // going away before it ran.
     bool OnUiThread(std::function<void(CKestrinManagerDlg*)> change) {
-        auto call = std::make_shared<Call>();
-        QMetaObject::invokeMethod(
-            dialog_,
-            [dialog = dialog_, call, change = std::move(change)] {
-                change(dialog);
-                std::lock_guard lock(call->mutex);
-                call->done = true;
-                call->cv.notify_all();
-            },
-            Qt::QueuedConnection);
-        std::unique_lock lock(call->mutex);
-        while (!call->done) {
-            if (stop_)
-                return false;
-            call->cv.wait_for(lock, std::chrono::milliseconds(10));
-        }
-        return true;
+        return dialog_->hand_over_->Run([d = dialog_, change = std::move(change)] { change(d); },
+                                        stop_);
     }
 
 private:
     static constexpr std::size_t kBatchNodes = 64;
     static constexpr auto kBatchAge = std::chrono::milliseconds(100);
 
-    struct Call {
-        std::mutex mutex;
-        std::condition_variable cv;
-        bool done = false;
-    };
     struct Placed {
         int module;
         QTreeWidgetItem* item;
@@ -175,6 +154,7 @@ CKestrinManagerDlg::CKestrinManagerDlg(KeyService& service, QWidget* parent,
       auto_box_(built_.As<QCheckBox>(id::kAutoRefresh)),
       interval_(built_.As<QLineEdit>(id::kInterval)),
       refresh_(built_.As<QPushButton>(id::kRefresh)),
+      hand_over_(new HandOverQueue(this)),
       walks_([this](const std::atomic<bool>& stop) { RunWalk(stop); }),
       auto_refresh_([this] { walks_.Request(); }, std::move(sleep)) {
     setWindowIcon(icon_);

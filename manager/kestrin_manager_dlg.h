@@ -25,6 +25,8 @@ class QTreeWidgetItem;
 
 namespace manager {
 
+class HandOverQueue;
+
 class CKestrinManagerDlg : public QDialog {
     Q_OBJECT
 
@@ -94,6 +96,7 @@ private:
     QLineEdit* interval_;
     QPushButton* refresh_;
 
+    HandOverQueue* hand_over_;  // tree changes asked for by the walks
     // Shared with the threads; the table is cleared once, here.
     std::unique_ptr<ModuleTable> table_ = std::make_unique<ModuleTable>();
     AdminCredentials credentials_;

@@ -50,6 +50,9 @@ protected:
         FakeConnection client{kMac, 1299346200, 2, 1, {{0, 4321}, {1, 77}}};
         service.modules[3] = FakeModule{1, 1, 5, {{0, client}}};
         dialog = std::make_unique<CKestrinManagerDlg>(service);
+        // Laid out and focusable but never painted: Qt's painting hands image
+        // work to threads of its own that ThreadSanitizer cannot follow.
+        dialog->setUpdatesEnabled(false);
         dialog->show();
     }
 

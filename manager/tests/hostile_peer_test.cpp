@@ -71,6 +71,7 @@ protected:
             << port_ << "\nSearchList=127.0.0.1\n";
         keyclient::UseConfigFile(dir_ + "/clicfg.ini");
         dialog_ = std::make_unique<CKestrinManagerDlg>(service_);
+        dialog_->setUpdatesEnabled(false);  // no painting (see console_test.cpp)
         dialog_->show();
     }
     ~ServiceGone() override {

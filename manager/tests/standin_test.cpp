@@ -39,6 +39,7 @@ protected:
             << sim_->TcpPort() << "\r\nSearchList=127.0.0.1\r\n";
         keyclient::UseConfigFile(config_);
         dialog_ = std::make_unique<CKestrinManagerDlg>(service_);
+        dialog_->setUpdatesEnabled(false);  // no painting (see console_test.cpp)
         dialog_->show();
     }
     ~StandIn() override {
