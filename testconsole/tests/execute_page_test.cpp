@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <optional>
 
-#include "device_server.h"
+#include "dialog_with_device.h"
 #include "platform/ui/message_recorder.h"
 #include "test_scenarios.h"
 #include "testconsole/execute_result_dialog.h"
@@ -27,16 +27,12 @@ struct ShownResult {
 };
 
 // The main dialog with the stand-in's device open and its execute page.
-class ExecutePage : public testing::Test {
+class ExecutePage : public DialogWithDevice {
 protected:
-    ExecutePage()
-        : server_(testscenario::Server(1) + testscenario::Device(1, 0x20001)),
-          dir_(server_.TcpPort()) {}
-
     void SetUp() override {
-        ASSERT_TRUE(server_.Started());
-        dlg_.OnInitDialog();
-        ASSERT_EQ(dlg_.m_bDeviceOpen, 1);
+        DialogWithDevice::SetUp();
+        if (HasFatalFailure())
+            return;
         dlg_.OnOutbarNotify(controls::OBN_ITEMCLICK, 0);
         page_ = dlg_.ExecutePage();
     }
@@ -69,9 +65,6 @@ protected:
         return shown;
     }
 
-    DeviceServer server_;
-    WorkingDirectory dir_;
-    User_Test_V2Dlg dlg_;
     Page_Execute* page_ = nullptr;
 };
 

@@ -11,6 +11,7 @@
 
 #include "device_server.h"
 #include "deviceapi/common/debug_log.h"
+#include "dialog_with_device.h"
 #include "platform/ui/message_recorder.h"
 #include "test_scenarios.h"
 #include "testconsole/about_dialog.h"
@@ -117,22 +118,7 @@ INSTANTIATE_TEST_SUITE_P(Versions, MainDialogVersion,
                                          VersionCase{0x20300, " 2.3 版设备"},
                                          VersionCase{0x20003, " 3.0 版设备"}));
 
-class MainDialogWithDevice : public testing::Test {
-protected:
-    MainDialogWithDevice()
-        : server_(testscenario::Server(1) + testscenario::Device(1, 0x20001)),
-          dir_(server_.TcpPort()) {}
-
-    void SetUp() override {
-        ASSERT_TRUE(server_.Started());
-        dlg_.OnInitDialog();
-        ASSERT_EQ(dlg_.m_bDeviceOpen, 1);
-    }
-
-    DeviceServer server_;
-    WorkingDirectory dir_;
-    User_Test_V2Dlg dlg_;
-};
+class MainDialogWithDevice : public DialogWithDevice {};
 
 TEST_F(MainDialogWithDevice, AnyClickHidesTheLinksForGood) {
     dlg_.OnOutbarNotify(controls::OBN_ITEMCLICK, 0);
