@@ -28,6 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             __builtin_trap();
         if (buffer_size == 0 && (n != 0 || buffer[0] != 'Z'))
             __builtin_trap();
+        // No fallback at all reads as "".
+        n = platform::ProfileStringFromText(name[0], name[1], nullptr, buffer, buffer_size, text);
+        if (buffer_size > 0 && (n >= buffer_size || buffer[n] != '\0'))
+            __builtin_trap();
     }
     return 0;
 }

@@ -101,7 +101,7 @@ std::uint32_t ParseInt(std::string_view v) {
 std::size_t CopyCut(std::string_view value, char* buffer, std::size_t size) {
     if (buffer == nullptr || size == 0) return 0;
     std::size_t n = std::min(value.size(), size - 1);
-    std::memcpy(buffer, value.data(), n);
+    if (n > 0) std::memcpy(buffer, value.data(), n);  // an empty view may have no data
     buffer[n] = '\0';
     return n;
 }
