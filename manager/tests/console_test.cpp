@@ -255,6 +255,19 @@ TEST_F(Console, ConnectInAutomaticClearsTheFlagButLeavesRefreshDisabled) {
     EXPECT_FALSE(Refresh()->isEnabled());
 }
 
+TEST_F(Console, AboutBoxFromF1) {
+    QString title;
+    QTimer::singleShot(0, [&title] {
+        if (QWidget* about = QApplication::activeModalWidget()) {
+            title = about->windowTitle();
+            qobject_cast<QDialog*>(about)->accept();
+        }
+    });
+    QApplication::setActiveWindow(dialog.get());
+    QTest::keyClick(dialog.get(), Qt::Key_F1);
+    EXPECT_EQ(title, QStringLiteral("关于 KestrinManager"));
+}
+
 // Context menu cases.
 struct MenuCase {
     const char* name;
