@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <vector>
 
 #include "platform/process_info.h"
@@ -67,8 +69,16 @@ void SimProcess::Stop() {
     if (pid_ <= 0)
         return;
     ::kill(pid_, SIGTERM);
+    // A stand-in that does not stop within two seconds is killed, so that
+    // no test waits for it.
     int status = 0;
-    ::waitpid(pid_, &status, 0);
+    for (int i = 0; i < 200 && ::waitpid(pid_, &status, WNOHANG) == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (i == 199) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, &status, 0);
+        }
+    }
     pid_ = -1;
     udp_ = tcp_ = 0;
 }
