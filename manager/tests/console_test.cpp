@@ -18,6 +18,7 @@
 #include "manager/kestrin_manager_dlg.h"
 #include "manager/log_dlg.h"
 #include "manager/tests/fake_key_service.h"
+#include "manager/tests/tree_text.h"
 #include "platform/ui/message_recorder.h"
 
 namespace manager {
@@ -27,20 +28,7 @@ using platform::ui::MessageRecorder;
 using testing::FakeConnection;
 using testing::FakeKeyService;
 using testing::FakeModule;
-
-void AppendItem(const QTreeWidgetItem* item, int level, std::string& out) {
-    out.append(static_cast<std::size_t>(level) * 2, ' ');
-    out += item->text(0).toStdString() + "\n";
-    for (int i = 0; i < item->childCount(); ++i)
-        AppendItem(item->child(i), level + 1, out);
-}
-
-std::string TreeText(const QTreeWidget* tree) {
-    std::string out;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        AppendItem(tree->topLevelItem(i), 0, out);
-    return out;
-}
+using testing::TreeText;
 
 constexpr std::array<std::uint8_t, 6> kMac{0x00, 0x1a, 0x2b, 0x3c, 0x4d, 0x5e};
 

@@ -20,6 +20,7 @@
 #include "manager/dialog_templates.h"
 #include "manager/kestrin_manager_dlg.h"
 #include "manager/log_dlg.h"
+#include "manager/tests/tree_text.h"
 #include "peers/keyservice/sim_process.h"
 
 namespace manager {
@@ -37,19 +38,6 @@ public:
         return KeyClientService::QueryConnection(handle, module, out, out_len, slot);
     }
 };
-
-void AppendTexts(const QTreeWidgetItem* item, int depth, std::string& out) {
-    out += std::string(depth * 2, ' ') + item->text(0).toStdString() + "\n";
-    for (int i = 0; i < item->childCount(); ++i)
-        AppendTexts(item->child(i), depth + 1, out);
-}
-
-std::string TreeTexts(const QTreeWidget* tree) {
-    std::string out;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        AppendTexts(tree->topLevelItem(i), 0, out);
-    return out;
-}
 
 std::unique_ptr<keyservice::SimProcess> StartSim(const std::string& port) {
     return std::make_unique<keyservice::SimProcess>(std::vector<std::string>{
@@ -93,7 +81,7 @@ TEST_F(ServiceGone, DuringAWalkTheTreeKeepsWhatWasAnsweredAndTheNextRefreshIsFul
     ASSERT_TRUE(sim_->Ready());
     Button(id::kConnect)->click();
     dialog_->WaitForWalks();
-    const std::string full = TreeTexts(dialog_->Tree());
+    const std::string full = testing::TreeText(dialog_->Tree());
     ASSERT_NE(full.find("  Module5\n"), std::string::npos) << full;
 
     // The service stops after the walk's tenth connection query.
@@ -105,7 +93,7 @@ TEST_F(ServiceGone, DuringAWalkTheTreeKeepsWhatWasAnsweredAndTheNextRefreshIsFul
     Button(id::kRefresh)->click();
     dialog_->WaitForWalks();
     service_.before_connection_query = nullptr;
-    const std::string partial = TreeTexts(dialog_->Tree());
+    const std::string partial = testing::TreeText(dialog_->Tree());
     EXPECT_EQ(partial.rfind("加密锁\n  Module0\n", 0), 0u) << partial;
     EXPECT_LT(partial.size(), full.size());
     EXPECT_EQ(full.rfind(partial.substr(0, partial.find("  Module1")), 0), 0u)
@@ -119,7 +107,7 @@ TEST_F(ServiceGone, DuringAWalkTheTreeKeepsWhatWasAnsweredAndTheNextRefreshIsFul
     ASSERT_TRUE(sim_->Ready());
     Button(id::kRefresh)->click();
     dialog_->WaitForWalks();
-    EXPECT_EQ(TreeTexts(dialog_->Tree()), full);
+    EXPECT_EQ(testing::TreeText(dialog_->Tree()), full);
 }
 
 // ---- The stored password when the console ends ----------------------------------------------
