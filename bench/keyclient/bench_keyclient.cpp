@@ -21,6 +21,7 @@
 #include "keyclient/keyclient.h"
 #include "keyclient/packet.h"
 #include "keyclient/transencrypt.h"
+#include "best_time_reporter.h"
 #include "peers/keyservice/sim_process.h"
 
 namespace {
@@ -88,29 +89,6 @@ void BareExchange(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
-// Keeps the best rate each benchmark reached, in calls per second.
-class RateReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& run : runs) {
-            if (run.error_occurred || run.iterations == 0) {
-                continue;
-            }
-            const double rate = static_cast<double>(run.iterations) / run.real_accumulated_time;
-            double& best = best_[run.run_name.function_name];
-            best = std::max(best, rate);
-        }
-    }
-    double Best(const std::string& name) const {
-        const auto it = best_.find(name);
-        return it == best_.end() ? 0.0 : it->second;
-    }
-
-private:
-    std::map<std::string, double> best_;
-};
-
 bool Connect() {
     gSim = std::make_unique<keyservice::SimProcess>(std::vector<std::string>{
         "--scenario", std::string(NETKEY_SOURCE_DIR) + "/peers/keyservice/scenarios/heavy.ini",
@@ -146,15 +124,17 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark("LibraryQueryConnection", LibraryQueryConnection)
             ->UseRealTime();
     }
-    RateReporter reporter;
+    BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const double bare = reporter.Best("BareExchange");
-    const double library = reporter.Best("LibraryQueryConnection");
-    if (bare <= 0 || library <= 0) {
+    const double bareSeconds = reporter.BestSeconds("BareExchange");
+    const double librarySeconds = reporter.BestSeconds("LibraryQueryConnection");
+    if (bareSeconds <= 0 || librarySeconds <= 0) {
         std::printf("ratio unavailable: a benchmark did not run\n");
         return 1;
     }
+    const double bare = 1.0 / bareSeconds;  // exchanges per second
+    const double library = 1.0 / librarySeconds;
     const double ratio = library / bare;
     std::printf("QueryConnection %.0f calls/s, bare loop %.0f exchanges/s\n", library, bare);
     std::printf("ratio=%.2f (target >= %.2f)\n", ratio, kTarget);

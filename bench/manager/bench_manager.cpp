@@ -19,6 +19,7 @@
 #include "manager/core/keyclient_service.h"
 #include "manager/dialog_templates.h"
 #include "manager/kestrin_manager_dlg.h"
+#include "best_time_reporter.h"
 #include "peers/keyservice/sim_process.h"
 
 namespace {
@@ -69,29 +70,6 @@ void ConsoleWalk(benchmark::State& state) {
     }
 }
 
-// Keeps the best time per walk of each benchmark, in seconds.
-class BestReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& run : runs) {
-            if (run.error_occurred || run.iterations == 0)
-                continue;
-            const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
-            auto [it, fresh] = best_.emplace(run.run_name.function_name, seconds);
-            if (!fresh)
-                it->second = std::min(it->second, seconds);
-        }
-    }
-    double Best(const std::string& name) const {
-        const auto it = best_.find(name);
-        return it == best_.end() ? 0.0 : it->second;
-    }
-
-private:
-    std::map<std::string, double> best_;
-};
-
 bool Connect() {
     gSim = std::make_unique<keyservice::SimProcess>(std::vector<std::string>{
         "--scenario", std::string(NETKEY_SOURCE_DIR) + "/peers/keyservice/scenarios/heavy.ini",
@@ -136,11 +114,11 @@ int main(int argc, char** argv) {
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
     }
-    BestReporter reporter;
+    BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const double library = reporter.Best("LibraryQueries");
-    const double console = reporter.Best("ConsoleWalk");
+    const double library = reporter.BestSeconds("LibraryQueries");
+    const double console = reporter.BestSeconds("ConsoleWalk");
     gDialog.reset();
     gSim.reset();
     if (library <= 0 || console <= 0) {
