@@ -27,6 +27,7 @@ function(add_unit_test name)
     endif()
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
+        NO_PRETTY_VALUES
         DISCOVERY_TIMEOUT 60
         PROPERTIES LABELS ${label} TIMEOUT ${T_TIMEOUT})
 endfunction()
