@@ -106,7 +106,7 @@ TEST(ProfileFile, MissingFileGivesDefaultsAndRealFileIsRead) {
 TEST(ProfileFile, GarbageNeverCrashes) {
     std::string garbage = "[\n]]]\n=\n==x\n[sec\nkey\n";
     garbage += std::string(100000, 'A');
-    garbage += std::string("\0\xff\xfe\n[x]\nk=1", 13);  // binary bytes, no final newline
+    garbage += std::string("\0\xff\xfe\n[x]\nk=1", 11);  // binary bytes, no final newline
     char buf[8];
     EXPECT_EQ(platform::ProfileIntFromText("sec", "key", 6, garbage), 6u);
     EXPECT_EQ(platform::ProfileIntFromText("x", "k", 0, garbage), 1u);
