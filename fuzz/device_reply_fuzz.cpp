@@ -2,6 +2,7 @@
 // the enumeration reply with its records, then the open, execute and close
 // replies. The first input byte picks the reply that comes from the input;
 // the others are well formed, so that every stage can be reached.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -62,15 +63,22 @@ struct Harness {
     int stage = kEnumerate;
     Bytes input;
     std::unique_ptr<fuzz::LoopbackPeer> peer;
+    // The API reads "qv7cli.ini" from the current directory: each input runs
+    // in a directory of its own and then returns to where libFuzzer reads
+    // its corpus from.
+    int home = -1;
+    int work = -1;
 
     Harness() {
         deviceapi::ResetTrace(0, 0);
         peer = std::make_unique<fuzz::LoopbackPeer>(
             [this](const Bytes& request) { return Answer(request); });
         char dir[] = "/tmp/fuzz-device-reply-XXXXXX";
-        if (::mkdtemp(dir) == nullptr || ::chdir(dir) != 0)
+        home = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (home < 0 || ::mkdtemp(dir) == nullptr ||
+            (work = ::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC)) < 0)
             std::abort();
-        std::ofstream("qv7cli.ini")
+        std::ofstream(std::string(dir) + "/qv7cli.ini")
             << "[NET_CONFIG]\nHOSTADDR=127.0.0.1\nTCPPORT=" << peer->Port() << "\n";
     }
 
@@ -95,12 +103,7 @@ struct Harness {
     }
 };
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static Harness harness;
-    if (size < 1)
-        return 0;
+void Exercise(Harness& harness, const std::uint8_t* data, std::size_t size) {
     {
         std::lock_guard guard(harness.lock);
         harness.stage = data[0] % kStages;
@@ -110,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint32_t needed = 0;
     std::uint32_t result = deviceapi::EnumDevices(nullptr, &needed);
     if (result != deviceapi::kDeviceBufferTooSmall)
-        return 0;
+        return;
     if (needed == 0 || needed % sizeof(DeviceContext) != 0)
         __builtin_trap();
     // Exactly the bytes asked for: one record more is caught.
@@ -118,12 +121,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint32_t size_in_out = needed;
     result = deviceapi::EnumDevices(records.data(), &size_in_out);
     if (result != deviceapi::kDeviceOk)
-        return 0;
+        return;
     if (size_in_out > needed)
         __builtin_trap();
     DeviceContext& device = records.front();
     if (deviceapi::OpenDevice(&device) != deviceapi::kDeviceOk)
-        return 0;
+        return;
     constexpr std::uint32_t kOutput = 16;
     auto output = std::make_unique<std::uint8_t[]>(kOutput);
     const std::uint8_t input[] = {0x01, 0x02, 0x03};
@@ -131,5 +134,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     deviceapi::ExecuteFile(&device, "ECHO", input, sizeof input, output.get(), kOutput, &returned);
     if (deviceapi::CloseDevice(&device) != deviceapi::kDeviceOk || device.dwHandle != 0)
         __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static Harness harness;
+    if (size < 1)
+        return 0;
+    if (::fchdir(harness.work) != 0)
+        std::abort();
+    Exercise(harness, data, size);
+    if (::fchdir(harness.home) != 0)
+        std::abort();
     return 0;
 }
