@@ -13,10 +13,12 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const auto& run : runs) {
-            if (run.error_occurred || run.iterations == 0) continue;
+            if (run.error_occurred || run.iterations == 0)
+                continue;
             const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
             auto [it, fresh] = best_.emplace(run.run_name.function_name, seconds);
-            if (!fresh && seconds < it->second) it->second = seconds;
+            if (!fresh && seconds < it->second)
+                it->second = seconds;
         }
     }
 

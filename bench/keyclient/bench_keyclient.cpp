@@ -17,11 +17,11 @@
 #include <memory>
 #include <string>
 
+#include "best_time_reporter.h"
 #include "keyclient/client_option.h"
 #include "keyclient/keyclient.h"
 #include "keyclient/packet.h"
 #include "keyclient/transencrypt.h"
-#include "best_time_reporter.h"
 #include "peers/keyservice/sim_process.h"
 
 namespace {
@@ -99,8 +99,7 @@ bool Connect() {
     }
     char dir[] = "/tmp/bench-keyclient-XXXXXX";
     const std::string config = std::string(::mkdtemp(dir)) + "/clicfg.ini";
-    std::ofstream(config) << "[Common]\nTimeOut=2\n[TCPUDP]\nbUsedTCP=1\nTcpPort="
-                          << gSim->TcpPort() << "\nSearchList=127.0.0.1\n";
+    std::ofstream(config) << gSim->ClientConfig();
     keyclient::UseConfigFile(config);
     std::uint32_t value = 0;
     const bool open = keyclient::FindKeyService("00000000", &value) == keyclient::KS_OK &&

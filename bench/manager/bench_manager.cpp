@@ -15,11 +15,11 @@
 #include <memory>
 #include <string>
 
+#include "best_time_reporter.h"
 #include "keyclient/keyclient.h"
 #include "manager/core/keyclient_service.h"
 #include "manager/dialog_templates.h"
 #include "manager/kestrin_manager_dlg.h"
-#include "best_time_reporter.h"
 #include "peers/keyservice/sim_process.h"
 
 namespace {
@@ -80,9 +80,7 @@ bool Connect() {
     }
     char dir[] = "/tmp/bench-manager-XXXXXX";
     const std::string config = std::string(::mkdtemp(dir)) + "/clicfg.ini";
-    std::ofstream(config) << "[Common]\nTimeOut=2\nSearchFlag=1\n[TCPUDP]\nbUsedTCP=1\nbUsedUDP=0\n"
-                             "TcpPort="
-                          << gSim->TcpPort() << "\nSearchList=127.0.0.1\n";
+    std::ofstream(config) << gSim->ClientConfig();
     keyclient::UseConfigFile(config);
     gDialog = std::make_unique<manager::CKestrinManagerDlg>(gService);
     gDialog->show();

@@ -54,9 +54,7 @@ protected:
             dir_ = dir;
         port_ = sim_->TcpPort();
         // The UDP retry goes to the TCP port, where nothing answers datagrams.
-        std::ofstream(dir_ + "/clicfg.ini")
-            << "[Common]\nTimeOut=1\nSearchFlag=1\n[TCPUDP]\nbUsedTCP=1\nbUsedUDP=0\nTcpPort="
-            << port_ << "\nSearchList=127.0.0.1\n";
+        std::ofstream(dir_ + "/clicfg.ini") << sim_->ClientConfig(1);
         keyclient::UseConfigFile(dir_ + "/clicfg.ini");
         dialog_ = std::make_unique<CKestrinManagerDlg>(service_);
         dialog_->setUpdatesEnabled(false);  // no painting (see console_test.cpp)

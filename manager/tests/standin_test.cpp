@@ -33,10 +33,7 @@ protected:
         char dir[] = "/tmp/manager-standin-XXXXXX";
         ASSERT_NE(mkdtemp(dir), nullptr);
         config_ = std::string(dir) + "/clicfg.ini";
-        std::ofstream(config_)
-            << "[Common]\r\nTimeOut=2\r\nSearchFlag=1\r\n[TCPUDP]\r\nbUsedTCP=1\r\n"
-               "bUsedUDP=0\r\nTcpPort="
-            << sim_->TcpPort() << "\r\nSearchList=127.0.0.1\r\n";
+        std::ofstream(config_) << sim_->ClientConfig();
         keyclient::UseConfigFile(config_);
         dialog_ = std::make_unique<CKestrinManagerDlg>(service_);
         dialog_->setUpdatesEnabled(false);  // no painting (see console_test.cpp)

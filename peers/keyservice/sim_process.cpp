@@ -86,4 +86,10 @@ std::string SimProcess::Log() const {
     return text.str();
 }
 
+std::string SimProcess::ClientConfig(unsigned timeOutSeconds) const {
+    return "[Common]\nTimeOut=" + std::to_string(timeOutSeconds) +
+           "\nSearchFlag=1\n[TCPUDP]\nbUsedTCP=1\nbUsedUDP=0\nTcpPort=" + std::to_string(tcpPort_) +
+           "\nSearchList=127.0.0.1\n";
+}
+
 }  // namespace keyservice

@@ -24,6 +24,8 @@ public:
     std::uint16_t UdpPort() const { return udpPort_; }
     // Everything it has logged so far.
     std::string Log() const;
+    // A clicfg.ini that sends every request over TCP to this stand-in.
+    std::string ClientConfig(unsigned timeOutSeconds = 2) const;
 
 private:
     pid_t pid_ = -1;

@@ -26,10 +26,7 @@ protected:
         char dir[] = "/tmp/kestrinctl-test-XXXXXX";
         ASSERT_NE(mkdtemp(dir), nullptr);
         dir_ = dir;
-        std::ofstream(dir_ + "/clicfg.ini")
-            << "[Common]\r\nTimeOut=2\r\nSearchFlag=1\r\n[TCPUDP]\r\nbUsedTCP=1\r\nbUsedUDP=0\r\n"
-               "TcpPort="
-            << sim_->TcpPort() << "\r\nSearchList=127.0.0.1\r\n";
+        std::ofstream(dir_ + "/clicfg.ini") << sim_->ClientConfig();
     }
     static void TearDownTestSuite() {
         delete sim_;

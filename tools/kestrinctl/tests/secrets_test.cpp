@@ -56,9 +56,7 @@ protected:
         sim_ = std::make_unique<keyservice::SimProcess>(
             std::vector<std::string>{"--scenario", dir_ + "/scenario.ini", "--port", "0"});
         ASSERT_TRUE(sim_->Ready());
-        std::ofstream(dir_ + "/clicfg.ini")
-            << "[Common]\nTimeOut=1\nSearchFlag=1\n[TCPUDP]\nbUsedTCP=1\nbUsedUDP=0\nTcpPort="
-            << sim_->TcpPort() << "\nSearchList=127.0.0.1\n";
+        std::ofstream(dir_ + "/clicfg.ini") << sim_->ClientConfig(1);
     }
     void TearDown() override {
         sim_.reset();
