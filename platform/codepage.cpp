@@ -10,7 +10,8 @@ namespace {
 // One conversion with a fresh descriptor; iconv descriptors are not thread-safe.
 std::optional<std::string> Convert(const char* to, const char* from, std::string_view in) {
     iconv_t cd = ::iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return std::nullopt;
     std::string out;
     out.resize(in.size() * 4 + 8);
     char* src = const_cast<char*>(in.data());
@@ -18,9 +19,11 @@ std::optional<std::string> Convert(const char* to, const char* from, std::string
     char* dst = out.data();
     std::size_t dst_left = out.size();
     std::size_t rc = ::iconv(cd, &src, &src_left, &dst, &dst_left);
-    if (rc != static_cast<std::size_t>(-1)) rc = ::iconv(cd, nullptr, nullptr, &dst, &dst_left);
+    if (rc != static_cast<std::size_t>(-1))
+        rc = ::iconv(cd, nullptr, nullptr, &dst, &dst_left);
     ::iconv_close(cd);
-    if (rc == static_cast<std::size_t>(-1)) return std::nullopt;
+    if (rc == static_cast<std::size_t>(-1))
+        return std::nullopt;
     out.resize(out.size() - dst_left);
     return out;
 }
@@ -37,12 +40,14 @@ std::optional<std::string> Cp936ToUtf8(std::string_view cp936) {
 
 std::optional<std::size_t> Cp936Length(std::string_view utf8) {
     auto converted = Utf8ToCp936(utf8);
-    if (!converted) return std::nullopt;
+    if (!converted)
+        return std::nullopt;
     return converted->size();
 }
 
 std::string Cp936ToUtf8Lossy(std::string_view cp936) {
-    if (auto whole = Cp936ToUtf8(cp936)) return *whole;
+    if (auto whole = Cp936ToUtf8(cp936))
+        return *whole;
     std::string out;
     std::size_t i = 0;
     while (i < cp936.size()) {

@@ -10,17 +10,20 @@
 namespace platform {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
 
 std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    while (!s.empty() && IsBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back()))
+        s.remove_suffix(1);
     return s;
 }
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                auto lower = [](unsigned char c) {
                    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : static_cast<char>(c);
                };
@@ -37,23 +40,27 @@ std::optional<std::string> FindValue(std::string_view text, std::string_view sec
     std::size_t pos = 0;
     while (pos <= text.size()) {
         std::size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
+        if (end == std::string_view::npos)
+            end = text.size();
         std::string_view line = Trim(text.substr(pos, end - pos));
         pos = end + 1;
-        if (line.empty() || line.front() == ';') continue;
+        if (line.empty() || line.front() == ';')
+            continue;
         if (line.front() == '[') {
-            if (in_section) return std::nullopt;  // the first matching section wins
+            if (in_section)
+                return std::nullopt;  // the first matching section wins
             std::size_t close = line.find(']');
-            std::string_view name = Trim(line.substr(1, close == std::string_view::npos
-                                                            ? std::string_view::npos
-                                                            : close - 1));
+            std::string_view name = Trim(line.substr(
+                1, close == std::string_view::npos ? std::string_view::npos : close - 1));
             in_section = !seen_section && EqualNoCase(name, section);
             seen_section = seen_section || in_section;
             continue;
         }
-        if (!in_section) continue;
+        if (!in_section)
+            continue;
         std::size_t eq = line.find('=');
-        if (eq == std::string_view::npos) continue;
+        if (eq == std::string_view::npos)
+            continue;
         if (EqualNoCase(Trim(line.substr(0, eq)), key)) {
             return std::string(Trim(line.substr(eq + 1)));
         }
@@ -64,7 +71,8 @@ std::optional<std::string> FindValue(std::string_view text, std::string_view sec
 std::string ReadWholeFile(const std::string& file, bool* ok) {
     std::ifstream in(file, std::ios::binary);
     *ok = static_cast<bool>(in);
-    if (!*ok) return {};
+    if (!*ok)
+        return {};
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
@@ -72,9 +80,11 @@ std::string ReadWholeFile(const std::string& file, bool* ok) {
 
 std::uint32_t ParseInt(std::string_view v) {
     std::size_t i = 0;
-    while (i < v.size() && IsBlank(v[i])) ++i;
+    while (i < v.size() && IsBlank(v[i]))
+        ++i;
     bool negative = false;
-    if (i < v.size() && (v[i] == '-' || v[i] == '+')) negative = v[i++] == '-';
+    if (i < v.size() && (v[i] == '-' || v[i] == '+'))
+        negative = v[i++] == '-';
     unsigned base = 10;
     if (i + 1 < v.size() && v[i] == '0' && (v[i + 1] == 'x' || v[i + 1] == 'X')) {
         base = 16;
@@ -99,15 +109,18 @@ std::uint32_t ParseInt(std::string_view v) {
 }
 
 std::size_t CopyCut(std::string_view value, char* buffer, std::size_t size) {
-    if (buffer == nullptr || size == 0) return 0;
+    if (buffer == nullptr || size == 0)
+        return 0;
     std::size_t n = std::min(value.size(), size - 1);
-    if (n > 0) std::memcpy(buffer, value.data(), n);  // an empty view may have no data
+    if (n > 0)
+        std::memcpy(buffer, value.data(), n);  // an empty view may have no data
     buffer[n] = '\0';
     return n;
 }
 
 std::string_view Unquote(std::string_view v) {
-    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') return v.substr(1, v.size() - 2);
+    if (v.size() >= 2 && v.front() == '"' && v.back() == '"')
+        return v.substr(1, v.size() - 2);
     return v;
 }
 
@@ -116,7 +129,8 @@ std::string_view Unquote(std::string_view v) {
 std::uint32_t ProfileIntFromText(const char* section, const char* key, int fallback,
                                  const std::string& text) {
     auto value = FindValue(text, section, key);
-    if (!value || value->empty()) return static_cast<std::uint32_t>(fallback);
+    if (!value || value->empty())
+        return static_cast<std::uint32_t>(fallback);
     return ParseInt(*value);
 }
 
@@ -134,12 +148,13 @@ std::uint32_t ProfileInt(const char* section, const char* key, int fallback,
                          const std::string& file) {
     bool ok = false;
     std::string text = ReadWholeFile(file, &ok);
-    if (!ok) return static_cast<std::uint32_t>(fallback);
+    if (!ok)
+        return static_cast<std::uint32_t>(fallback);
     return ProfileIntFromText(section, key, fallback, text);
 }
 
-std::size_t ProfileString(const char* section, const char* key, const char* fallback,
-                          char* buffer, std::size_t size, const std::string& file) {
+std::size_t ProfileString(const char* section, const char* key, const char* fallback, char* buffer,
+                          std::size_t size, const std::string& file) {
     bool ok = false;
     std::string text = ReadWholeFile(file, &ok);
     return ProfileStringFromText(section, key, fallback, buffer, size, ok ? text : std::string());

@@ -18,8 +18,8 @@ std::uint32_t ProfileInt(const char* section, const char* key, int fallback,
 // size - 1 bytes and NUL-terminated; one pair of enclosing double quotes is
 // removed. `fallback` (may be null, meaning "") when missing or empty.
 // Returns the number of bytes copied, without the NUL.
-std::size_t ProfileString(const char* section, const char* key, const char* fallback,
-                          char* buffer, std::size_t size, const std::string& file);
+std::size_t ProfileString(const char* section, const char* key, const char* fallback, char* buffer,
+                          std::size_t size, const std::string& file);
 
 // The same lookups on text already in memory, for callers and tests that
 // hold the file's contents.

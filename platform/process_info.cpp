@@ -7,12 +7,15 @@
 
 namespace platform {
 
-std::uint32_t ProcessId() { return static_cast<std::uint32_t>(::getpid()); }
+std::uint32_t ProcessId() {
+    return static_cast<std::uint32_t>(::getpid());
+}
 
 std::string ExecutableDirectory() {
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return ".";
+    if (ec)
+        return ".";
     return exe.parent_path().string();
 }
 

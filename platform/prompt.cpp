@@ -15,7 +15,8 @@ PromptAnswer Prompt(const PromptRequest& request) {
         std::lock_guard lock(g_mutex);
         handler = g_handler;
     }
-    if (handler) return handler(request);
+    if (handler)
+        return handler(request);
     std::fprintf(stderr, "%s: %s\n", request.caption.c_str(), request.text.c_str());
     return request.fallback;
 }

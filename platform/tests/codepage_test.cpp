@@ -21,14 +21,12 @@ TEST_P(Cp936RoundTrip, ConvertsBothWaysWithExpectedByteCount) {
 }
 
 // Texts the programs show or send: Chinese characters take two bytes each.
-INSTANTIATE_TEST_SUITE_P(ProgramTexts, Cp936RoundTrip,
-                         testing::Values(Cp936Case{"", 0}, Cp936Case{"00000000", 8},
-                                         Cp936Case{"网络锁服务管理", 14},
-                                         Cp936Case{"连接网络锁", 10},
-                                         Cp936Case{"用户名或密码不正确", 18},
-                                         Cp936Case{"无法找到TamrexIV硬件设备", 24},
-                                         Cp936Case{"关于 KestrinManager(&A)...", 26},
-                                         Cp936Case{"秒/刷新", 7}));
+INSTANTIATE_TEST_SUITE_P(
+    ProgramTexts, Cp936RoundTrip,
+    testing::Values(Cp936Case{"", 0}, Cp936Case{"00000000", 8}, Cp936Case{"网络锁服务管理", 14},
+                    Cp936Case{"连接网络锁", 10}, Cp936Case{"用户名或密码不正确", 18},
+                    Cp936Case{"无法找到TamrexIV硬件设备", 24},
+                    Cp936Case{"关于 KestrinManager(&A)...", 26}, Cp936Case{"秒/刷新", 7}));
 
 TEST(Codepage, KnownBytesAndFailures) {
     EXPECT_EQ(*platform::Utf8ToCp936("锁"), "\xCB\xF8");

@@ -48,26 +48,25 @@ TEST_P(ProfileIntCases, ReadsLikeTheProfileFunction) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ProfileIntCases,
-    testing::Values(IntCase{"Common", "TimeOut", 2, 7},        // blanks trimmed
-                    IntCase{"COMMON", "TIMEOUT", 2, 7},        // names match in any case; first key wins
-                    IntCase{"Common", "SearchFlag", 1, 1},     // commented out: default
+    testing::Values(IntCase{"Common", "TimeOut", 2, 7},  // blanks trimmed
+                    IntCase{"COMMON", "TIMEOUT", 2, 7},  // names match in any case; first key wins
+                    IntCase{"Common", "SearchFlag", 1, 1},  // commented out: default
                     IntCase{"Common", "Neg", 0, static_cast<std::uint32_t>(-12)},
-                    IntCase{"Common", "Plus", 0, 34},
-                    IntCase{"Common", "Hex", 0, 31},
+                    IntCase{"Common", "Plus", 0, 34}, IntCase{"Common", "Hex", 0, 31},
                     IntCase{"Common", "HexUpper", 0, 255},
-                    IntCase{"Common", "Trail", 0, 42},         // digits up to the first other char
-                    IntCase{"Common", "Letters", 9, 0},        // present but not a number
-                    IntCase{"Common", "Empty", 9, 9},          // empty value: default
-                    IntCase{"Common", "Blanks", 9, 9},
-                    IntCase{"Common", "Big", 0, 4294967295u},
-                    IntCase{"Common", "Later", 5, 5},          // second [common] section is never read
+                    IntCase{"Common", "Trail", 0, 42},   // digits up to the first other char
+                    IntCase{"Common", "Letters", 9, 0},  // present but not a number
+                    IntCase{"Common", "Empty", 9, 9},    // empty value: default
+                    IntCase{"Common", "Blanks", 9, 9}, IntCase{"Common", "Big", 0, 4294967295u},
+                    IntCase{"Common", "Later", 5, 5},  // second [common] section is never read
                     IntCase{"Missing", "TimeOut", 3, 3},
                     IntCase{"Common", "Missing", -1, static_cast<std::uint32_t>(-1)}));
 
 TEST(ProfileString, QuotesCutsAndDefaults) {
     char buf[256];
-    EXPECT_EQ(platform::ProfileStringFromText("tcpudp", "searchlist", "x", buf, sizeof buf, kSample),
-              17u);
+    EXPECT_EQ(
+        platform::ProfileStringFromText("tcpudp", "searchlist", "x", buf, sizeof buf, kSample),
+        17u);
     EXPECT_STREQ(buf, "10.0.0.5,10.0.0.6");
 
     platform::ProfileStringFromText("Common", "Quoted", "", buf, sizeof buf, kSample);

@@ -30,7 +30,8 @@ TEST(AdapterAddress, FindsANonLoopbackAdapterOrSaysWhy) {
     if (platform::FirstAdapterAddress(&mac, &error)) {
         EXPECT_TRUE(error.empty());
         bool all_zero = true;
-        for (auto b : mac) all_zero = all_zero && b == 0;
+        for (auto b : mac)
+            all_zero = all_zero && b == 0;
         EXPECT_FALSE(all_zero);
     } else {
         EXPECT_FALSE(error.empty());

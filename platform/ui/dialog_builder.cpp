@@ -17,8 +17,10 @@ namespace platform::ui {
 namespace {
 
 Qt::Alignment TextAlignment(std::uint32_t s) {
-    if (s & style::kCenter) return Qt::AlignHCenter;
-    if (s & style::kRight) return Qt::AlignRight;
+    if (s & style::kCenter)
+        return Qt::AlignHCenter;
+    if (s & style::kRight)
+        return Qt::AlignRight;
     return Qt::AlignLeft;
 }
 
@@ -42,8 +44,8 @@ QWidget* CreateControl(QWidget* parent, const ControlRow& row, const QRect& geom
                 label->setGeometry(geometry.x(), geometry.y(), picture.width(), picture.height());
                 return label;
             }
-            label->setPixmap(picture.scaled(geometry.size(), Qt::IgnoreAspectRatio,
-                                            Qt::SmoothTransformation));
+            label->setPixmap(
+                picture.scaled(geometry.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
             w = label;
             break;
         }
@@ -60,7 +62,8 @@ QWidget* CreateControl(QWidget* parent, const ControlRow& row, const QRect& geom
         case ControlKind::DefPushButton: {
             auto* button = new QPushButton(row.caption, parent);
             button->setAutoDefault(false);
-            if (row.kind == ControlKind::DefPushButton) button->setDefault(true);
+            if (row.kind == ControlKind::DefPushButton)
+                button->setDefault(true);
             w = button;
             break;
         }
@@ -96,8 +99,10 @@ QWidget* CreateControl(QWidget* parent, const ControlRow& row, const QRect& geom
             break;
     }
     w->setGeometry(geometry);
-    if (row.style & style::kDisabled) w->setEnabled(false);
-    if (row.style & style::kNoTabStop) w->setFocusPolicy(Qt::NoFocus);
+    if (row.style & style::kDisabled)
+        w->setEnabled(false);
+    if (row.style & style::kNoTabStop)
+        w->setFocusPolicy(Qt::NoFocus);
     return w;
 }
 
@@ -107,11 +112,13 @@ BuiltDialog::BuiltDialog(QWidget* parent, const DialogTemplate& tmpl)
     : units_(TemplateFont(tmpl.font_face, tmpl.font_points)) {
     parent->setFont(TemplateFont(tmpl.font_face, tmpl.font_points));
     parent->setFixedSize(units_.ToPixels(tmpl.width, tmpl.height));
-    if (parent->isWindow()) parent->setWindowTitle(tmpl.title);
+    if (parent->isWindow())
+        parent->setWindowTitle(tmpl.title);
     for (const ControlRow& row : tmpl.controls) {
-        QWidget* w = CreateControl(parent, row,
-                                   units_.ToPixels(row.x, row.y, row.width, row.height));
-        if (row.style & style::kHidden) w->hide();
+        QWidget* w =
+            CreateControl(parent, row, units_.ToPixels(row.x, row.y, row.width, row.height));
+        if (row.style & style::kHidden)
+            w->hide();
         if (row.id >= 0) {
             w->setObjectName(QStringLiteral("control%1").arg(row.id));
             by_id_.insert(row.id, w);

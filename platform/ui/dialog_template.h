@@ -8,10 +8,10 @@
 namespace platform::ui {
 
 enum class ControlKind {
-    Static,         // text label
-    StaticIcon,     // picture from an icon resource (caption: resource name)
-    StaticBitmap,   // picture from a bitmap resource (caption: resource name)
-    StaticFrame,    // etched or sunken frame without text
+    Static,        // text label
+    StaticIcon,    // picture from an icon resource (caption: resource name)
+    StaticBitmap,  // picture from a bitmap resource (caption: resource name)
+    StaticFrame,   // etched or sunken frame without text
     GroupBox,
     PushButton,
     DefPushButton,  // the default button of the dialog
@@ -19,17 +19,17 @@ enum class ControlKind {
     Edit,
     MultiLineEdit,
     TreeView,
-    Custom,         // a placeholder that the dialog replaces with its own widget
+    Custom,  // a placeholder that the dialog replaces with its own widget
 };
 
 // Style bits the builder understands; the rest of a row's style is kept for
 // the dialog's own use.
 namespace style {
 inline constexpr std::uint32_t kDisabled = 0x08000000;
-inline constexpr std::uint32_t kHidden = 0x00010000;    // created without WS_VISIBLE
-inline constexpr std::uint32_t kReadOnly = 0x0800;      // edit
-inline constexpr std::uint32_t kNumber = 0x2000;        // edit: digits only
-inline constexpr std::uint32_t kCenter = 0x0001;        // static / edit text alignment
+inline constexpr std::uint32_t kHidden = 0x00010000;  // created without WS_VISIBLE
+inline constexpr std::uint32_t kReadOnly = 0x0800;    // edit
+inline constexpr std::uint32_t kNumber = 0x2000;      // edit: digits only
+inline constexpr std::uint32_t kCenter = 0x0001;      // static / edit text alignment
 inline constexpr std::uint32_t kRight = 0x0002;
 inline constexpr std::uint32_t kBorder = 0x00800000;
 inline constexpr std::uint32_t kNoTabStop = 0x40000000;  // builder-only: keep out of tab order

@@ -13,8 +13,12 @@ DialogUnits::DialogUnits(const QFont& font) {
     base_y_ = metrics.height();
 }
 
-int DialogUnits::ToPixelsX(int units) const { return units * base_x_ / 4; }
-int DialogUnits::ToPixelsY(int units) const { return units * base_y_ / 8; }
+int DialogUnits::ToPixelsX(int units) const {
+    return units * base_x_ / 4;
+}
+int DialogUnits::ToPixelsY(int units) const {
+    return units * base_y_ / 8;
+}
 
 QRect DialogUnits::ToPixels(int x, int y, int width, int height) const {
     return QRect(ToPixelsX(x), ToPixelsY(y), ToPixelsX(width), ToPixelsY(height));

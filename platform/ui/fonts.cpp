@@ -17,7 +17,8 @@ QFont TemplateFont(const QString& face, int points) {
             break;
         }
     }
-    if (family.isEmpty()) family = face;  // let fontconfig find the nearest match
+    if (family.isEmpty())
+        family = face;  // let fontconfig find the nearest match
     font.setFamily(family);
     font.setPointSize(points);
     font.setStyleStrategy(QFont::PreferAntialias);

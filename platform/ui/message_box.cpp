@@ -67,7 +67,8 @@ MessageAnswer ShowMessage(QWidget* owner, const QString& text, const QString& ca
         handler = g_handler;
     }
     MessageRequest request{owner, text, caption, icon, buttons};
-    if (handler) return handler(request);
+    if (handler)
+        return handler(request);
     return ShowReal(request);
 }
 

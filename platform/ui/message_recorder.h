@@ -21,7 +21,8 @@ public:
 
     std::vector<QString> Texts() const {
         std::vector<QString> texts;
-        for (const auto& r : shown) texts.push_back(r.text);
+        for (const auto& r : shown)
+            texts.push_back(r.text);
         return texts;
     }
 

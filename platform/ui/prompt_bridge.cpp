@@ -11,10 +11,11 @@ namespace platform::ui {
 namespace {
 
 PromptAnswer AskOnThisThread(const PromptRequest& r) {
-    MessageButtons buttons =
-        r.kind == PromptKind::AbortRetryIgnore ? MessageButtons::AbortRetryIgnore : MessageButtons::Ok;
-    MessageIcon icon = r.kind == PromptKind::AbortRetryIgnore ? MessageIcon::Error
-                                                               : MessageIcon::Warning;
+    MessageButtons buttons = r.kind == PromptKind::AbortRetryIgnore
+                                 ? MessageButtons::AbortRetryIgnore
+                                 : MessageButtons::Ok;
+    MessageIcon icon =
+        r.kind == PromptKind::AbortRetryIgnore ? MessageIcon::Error : MessageIcon::Warning;
     switch (ShowMessage(QApplication::activeWindow(), QString::fromStdString(r.text),
                         QString::fromStdString(r.caption), icon, buttons)) {
         case MessageAnswer::Abort:
@@ -33,8 +34,10 @@ PromptAnswer AskOnThisThread(const PromptRequest& r) {
 void InstallPromptBridge() {
     SetPromptHandler([](const PromptRequest& r) {
         QCoreApplication* app = QCoreApplication::instance();
-        if (app == nullptr) return r.fallback;
-        if (QThread::currentThread() == app->thread()) return AskOnThisThread(r);
+        if (app == nullptr)
+            return r.fallback;
+        if (QThread::currentThread() == app->thread())
+            return AskOnThisThread(r);
         PromptAnswer answer = r.fallback;
         QMetaObject::invokeMethod(
             app, [&] { answer = AskOnThisThread(r); }, Qt::BlockingQueuedConnection);

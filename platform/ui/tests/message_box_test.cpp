@@ -47,7 +47,8 @@ TEST(PromptBridge, WorkerThreadPromptIsShownByTheUiThread) {
         answer = platform::Prompt({"断言失败", "caption", platform::PromptKind::AbortRetryIgnore,
                                    platform::PromptAnswer::Retry});
     });
-    while (recorder.shown.empty()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (recorder.shown.empty())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     worker.join();
     platform::SetPromptHandler({});
     EXPECT_EQ(answer, platform::PromptAnswer::Ignore);
