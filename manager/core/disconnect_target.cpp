@@ -4,20 +4,9 @@
 #include <cstdint>
 #include <limits>
 
+#include "platform/hex_digit.h"
+
 namespace manager {
-namespace {
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-}  // namespace
 
 std::int32_t ReadDecimal(std::string_view text) {
     std::size_t i = 0;
@@ -51,8 +40,8 @@ std::array<std::uint8_t, 6> AdapterAddressFromText(std::string_view text) {
     for (auto& byte : address) {
         std::string_view piece = text.substr(0, 3);
         piece = piece.substr(0, piece.find_first_of(";,.- :"));
-        int high = piece.size() > 0 ? HexValue(piece[0]) : 0;
-        int low = piece.size() > 1 ? HexValue(piece[1]) : 0;
+        int high = piece.size() > 0 ? platform::HexDigitValue(piece[0]) : 0;
+        int low = piece.size() > 1 ? platform::HexDigitValue(piece[1]) : 0;
         byte = static_cast<std::uint8_t>((high < 0 ? 0 : high) << 4 | (low < 0 ? 0 : low));
         text.remove_prefix(std::min<std::size_t>(3, text.size()));
     }
@@ -64,8 +53,8 @@ std::optional<std::array<std::uint8_t, 6>> ParseAdapterAddress(std::string_view 
         return std::nullopt;
     std::array<std::uint8_t, 6> address{};
     for (std::size_t i = 0; i < address.size(); ++i) {
-        int high = HexValue(text[i * 3]);
-        int low = HexValue(text[i * 3 + 1]);
+        int high = platform::HexDigitValue(text[i * 3]);
+        int low = platform::HexDigitValue(text[i * 3 + 1]);
         if (high < 0 || low < 0)
             return std::nullopt;
         if (i < 5 && text[i * 3 + 2] != '-' && text[i * 3 + 2] != ':')

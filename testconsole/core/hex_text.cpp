@@ -2,21 +2,9 @@
 
 #include <cstring>
 
+#include "platform/hex_digit.h"
+
 namespace testconsole {
-namespace {
-
-int HexDigitValue(unsigned char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-}  // namespace
-
 std::size_t HexTextToBytes(std::uint8_t* destination, const char* text, std::size_t max) {
     if (max == 0)
         return 0;
@@ -36,7 +24,7 @@ std::size_t HexTextToBytes(std::uint8_t* destination, const char* text, std::siz
     for (const char* p = text;; ++p) {
         const auto c = static_cast<unsigned char>(*p);
         bool end = false;
-        const int value = HexDigitValue(c);
+        const int value = platform::HexDigitValue(c);
         if (c == '@' && !literal) {
             skipping = !skipping;
             end = flush(c);
