@@ -5,6 +5,7 @@
 #include "platform/hex_digit.h"
 
 namespace testconsole {
+
 std::size_t HexTextToBytes(std::uint8_t* destination, const char* text, std::size_t max) {
     if (max == 0)
         return 0;
