@@ -12,24 +12,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <map>
 #include <memory>
 #include <string>
 
 #include "best_time_reporter.h"
+#include "heavy_key_service.h"
 #include "keyclient/client_option.h"
 #include "keyclient/keyclient.h"
 #include "keyclient/packet.h"
 #include "keyclient/transencrypt.h"
-#include "peers/keyservice/sim_process.h"
 
 namespace {
 
 constexpr double kTarget = 0.85;
 constexpr std::uint32_t kHeavyHandle = 0x4B530002;
 
-std::unique_ptr<keyservice::SimProcess> gSim;
+std::unique_ptr<HeavyKeyService> gKeyService;
 std::uint32_t gHandle = 0;
 
 void LibraryQueryConnection(benchmark::State& state) {
@@ -70,7 +68,7 @@ void BareExchange(benchmark::State& state) {
     sockaddr_in to{};
     to.sin_family = AF_INET;
     to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    to.sin_port = htons(gSim->TcpPort());
+    to.sin_port = htons(gKeyService->TcpPort());
     std::uint8_t reply[keyclient::kMessageCapacity];
     std::uint32_t slot = 0;
     for (auto _ : state) {
@@ -90,22 +88,12 @@ void BareExchange(benchmark::State& state) {
 }
 
 bool Connect() {
-    gSim = std::make_unique<keyservice::SimProcess>(std::vector<std::string>{
-        "--scenario", std::string(NETKEY_SOURCE_DIR) + "/peers/keyservice/scenarios/heavy.ini",
-        "--port", "0"});
-    if (!gSim->Ready()) {
-        std::fprintf(stderr, "keyservice-sim did not start:\n%s\n", gSim->Log().c_str());
+    gKeyService = std::make_unique<HeavyKeyService>();
+    if (!gKeyService->Ready())
         return false;
-    }
-    char dir[] = "/tmp/bench-keyclient-XXXXXX";
-    const std::string config = std::string(::mkdtemp(dir)) + "/clicfg.ini";
-    std::ofstream(config) << gSim->ClientConfig();
-    keyclient::UseConfigFile(config);
     std::uint32_t value = 0;
     const bool open = keyclient::FindKeyService("00000000", &value) == keyclient::KS_OK &&
                       keyclient::OpenKeyService(&gHandle, 1) == keyclient::KS_OK;
-    std::remove(config.c_str());
-    ::rmdir(dir);
     return open && gHandle == kHeavyHandle;
 }
 
@@ -137,6 +125,6 @@ int main(int argc, char** argv) {
     const double ratio = library / bare;
     std::printf("QueryConnection %.0f calls/s, bare loop %.0f exchanges/s\n", library, bare);
     std::printf("ratio=%.2f (target >= %.2f)\n", ratio, kTarget);
-    gSim.reset();
+    gKeyService.reset();
     return 0;
 }

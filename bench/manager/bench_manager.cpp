@@ -10,24 +10,22 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <map>
 #include <memory>
 #include <string>
 
 #include "best_time_reporter.h"
+#include "heavy_key_service.h"
 #include "keyclient/keyclient.h"
 #include "manager/core/keyclient_service.h"
 #include "manager/dialog_templates.h"
 #include "manager/kestrin_manager_dlg.h"
-#include "peers/keyservice/sim_process.h"
 
 namespace {
 
 constexpr double kTarget = 1.25;
 constexpr int kProcessesPerSlot = 8;
 
-std::unique_ptr<keyservice::SimProcess> gSim;
+std::unique_ptr<HeavyKeyService> gKeyService;
 manager::KeyClientService gService;
 std::unique_ptr<manager::CKestrinManagerDlg> gDialog;
 
@@ -71,23 +69,13 @@ void ConsoleWalk(benchmark::State& state) {
 }
 
 bool Connect() {
-    gSim = std::make_unique<keyservice::SimProcess>(std::vector<std::string>{
-        "--scenario", std::string(NETKEY_SOURCE_DIR) + "/peers/keyservice/scenarios/heavy.ini",
-        "--port", "0"});
-    if (!gSim->Ready()) {
-        std::fprintf(stderr, "keyservice-sim did not start:\n%s\n", gSim->Log().c_str());
+    gKeyService = std::make_unique<HeavyKeyService>();
+    if (!gKeyService->Ready())
         return false;
-    }
-    char dir[] = "/tmp/bench-manager-XXXXXX";
-    const std::string config = std::string(::mkdtemp(dir)) + "/clicfg.ini";
-    std::ofstream(config) << gSim->ClientConfig();
-    keyclient::UseConfigFile(config);
     gDialog = std::make_unique<manager::CKestrinManagerDlg>(gService);
     gDialog->show();
     qobject_cast<QPushButton*>(gDialog->Control(manager::id::kConnect))->click();
     gDialog->WaitForWalks();
-    std::remove(config.c_str());
-    ::rmdir(dir);
     return gDialog->Tree()->topLevelItem(0) && gDialog->Tree()->topLevelItem(0)->childCount() == 2;
 }
 
@@ -118,7 +106,7 @@ int main(int argc, char** argv) {
     const double library = reporter.BestSeconds("LibraryQueries");
     const double console = reporter.BestSeconds("ConsoleWalk");
     gDialog.reset();
-    gSim.reset();
+    gKeyService.reset();
     if (library <= 0 || console <= 0) {
         std::printf("ratio unavailable: a benchmark did not run\n");
         return 1;
