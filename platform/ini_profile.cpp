@@ -7,11 +7,14 @@
 #include <sstream>
 #include <string_view>
 
+#include "platform/codepage.h"
+
 namespace platform {
 namespace {
 
+// Ctrl-Z, the end-of-file mark some editors still write, is a blank to Windows.
 bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\x1A';
 }
 
 std::string_view Trim(std::string_view s) {
@@ -31,15 +34,28 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
            });
 }
 
+// A file that starts with a UTF-16 byte-order mark is Unicode to Windows, and
+// its ANSI calls hand the values over in the ANSI code page, 936 for the
+// programs these files are written for. Any other file is read byte for byte.
+std::optional<std::string> UnicodeFileText(std::string_view raw) {
+    if (raw.starts_with("\xFF\xFE"))
+        return Utf16ToCp936Lossy(raw.substr(2), ByteOrder::kLittleEndian);
+    if (raw.starts_with("\xFE\xFF"))
+        return Utf16ToCp936Lossy(raw.substr(2), ByteOrder::kBigEndian);
+    return std::nullopt;
+}
+
 // The raw (trimmed) value of the first matching key in the first matching
 // section, or nothing.
-std::optional<std::string> FindValue(std::string_view text, std::string_view section,
+std::optional<std::string> FindValue(std::string_view raw, std::string_view section,
                                      std::string_view key) {
+    const std::optional<std::string> unicode = UnicodeFileText(raw);
+    const std::string_view text = unicode ? std::string_view(*unicode) : raw;
     bool seen_section = false;
     bool in_section = false;
     std::size_t pos = 0;
-    while (pos <= text.size()) {
-        std::size_t end = text.find('\n', pos);
+    while (pos < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", pos);
         if (end == std::string_view::npos)
             end = text.size();
         std::string_view line = Trim(text.substr(pos, end - pos));
@@ -119,7 +135,7 @@ std::size_t CopyCut(std::string_view value, char* buffer, std::size_t size) {
 }
 
 std::string_view Unquote(std::string_view v) {
-    if (v.size() >= 2 && v.front() == '"' && v.back() == '"')
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
         return v.substr(1, v.size() - 2);
     return v;
 }
@@ -128,16 +144,18 @@ std::string_view Unquote(std::string_view v) {
 
 std::uint32_t ProfileIntFromText(const char* section, const char* key, int fallback,
                                  const std::string& text) {
-    auto value = FindValue(text, section, key);
-    if (!value || value->empty())
+    const auto value = FindValue(text, section, key);
+    // An empty value, quoted or not, is no number.
+    const std::string_view number = value ? Unquote(*value) : std::string_view();
+    if (number.empty())
         return static_cast<std::uint32_t>(fallback);
-    return ParseInt(*value);
+    return ParseInt(number);
 }
 
 std::size_t ProfileStringFromText(const char* section, const char* key, const char* fallback,
                                   char* buffer, std::size_t size, const std::string& text) {
     auto value = FindValue(text, section, key);
-    if (!value || value->empty()) {
+    if (!value) {
         return CopyCut(Trim(fallback ? std::string_view(fallback) : std::string_view()), buffer,
                        size);
     }
