@@ -6,6 +6,7 @@
 #   ./dev.sh test --tsan     the threaded tests under ThreadSanitizer
 #   ./dev.sh bench           run every benchmark and print its ratio
 #   ./dev.sh fuzz SECONDS    run each fuzz target for SECONDS (ASan + UBSan)
+#   ./dev.sh package         build the Debian packages into build/packages/ and check them
 #   ./dev.sh build [PRESET]  configure and build only (default, asan, tsan, fuzz)
 #   ./dev.sh deps            install the Debian packages that are missing
 #   ./dev.sh format          format the sources with .clang-format
@@ -16,7 +17,8 @@ ROOT=$(pwd)
 PACKAGES=(build-essential cmake ninja-build pkg-config ccache
           qt6-base-dev libgl-dev nettle-dev libgtest-dev libgmock-dev libbenchmark-dev
           fonts-wqy-zenhei xvfb xauth xdotool imagemagick x11-utils
-          clang-14 libclang-rt-14-dev iproute2 clang-format)
+          clang-14 libclang-rt-14-dev iproute2 clang-format
+          dpkg-dev file lintian)
 
 deps() {
     local missing=()
@@ -99,12 +101,21 @@ fuzz() {
     [ $found -eq 1 ] || echo "no fuzz targets built yet"
 }
 
+# Packages from the optimised build, then lintian (any error fails).
+package() {
+    build default
+    rm -f build/packages/*.deb
+    cpack --preset default
+    lintian --fail-on error build/packages/*.deb
+}
+
 case "${1:-}" in
     deps) deps ;;
     build) build "${2:-default}" ;;
     test) run_tests "${2:-}" ;;
     bench) bench ;;
     fuzz) fuzz "${2:-}" ;;
+    package) package ;;
     demo) build default && exec "$ROOT/scripts/demo.sh" ;;
     format) git ls-files '*.cpp' '*.h' | xargs clang-format -i ;;
     *) sed -n '2,12p' "$0"; exit 2 ;;
