@@ -18,7 +18,7 @@ PACKAGES=(build-essential cmake ninja-build pkg-config ccache
           qt6-base-dev libgl-dev nettle-dev libgtest-dev libgmock-dev libbenchmark-dev
           fonts-wqy-zenhei xvfb xauth xdotool imagemagick x11-utils
           clang-14 libclang-rt-14-dev iproute2 clang-format
-          dpkg-dev file lintian desktop-file-utils appstream)
+          dpkg-dev file lintian desktop-file-utils appstream scdoc man-db)
 
 deps() {
     local missing=()
