@@ -18,7 +18,7 @@ PACKAGES=(build-essential cmake ninja-build pkg-config ccache
           qt6-base-dev libgl-dev nettle-dev libgtest-dev libgmock-dev libbenchmark-dev
           fonts-wqy-zenhei xvfb xauth xdotool imagemagick x11-utils
           clang-14 libclang-rt-14-dev iproute2 clang-format
-          dpkg-dev file lintian desktop-file-utils appstream scdoc man-db)
+          dpkg-dev file scdoc lintian desktop-file-utils appstream man-db bash-completion)
 
 deps() {
     local missing=()
@@ -101,12 +101,14 @@ fuzz() {
     [ $found -eq 1 ] || echo "no fuzz targets built yet"
 }
 
-# Packages from the optimised build, then lintian (any error fails).
+# Packages from the optimised build, then lintian (any error fails) and the
+# checks of their contents.
 package() {
     build default
     rm -f build/packages/*.deb
     cpack --preset default
     lintian --fail-on error build/packages/*.deb
+    ctest --preset package
 }
 
 case "${1:-}" in
