@@ -17,11 +17,14 @@ void COutBarCtrl::AnimateFolderSwitch(int from, int to) {
     const int h = kHeaderHeight;
     const int n = GetFolderCount();
     const int bottom = client.top() + client.height();
-    // Where the headers below the new folder begin once it is open.
-    const int footer = bottom - (n - to - 1) * h;
+    // The bottom of the folder's item area; below the lower of the two
+    // folders the headers stay where they are. The headers between move, so
+    // the base frame must not show them there.
+    auto areaBottom = [&](int folder) { return bottom - (n - folder - 1) * h; };
+    const int footer = areaBottom(std::max(from, to));
 
     // One step: `over` shifted down by `shift`, shown on `base` from `top`
-    // down to the headers below the new folder.
+    // down to the footer.
     auto step = [&](const QPixmap& base, const QPixmap& over, int shift, int top) {
         m_animationFrame = base;
         QPainter p(&m_animationFrame);
@@ -29,9 +32,7 @@ void COutBarCtrl::AnimateFolderSwitch(int from, int to) {
         p.drawPixmap(0, shift, over);
         p.end();
         repaint();
-        if (m_nAnimationDelay > 0) {
-            QThread::msleep(static_cast<unsigned long>(m_nAnimationDelay));
-        }
+        WaitForNextFrame();
     };
 
     if (to > from) {
@@ -44,13 +45,20 @@ void COutBarCtrl::AnimateFolderSwitch(int from, int to) {
             step(before, after, y - finalTop, std::max(oldHeaderBottom, y - (to - from - 1) * h));
         }
     } else {
-        // The old content, with the headers between, slides down out of the way.
+        // The old content, with the headers between, slides down until the
+        // first of them comes to rest under the new folder's item area.
         const int areaTop = client.top() + (to + 1) * h - 1;
-        for (int y = areaTop; y < footer; y += h) {
+        for (int y = areaTop; y < areaBottom(to); y += h) {
             step(after, before, y - areaTop, y);
         }
     }
     m_animationFrame = QPixmap();
+}
+
+void COutBarCtrl::WaitForNextFrame() {
+    if (m_nAnimationDelay > 0) {
+        QThread::msleep(static_cast<unsigned long>(m_nAnimationDelay));
+    }
 }
 
 }  // namespace controls

@@ -175,6 +175,9 @@ protected:
     // Slides the new folder's content over the old one; blocks for the steps
     // times the animation delay.
     virtual void AnimateFolderSwitch(int from, int to);
+    // The pause after each frame of the folder-switch animation is shown:
+    // the animation delay.
+    virtual void WaitForNextFrame();
 
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -10,7 +10,7 @@
 #include "controls/outbar_ctrl.h"
 #include "controls/window_style.h"
 
-namespace controls::testing {
+namespace controls::test {
 
 struct Notification {
     int code;
@@ -87,4 +87,4 @@ public:
     long answer = 1;
 };
 
-}  // namespace controls::testing
+}  // namespace controls::test

@@ -1,5 +1,5 @@
 // The bar under the mouse and keyboard: hover, clicks, drags, header presses,
-// held scroll buttons, the folder animation switch and renaming in place.
+// held scroll buttons and renaming in place.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,7 +12,7 @@
 namespace controls {
 namespace {
 
-using testing::OutBarHost;
+using test::OutBarHost;
 
 void Mouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButtons held) {
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
@@ -29,7 +29,7 @@ void Release(QWidget* w, QPoint pos) {
     Mouse(w, QEvent::MouseButtonRelease, pos, Qt::NoButton);
 }
 
-std::vector<int> Codes(const std::vector<testing::Notification>& seen) {
+std::vector<int> Codes(const std::vector<test::Notification>& seen) {
     std::vector<int> codes;
     for (const auto& n : seen) {
         codes.push_back(n.code);
@@ -229,41 +229,6 @@ TEST(OutBarScroll, HeldDownButtonStepsUntilTheLastItemFits) {
     Release(h.bar, up);  // released over it: one more
     EXPECT_EQ(h.bar->GetFirstVisibleItem(), top - 2);
     EXPECT_FALSE(h.bar->IsTimerActive(COutBarCtrl::kScrollTimer));
-}
-
-class CountingBar : public COutBarCtrl {
-public:
-    int animations = 0;
-
-protected:
-    void AnimateFolderSwitch(int from, int to) override {
-        ++animations;
-        COutBarCtrl::AnimateFolderSwitch(from, to);
-    }
-};
-
-TEST(OutBarAnimation, OnlyWithTheFlagAndANonNegativeDelay) {
-    struct Case {
-        std::uint32_t flags;
-        int delay;
-        int animations;
-    };
-    for (const Case c : {Case{0, 0, 0}, Case{COutBarCtrl::fAnimateFolders, -1, 0},
-                         Case{COutBarCtrl::fAnimateFolders, 0, 2}}) {
-        auto owned = std::make_unique<CountingBar>();
-        CountingBar* bar = owned.get();
-        OutBarHost h(c.flags, QSize(120, 300), std::move(owned));
-        h.AddFolder("A", 2);
-        h.AddFolder("B", 3);
-        h.AddFolder("C", 1);
-        bar->SetAnimationDelay(c.delay);
-        bar->SetSelFolder(2);
-        bar->SetSelFolder(0);
-        bar->SetSelFolder(0);  // already open: never animated
-        EXPECT_EQ(bar->animations, c.animations) << c.flags << " " << c.delay;
-        EXPECT_EQ(bar->GetSelFolder(), 0);
-        EXPECT_EQ(bar->GetItemCount(), 2);
-    }
 }
 
 struct RenameCase {

@@ -11,7 +11,7 @@
 namespace controls {
 namespace {
 
-using testing::OutBarHost;
+using test::OutBarHost;
 
 int BottomEdge(const QRect& r) {
     return r.y() + r.height();
@@ -148,7 +148,7 @@ TEST(OutBarModel, SetImageListKinds) {
     OutBarHost h(0);
     h.AddFolder("A", 1);
     CImageList other(QSize(48, 48));
-    other.Add(testing::Square(48, Qt::black));
+    other.Add(test::Square(48, Qt::black));
     EXPECT_EQ(h.bar->SetImageList(&other, 3), nullptr);
     EXPECT_EQ(h.bar->GetItemGeometry(0).icon.size(), QSize(32, 32));
     EXPECT_EQ(h.bar->SetImageList(&other, COutBarCtrl::kLargeImages), &h.large);
