@@ -1,6 +1,5 @@
 #include "controls/outbar_label_edit.h"
 
-#include <QApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
 
@@ -52,7 +51,19 @@ void OutBarLabelEdit::keyPressEvent(QKeyEvent* event) {
 
 void OutBarLabelEdit::focusOutEvent(QFocusEvent* event) {
     QTextEdit::focusOutEvent(event);
-    Finish();
+    // The edit's own context menu takes the focus only while it is open.
+    if (event->reason() != Qt::PopupFocusReason) {
+        Finish();
+    }
+}
+
+void OutBarLabelEdit::contextMenuEvent(QContextMenuEvent* event) {
+    menuOpen_ = true;
+    QTextEdit::contextMenuEvent(event);
+    menuOpen_ = false;
+    if (m_bFinished) {
+        deleteLater();
+    }
 }
 
 void OutBarLabelEdit::Cancel() {
@@ -65,10 +76,13 @@ void OutBarLabelEdit::Finish() {
         return;
     }
     m_bFinished = true;
-    hide();
-    deleteLater();
-    if (m_pBar->isAncestorOf(QApplication::focusWidget()) || hasFocus()) {
+    // Before hiding: a hidden focus widget hands the focus to the next tab stop.
+    if (hasFocus()) {
         m_pBar->setFocus(Qt::OtherFocusReason);
+    }
+    hide();
+    if (!menuOpen_) {
+        deleteLater();
     }
     if (m_bCancelled) {
         return;

@@ -3,6 +3,7 @@
 // owner's answer chosen by the test.
 #include <QCoreApplication>
 #include <QPainter>
+#include <QPushButton>
 #include <QWidget>
 #include <memory>
 #include <vector>
@@ -43,6 +44,9 @@ public:
         }
         this->bar->SetImageList(&large, COutBarCtrl::kLargeImages);
         this->bar->SetImageList(&small, COutBarCtrl::kSmallImages);
+        // The next tab stop after the bar, where focus must not wander.
+        next = new QPushButton(QStringLiteral("Next"), &host);
+        next->setGeometry(0, 0, 10, 10);
         host.show();
     }
 
@@ -81,6 +85,7 @@ public:
 
     QWidget host;
     COutBarCtrl* bar;
+    QPushButton* next;
     CImageList large;
     CImageList small;
     std::vector<Notification> seen;
