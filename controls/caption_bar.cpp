@@ -85,10 +85,12 @@ void CCaptionBar::SetTextAndIcon(const QString& text, const QIcon& icon) {
     m_bPartial = false;
 }
 
-void CCaptionBar::paintEvent(QPaintEvent*) {
+void CCaptionBar::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     const QRect r = rect();
-    if (m_bPartial) {
+    // A repaint still pending when SetTextAndIcon paints at once joins this
+    // paint; when it reaches the frame, the whole bar is drawn.
+    if (m_bPartial && r.adjusted(1, 1, -1, -1).contains(event->rect())) {
         RefillInside(p, r);
         if (m_bPartialText) {
             DrawText(p, r);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QScreen>
 #include <QStyle>
@@ -140,6 +141,23 @@ TEST(CaptionBar, TextAndIconRedrawOnlyWhatIsGiven) {
 
     h.bar.repaint();
     EXPECT_TRUE(InkIn(OnScreen(h.host, h.bar), 10, 100, kInner));
+}
+
+TEST(CaptionBar, TextAndIconKeepAPendingFullRepaint) {
+    CaptionHost h(CCaptionBar::kFrameFlag, 4, "Title");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&h.host));
+    h.bar.repaint();
+    ASSERT_EQ(OnScreen(h.host, h.bar).pixelColor(0, 0), kHighlight);
+    // A new frame colour and the full repaint it asks for, then at once a new title.
+    const QColor newHighlight(255, 200, 0);
+    h.bar.m_clrHighlight = newHighlight;
+    h.bar.SetAppearance(0, nullptr);
+    h.bar.SetTextAndIcon("Page", QIcon());
+    QCoreApplication::processEvents();
+    const QImage shown = OnScreen(h.host, h.bar);
+    EXPECT_EQ(shown.pixelColor(0, 0), newHighlight);
+    EXPECT_EQ(shown.pixelColor(150, 0), newHighlight);
+    EXPECT_TRUE(InkIn(shown, 10, 100, kInner));
 }
 
 TEST(CaptionBar, SystemColourChangeRereadsTheFrameColours) {
