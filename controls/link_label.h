@@ -17,7 +17,7 @@ namespace controls {
 // How a link is opened; replaceable so that tests never start programs.
 struct LinkShell {
     // Opens the target with the desktop's default handler; a result code of
-    // the error table, above 32 on success.
+    // the error table, above 32 once the handler's program has started.
     std::function<int(const QString& target)> openDefault;
     // The command registered for web pages, empty when there is none.
     std::function<QString()> webPageCommand;
@@ -71,7 +71,8 @@ public:
 
     // The shell every link uses; returns the previous one.
     static LinkShell SetShell(LinkShell shell);
-    // The desktop's own: xdg-open, the text/html handler, a detached start.
+    // The desktop's own: the handler that xdg-mime names for the target's
+    // type, the text/html handler's command, a detached start.
     static LinkShell DesktopShell();
 
 protected:

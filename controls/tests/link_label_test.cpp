@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include "controls/link_label.h"
 #include "platform/ui/message_recorder.h"
@@ -194,10 +198,156 @@ TEST(LinkLabel, DefaultHandlerSuccessSkipsTheFallback) {
     EXPECT_TRUE(shell.started.empty());
 }
 
-TEST(LinkLabel, DesktopShellReportsAMissingFile) {
-    CLinkLabel::SetShell(CLinkLabel::DesktopShell());
+// The desktop's own shell on a desktop of the test's own: PATH, the XDG
+// folders and BROWSER point into a scratch folder, so that no program of the
+// machine's desktop settings can start. Handlers are small scripts there.
+class ScratchDesktop {
+public:
+    ScratchDesktop() {
+        for (const char* name : kVariables) {
+            saved_.push_back({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
+            qunsetenv(name);
+        }
+        const QString root = dir_.path();
+        for (const char* sub : {"bin", "data/applications", "config"}) {
+            QDir(root).mkpath(QString::fromLatin1(sub));
+        }
+        qputenv("PATH", QFile::encodeName(root + "/bin"));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(root + "/data"));
+        qputenv("XDG_DATA_DIRS", QFile::encodeName(root + "/data"));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(root + "/config"));
+        qputenv("XDG_CONFIG_DIRS", QFile::encodeName(root + "/config"));
+        qputenv("BROWSER", QFile::encodeName(root + "/bin/no-browser"));
+        previous_ = CLinkLabel::SetShell(CLinkLabel::DesktopShell());
+    }
+    ~ScratchDesktop() {
+        CLinkLabel::SetShell(previous_);
+        for (const Saved& s : saved_) {
+            if (s.set) {
+                qputenv(s.name, s.value);
+            } else {
+                qunsetenv(s.name);
+            }
+        }
+    }
+
+    // Makes `exec` the handler of every type: xdg-mime names its desktop entry.
+    void RegisterHandler(const QString& exec) {
+        WriteFile("data/applications/handler.desktop",
+                  "[Desktop Action new]\nExec=wrong %u\n[Desktop Entry]\nType=Application\n"
+                  "Name=Handler\nExec=" +
+                      exec + "\n",
+                  false);
+        WriteFile("bin/xdg-mime",
+                  "#!/bin/sh\n[ \"$1 $2\" = \"query default\" ] && echo handler.desktop\n", true);
+    }
+
+    // A handler program that writes its arguments, one a line, beside itself.
+    void AddOpener() {
+        WriteFile("bin/opener", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args\"\n", true);
+    }
+
+    // What the opener was started with, once it has written it.
+    QStringList OpenerArguments() const {
+        QFile file(dir_.filePath("bin/opener.args"));
+        if (!QTest::qWaitFor([&] { return file.exists() && file.size() > 0; }, 10000) ||
+            !file.open(QIODevice::ReadOnly)) {
+            return {};
+        }
+        QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
+        lines.removeLast();  // after the final newline
+        return lines;
+    }
+
+    QString Path(const QString& name) const { return dir_.filePath(name); }
+
+private:
+    static constexpr const char* kVariables[] = {"PATH",
+                                                 "XDG_DATA_HOME",
+                                                 "XDG_DATA_DIRS",
+                                                 "XDG_CONFIG_HOME",
+                                                 "XDG_CONFIG_DIRS",
+                                                 "BROWSER",
+                                                 "XDG_CURRENT_DESKTOP",
+                                                 "DESKTOP_SESSION",
+                                                 "KDE_FULL_SESSION",
+                                                 "GNOME_DESKTOP_SESSION_ID"};
+    struct Saved {
+        const char* name;
+        QByteArray value;
+        bool set;
+    };
+
+    void WriteFile(const QString& name, const QString& text, bool executable) {
+        QFile file(dir_.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text.toUtf8());
+        if (executable) {
+            file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+        }
+    }
+
+    QTemporaryDir dir_;
+    std::vector<Saved> saved_;
+    LinkShell previous_;
+};
+
+TEST(LinkLabelDesktop, NothingRegisteredIsNoAssociationAndAMissingFileIsNotFound) {
+    ScratchDesktop desktop;
     CLinkLabel link;
+    EXPECT_EQ(link.OpenLink("http://www.example.com/"), 31);
     EXPECT_EQ(link.OpenLink("/nonexistent/dir/page.html"), 2);
+}
+
+struct HandlerCase {
+    const char* name;
+    QString exec;
+    QString target;
+    QStringList arguments;
+};
+
+class LinkLabelHandler : public ::testing::TestWithParam<HandlerCase> {};
+
+TEST_P(LinkLabelHandler, StartsTheRegisteredProgramWithTheTargetAsGiven) {
+    const HandlerCase c = GetParam();
+    ScratchDesktop desktop;
+    desktop.AddOpener();
+    desktop.RegisterHandler(c.exec);
+    LinkHost h(c.target);
+    h.link.Attach(h.label);
+    h.link.OnClicked();
+    EXPECT_TRUE(h.link.IsVisited());
+    EXPECT_EQ(desktop.OpenerArguments(), c.arguments);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, LinkLabelHandler,
+    ::testing::Values(
+        HandlerCase{"backtick",
+                    "opener %u",
+                    "http://www.example.com/a`b c",
+                    {"http://www.example.com/a`b c"}},
+        HandlerCase{"fieldCodes",
+                    "opener --new %U --icon %i %% x%cy",
+                    "mailto:a@example.com",
+                    {"--new", "mailto:a@example.com", "--icon", "%", "xy"}},
+        HandlerCase{"noFieldCode", "opener", "mailto:a@example.com", {"mailto:a@example.com"}},
+        // No scheme and no such file: the web-page command, cut at its field code.
+        HandlerCase{
+            "bareHost", "opener --new %u --last", "www.example.com", {"--new", "www.example.com"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LinkLabelDesktop, HandlerThatCannotStartIsReportedAndNotVisited) {
+    ScratchDesktop desktop;
+    desktop.RegisterHandler(desktop.Path("bin/missing-opener") + " %u");
+    platform::ui::MessageRecorder boxes;
+    LinkHost h("http://www.example.com/");
+    h.link.Attach(h.label);
+    h.link.OnClicked();
+    EXPECT_FALSE(h.link.IsVisited());
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text,
+              "Unable to open hyperlink:\n\nThe specified file was not found.");
 }
 
 }  // namespace
