@@ -57,15 +57,6 @@ void OutBarLabelEdit::focusOutEvent(QFocusEvent* event) {
     }
 }
 
-void OutBarLabelEdit::contextMenuEvent(QContextMenuEvent* event) {
-    menuOpen_ = true;
-    QTextEdit::contextMenuEvent(event);
-    menuOpen_ = false;
-    if (m_bFinished) {
-        deleteLater();
-    }
-}
-
 void OutBarLabelEdit::Cancel() {
     m_bCancelled = true;
     Finish();
@@ -81,9 +72,7 @@ void OutBarLabelEdit::Finish() {
         m_pBar->setFocus(Qt::OtherFocusReason);
     }
     hide();
-    if (!menuOpen_) {
-        deleteLater();
-    }
+    deleteLater();
     if (m_bCancelled) {
         return;
     }

@@ -29,7 +29,6 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     // Ends the edit once: schedules the close and, unless cancelled, hands a
@@ -45,9 +44,6 @@ private:
     bool m_bMultiLine;
     bool m_bFinished = false;
     QString m_text;
-    // The context menu runs its own event loop inside our handler: an edit
-    // that ends meanwhile is deleted only once the menu has returned.
-    bool menuOpen_ = false;
 };
 
 }  // namespace controls
