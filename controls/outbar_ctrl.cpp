@@ -45,6 +45,7 @@ int COutBarCtrl::AddFolder(const QString& caption, std::uint32_t data) {
     folder.caption = caption;
     folder.data = data;
     m_folders.push_back(std::move(folder));
+    InvalidateLayout();
     return GetFolderCount() - 1;
 }
 
@@ -56,6 +57,7 @@ void COutBarCtrl::RemoveFolder(int folder) {
         m_pEdit->Cancel();
     }
     m_folders.erase(m_folders.begin() + folder);
+    InvalidateLayout();
     if (m_nSelFolder >= folder) {
         m_nSelFolder -= 1;
         if (m_nSelFolder < 0 && !m_folders.empty()) {
@@ -80,6 +82,7 @@ int COutBarCtrl::InsertItem(int folder, int position, const QString& label, int 
         position = count;
     }
     items.insert(items.begin() + position, OutBarItem{image, label, data});
+    InvalidateLayout();
     if (folder == m_nSelFolder) {
         CancelItemRename();
         if (m_nPressedItem >= position) {
@@ -97,6 +100,7 @@ void COutBarCtrl::RemoveItem(int item) {
     CancelItemRename();
     auto& items = m_folders[static_cast<size_t>(m_nSelFolder)].items;
     items.erase(items.begin() + item);
+    InvalidateLayout();
     if (m_nPressedItem == item) {
         m_nPressedItem = -1;
     } else if (m_nPressedItem > item) {
@@ -154,6 +158,7 @@ void COutBarCtrl::SetSelFolder(int folder) {
         m_pEdit->Cancel();
     }
     m_nSelFolder = folder;
+    InvalidateLayout();
     m_nFirstItem = 0;
     m_nPressedItem = -1;
     m_nHotItem = -1;
@@ -182,6 +187,7 @@ CImageList* SwapImageList(CImageList*& small, CImageList*& large, CImageList* li
 
 CImageList* COutBarCtrl::SetImageList(CImageList* list, int kind) {
     CImageList* previous = SwapImageList(m_pSmallImages, m_pLargeImages, list, kind);
+    InvalidateLayout();
     update();
     return previous;
 }
@@ -192,6 +198,7 @@ CImageList* COutBarCtrl::SetFolderImageList(int folder, CImageList* list, int ki
     }
     OutBarFolder& f = m_folders[static_cast<size_t>(folder)];
     CImageList* previous = SwapImageList(f.smallImages, f.largeImages, list, kind);
+    InvalidateLayout();
     update();
     return previous;
 }
@@ -201,6 +208,7 @@ void COutBarCtrl::SetSmallIconView(bool on) {
     m_nFirstItem = 0;
     if (flags != m_dwFlags) {
         m_dwFlags = flags;
+        InvalidateLayout();
         update(GetInsideRect());
     }
     update();
@@ -232,6 +240,9 @@ void COutBarCtrl::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange) {
         LoadColors();
         update();
+    } else if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        InvalidateLayout();
+        update();
     }
     QWidget::changeEvent(event);
 }
@@ -250,6 +261,7 @@ long COutBarCtrl::OnLabelEdited(int kind, OutBarLabelEdit* edit) {
             m_folders[static_cast<size_t>(m_nSelFolder)]
                 .items[static_cast<size_t>(param.index)]
                 .label = param.text;
+            InvalidateLayout();
             update(GetInsideRect());
         }
     }

@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "controls/image_list.h"
@@ -195,10 +196,31 @@ private:
     void CancelItemRename();
     void LoadColors();
     CImageList* CurrentImageList(int folder) const;
-    // Every item of the folder laid out in `area` scrolled to `firstItem`.
-    std::vector<OutBarItemGeometry> LayoutItems(int folder, const QRect& area, int firstItem) const;
-    int LastVisibleIn(const std::vector<OutBarItemGeometry>& items, const QRect& area) const;
+
+    struct ItemSizes {
+        QSize icon{0, 0};
+        QSize label{0, 0};
+        QSize block{0, 0};
+    };
+    // One folder's item sizes in the current layout, and the offset of each
+    // block from the first (spacing included; one more entry at the end).
+    struct ItemMetrics {
+        int folder = -1;
+        std::vector<ItemSizes> sizes;
+        std::vector<int> tops;
+        int Count() const { return static_cast<int>(sizes.size()); }
+    };
+    // Measured on first use after a change, then kept: hit tests and paints
+    // on every mouse move only read them.
+    const ItemMetrics& Metrics(int folder) const;
+    // Called by everything that changes what the sizes depend on: items,
+    // labels, image lists, the layout, the open folder, width and font.
+    void InvalidateLayout();
+    // Item `item` of the measured folder laid out in `area` scrolled to `firstItem`.
+    OutBarItemGeometry ItemGeometryIn(const ItemMetrics& metrics, const QRect& area, int firstItem,
+                                      int item) const;
     void UpdateScrollButtons();
+    int LastItemBottom() const;
     bool LastItemFits() const;
     bool IsBelowLastItem(QPoint point) const;
 
@@ -271,6 +293,8 @@ private:
 
     // Folder-switch animation frame shown instead of the normal paint.
     QPixmap m_animationFrame;
+
+    mutable std::optional<ItemMetrics> metrics_;
 
     QBasicTimer m_hoverTimer;
     QBasicTimer m_scrollTimer;

@@ -1,5 +1,6 @@
 // COutBarCtrl geometry: headers, the item area, item blocks, scroll buttons
-// and hit testing.
+// and hit testing. Item sizes are measured once per change of what they
+// depend on; positions follow from them and the scroll position.
 #include <QFontMetrics>
 #include <QStyle>
 
@@ -59,31 +60,36 @@ CImageList* COutBarCtrl::CurrentImageList(int folder) const {
     return f && f->largeImages ? f->largeImages : m_pLargeImages;
 }
 
-std::vector<OutBarItemGeometry> COutBarCtrl::LayoutItems(int folder, const QRect& area,
-                                                         int firstItem) const {
-    std::vector<OutBarItemGeometry> out;
+void COutBarCtrl::InvalidateLayout() {
+    metrics_.reset();
+}
+
+const COutBarCtrl::ItemMetrics& COutBarCtrl::Metrics(int folder) const {
+    if (metrics_ && metrics_->folder == folder) {
+        return *metrics_;
+    }
+    ItemMetrics& m = metrics_.emplace();
+    m.folder = folder;
+    m.tops.push_back(0);
     const OutBarFolder* f = GetFolder(folder);
     if (f == nullptr) {
-        return out;
+        return m;
     }
     const QFontMetrics fm(font());
     const CImageList* images = CurrentImageList(folder);
     const bool small = IsSmallIconView();
     const int spacing = small ? m_nSmallItemSpacing : m_nLargeItemSpacing;
-
-    struct Sizes {
-        QSize icon{0, 0}, label{0, 0}, block{0, 0};
-    };
-    std::vector<Sizes> sizes;
-    sizes.reserve(f->items.size());
+    const int width = GetInsideRect().width();
+    m.sizes.reserve(f->items.size());
+    m.tops.reserve(f->items.size() + 1);
     for (const OutBarItem& item : f->items) {
-        Sizes s;
+        ItemSizes s;
         if (images && item.image >= 0) {
             s.icon = images->GetImageSize();
         }
         if (!item.label.isEmpty()) {
             s.label = small ? fm.size(Qt::TextSingleLine, item.label)
-                            : fm.boundingRect(QRect(0, 0, area.width(), 0),
+                            : fm.boundingRect(QRect(0, 0, width, 0),
                                               Qt::AlignHCenter | Qt::TextWordWrap, item.label)
                                   .size();
         }
@@ -95,65 +101,53 @@ std::vector<OutBarItemGeometry> COutBarCtrl::LayoutItems(int folder, const QRect
                 QSize(std::max(s.label.width(), s.icon.width()),
                       m_nLargeItemSpacing + m_nLargeLabelGap + s.label.height() + s.icon.height());
         }
-        sizes.push_back(s);
+        m.sizes.push_back(s);
+        m.tops.push_back(m.tops.back() + s.block.height() + spacing);
     }
+    return m;
+}
 
-    // Offsets of every block from the top of the first, spacing included.
-    std::vector<int> tops(sizes.size() + 1, 0);
-    for (size_t k = 0; k < sizes.size(); ++k) {
-        tops[k + 1] = tops[k] + sizes[k].block.height() + spacing;
+OutBarItemGeometry COutBarCtrl::ItemGeometryIn(const ItemMetrics& m, const QRect& area,
+                                               int firstItem, int item) const {
+    const ItemSizes& s = m.sizes[static_cast<size_t>(item)];
+    const size_t first = std::min(static_cast<size_t>(std::max(firstItem, 0)), m.sizes.size());
+    const int top = area.top() + m.tops[static_cast<size_t>(item)] + m_nTopMargin - m.tops[first];
+    OutBarItemGeometry g;
+    if (IsSmallIconView()) {
+        g.block = QRect(area.left() + m_nLeftMargin, top, s.block.width(), s.block.height());
+        g.icon = QRect(g.block.left() + 2, top + (s.block.height() - s.icon.height()) / 2,
+                       s.icon.width(), s.icon.height());
+        g.label = QRect(g.icon.left() + s.icon.width() + m_nSmallLabelGap, top, s.label.width(),
+                        s.label.height());
+    } else {
+        g.block = QRect(area.left(), top, area.width(), s.block.height());
+        g.icon = QRect(area.left() + (area.width() - s.icon.width()) / 2, top, s.icon.width(),
+                       s.icon.height());
+        g.label =
+            QRect(area.left() + (area.width() - s.label.width()) / 2,
+                  top + s.icon.height() + m_nLargeLabelGap, s.label.width(), s.label.height());
     }
-    const size_t first = std::min(static_cast<size_t>(std::max(firstItem, 0)), sizes.size());
-    const int scroll = tops[first];
-
-    out.reserve(sizes.size());
-    for (size_t k = 0; k < sizes.size(); ++k) {
-        const Sizes& s = sizes[k];
-        const int top = area.top() + tops[k] + m_nTopMargin - scroll;
-        OutBarItemGeometry g;
-        if (small) {
-            g.block = QRect(area.left() + m_nLeftMargin, top, s.block.width(), s.block.height());
-            g.icon = QRect(g.block.left() + 2, top + (s.block.height() - s.icon.height()) / 2,
-                           s.icon.width(), s.icon.height());
-            g.label = QRect(g.icon.left() + s.icon.width() + m_nSmallLabelGap, top, s.label.width(),
-                            s.label.height());
-        } else {
-            g.block = QRect(area.left(), top, area.width(), s.block.height());
-            g.icon = QRect(area.left() + (area.width() - s.icon.width()) / 2, top, s.icon.width(),
-                           s.icon.height());
-            g.label =
-                QRect(area.left() + (area.width() - s.label.width()) / 2,
-                      top + s.icon.height() + m_nLargeLabelGap, s.label.width(), s.label.height());
-        }
-        out.push_back(g);
-    }
-    return out;
+    return g;
 }
 
 OutBarItemGeometry COutBarCtrl::GetItemGeometry(int item) const {
-    const auto items = LayoutItems(m_nSelFolder, GetInsideRect(), m_nFirstItem);
-    if (item < 0 || item >= static_cast<int>(items.size())) {
+    if (!IsValidItem(item)) {
         return {};
     }
-    return items[static_cast<size_t>(item)];
-}
-
-int COutBarCtrl::LastVisibleIn(const std::vector<OutBarItemGeometry>& items,
-                               const QRect& area) const {
-    int last = m_nFirstItem - 1;
-    for (int k = m_nFirstItem; k < static_cast<int>(items.size()); ++k) {
-        if (Bottom(items[static_cast<size_t>(k)].block) > Bottom(area)) {
-            break;
-        }
-        last = k;
-    }
-    return last;
+    return ItemGeometryIn(Metrics(m_nSelFolder), GetInsideRect(), m_nFirstItem, item);
 }
 
 void COutBarCtrl::GetVisibleRange(int& first, int& last) const {
     const QRect area = GetInsideRect();
+    const ItemMetrics& m = Metrics(m_nSelFolder);
     first = m_nFirstItem;
-    last = LastVisibleIn(LayoutItems(m_nSelFolder, area, m_nFirstItem), area);
+    last = m_nFirstItem - 1;
+    for (int k = m_nFirstItem; k < m.Count(); ++k) {
+        if (Bottom(ItemGeometryIn(m, area, m_nFirstItem, k).block) > Bottom(area)) {
+            break;
+        }
+        last = k;
+    }
 }
 
 void COutBarCtrl::UpdateScrollButtons() {
@@ -168,19 +162,21 @@ void COutBarCtrl::UpdateScrollButtons() {
     m_bDownVisible = last < GetItemCount() - 1;
 }
 
-bool COutBarCtrl::LastItemFits() const {
+int COutBarCtrl::LastItemBottom() const {
     const QRect area = GetInsideRect();
-    const auto items = LayoutItems(m_nSelFolder, area, m_nFirstItem);
-    return items.empty() || Bottom(items.back().block) <= Bottom(area);
+    const ItemMetrics& m = Metrics(m_nSelFolder);
+    if (m.Count() == 0) {
+        return area.top();
+    }
+    return Bottom(ItemGeometryIn(m, area, m_nFirstItem, m.Count() - 1).block);
+}
+
+bool COutBarCtrl::LastItemFits() const {
+    return GetItemCount() == 0 || LastItemBottom() <= Bottom(GetInsideRect());
 }
 
 bool COutBarCtrl::IsBelowLastItem(QPoint point) const {
-    const QRect area = GetInsideRect();
-    if (!area.contains(point)) {
-        return false;
-    }
-    const auto items = LayoutItems(m_nSelFolder, area, m_nFirstItem);
-    return items.empty() || point.y() >= Bottom(items.back().block);
+    return GetInsideRect().contains(point) && point.y() >= LastItemBottom();
 }
 
 int COutBarCtrl::HitTest(QPoint point, int& index) const {
@@ -201,9 +197,9 @@ int COutBarCtrl::HitTest(QPoint point, int& index) const {
     if (!area.contains(point)) {
         return htNothing;
     }
-    const auto items = LayoutItems(m_nSelFolder, area, m_nFirstItem);
-    for (int k = m_nFirstItem; k < static_cast<int>(items.size()); ++k) {
-        const OutBarItemGeometry& g = items[static_cast<size_t>(k)];
+    const ItemMetrics& m = Metrics(m_nSelFolder);
+    for (int k = m_nFirstItem; k < m.Count(); ++k) {
+        const OutBarItemGeometry g = ItemGeometryIn(m, area, m_nFirstItem, k);
         if (g.block.top() > area.bottom()) {
             break;
         }

@@ -100,6 +100,7 @@ void COutBarCtrl::leaveEvent(QEvent* event) {
 void COutBarCtrl::resizeEvent(QResizeEvent* event) {
     m_bUpVisible = false;
     m_bDownVisible = false;
+    InvalidateLayout();
     QWidget::resizeEvent(event);
 }
 
@@ -279,6 +280,7 @@ void COutBarCtrl::DropItem(int source, int target) {
     OutBarItem item = std::move(items[static_cast<size_t>(source)]);
     items.erase(items.begin() + source);
     items.insert(items.begin() + moved, std::move(item));
+    InvalidateLayout();
     if (m_nPressedItem == source) {
         m_nPressedItem = moved;
     } else if (m_nPressedItem >= 0) {

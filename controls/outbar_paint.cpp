@@ -99,12 +99,12 @@ void COutBarCtrl::PaintItems(QPainter& p, int folder, const QRect& area, int fir
     if (f == nullptr) {
         return;
     }
-    const auto geometry = LayoutItems(folder, area, firstItem);
+    const ItemMetrics& metrics = Metrics(folder);
     const CImageList* images = CurrentImageList(folder);
     const bool small = IsSmallIconView();
     p.setFont(font());
-    for (int k = std::max(firstItem, 0); k < static_cast<int>(geometry.size()); ++k) {
-        const OutBarItemGeometry& g = geometry[static_cast<size_t>(k)];
+    for (int k = std::max(firstItem, 0); k < metrics.Count(); ++k) {
+        const OutBarItemGeometry g = ItemGeometryIn(metrics, area, firstItem, k);
         if (g.block.top() > area.bottom()) {
             break;
         }
@@ -182,24 +182,20 @@ void COutBarCtrl::PaintDropMark(QPainter& p) const {
         return;
     }
     const QRect area = GetInsideRect();
-    const auto items = LayoutItems(m_nSelFolder, area, m_nFirstItem);
+    const int count = GetItemCount();
     const int spacing = IsSmallIconView() ? m_nSmallItemSpacing : m_nLargeItemSpacing;
     int y = area.top() + m_nTopMargin / 2;
-    if (!items.empty()) {
+    if (count > 0) {
         switch (m_nDropMarkKind) {
             case 0:  // before the first item
-                y = items.front().block.top() - 2;
+                y = GetItemGeometry(0).block.top() - 2;
                 break;
             case 1:  // between two items
-                y = items[std::min(static_cast<size_t>(m_nDropTarget), items.size() - 1)]
-                        .block.top() -
-                    spacing / 2;
+                y = GetItemGeometry(std::min(m_nDropTarget, count - 1)).block.top() - spacing / 2;
                 break;
-            default: {  // after the last item
-                const QRect& last = items.back().block;
-                y = last.top() + last.height() + spacing / 2;
+            default:  // after the last item
+                y = LastItemBottom() + spacing / 2;
                 break;
-            }
         }
     }
     const int left = area.left() + m_nLeftMargin;

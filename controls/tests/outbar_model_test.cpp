@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QTest>
+#include <functional>
 
 #include "controls/tests/outbar_fixture.h"
 
@@ -171,6 +172,73 @@ TEST(OutBarModel, LayoutCommands) {
     EXPECT_TRUE(h.bar->OnCommand(COutBarCtrl::ID_LARGEICON));
     EXPECT_FALSE(h.bar->IsSmallIconView());
     EXPECT_FALSE(h.bar->OnCommand(5019));
+}
+
+// Item places are measured once and kept: every change they depend on must
+// measure them again. A bar laid out before the change has to agree with one
+// laid out only after it.
+TEST(OutBarGeometry, FollowsEveryChange) {
+    struct Case {
+        const char* name;
+        std::function<void(OutBarHost&)> change;
+        // How the fresh bar reaches the same state without measuring first,
+        // when the change itself measures; else the change.
+        std::function<void(OutBarHost&)> reach = nullptr;
+    };
+    const Case cases[] = {
+        {"insert", [](OutBarHost& h) { h.bar->InsertItem(1, 0, "a much longer new label", 1, 0); }},
+        {"remove", [](OutBarHost& h) { h.bar->RemoveItem(0); }},
+        {"images",
+         [](OutBarHost& h) {
+             static CImageList big(QSize(48, 48));
+             h.bar->SetImageList(&big, COutBarCtrl::kLargeImages);
+         }},
+        {"folderImages",
+         [](OutBarHost& h) { h.bar->SetFolderImageList(1, &h.small, COutBarCtrl::kLargeImages); }},
+        {"font",
+         [](OutBarHost& h) {
+             QFont font = h.bar->font();
+             font.setPointSize(font.pointSize() * 2);
+             h.bar->setFont(font);
+         }},
+        {"width", [](OutBarHost& h) { h.bar->resize(60, h.bar->height()); }},
+        {"smallIcons", [](OutBarHost& h) { h.bar->SetSmallIconView(true); }},
+        {"removeFolder", [](OutBarHost& h) { h.bar->RemoveFolder(0); }},
+        {"rename",
+         [](OutBarHost& h) {
+             QApplication::setActiveWindow(&h.host);
+             h.bar->StartItemRename(1);
+             QTest::keyClicks(h.bar->GetLabelEdit(), "a label long enough to wrap");
+             QTest::keyClick(h.bar->GetLabelEdit(), Qt::Key_Return);
+         },
+         [](OutBarHost& h) {
+             h.bar->RemoveItem(1);
+             h.bar->InsertItem(1, 1, "a label long enough to wrap", 0, 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        OutBarHost laidOut(0);
+        OutBarHost fresh(0);
+        for (OutBarHost* h : {&laidOut, &fresh}) {
+            h->AddFolder("A", 1);
+            h->AddFolder("B", 3);
+            // Blocks of different heights, and one that wraps by the width.
+            h->bar->InsertItem(1, 0, "a label long enough to wrap over lines", -1, 0);
+            h->bar->SetAnimationDelay(-1);
+            h->bar->SetSelFolder(1);
+        }
+        laidOut.Paint();
+        c.change(laidOut);
+        (c.reach ? c.reach : c.change)(fresh);
+        ASSERT_EQ(laidOut.bar->GetItemCount(), fresh.bar->GetItemCount()) << c.name;
+        for (int k = 0; k < fresh.bar->GetItemCount(); ++k) {
+            const auto expected = fresh.bar->GetItemGeometry(k);
+            const auto actual = laidOut.bar->GetItemGeometry(k);
+            EXPECT_EQ(actual.block, expected.block) << c.name << " item " << k;
+            EXPECT_EQ(actual.icon, expected.icon) << c.name << " item " << k;
+            EXPECT_EQ(actual.label, expected.label) << c.name << " item " << k;
+        }
+    }
 }
 
 TEST(OutBarHitTest, HeadersItemsAndScrollButtons) {
