@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <utility>
 
+#include "controls/outbar_accessible.h"
 #include "controls/outbar_label_edit.h"
 #include "controls/window_style.h"
 
@@ -15,10 +16,11 @@ COutBarCtrl::COutBarCtrl(QWidget* parent)
       m_dragCursor(Qt::DragMoveCursor),
       m_noDropCursor(Qt::ForbiddenCursor) {
     setMouseTracking(true);
-    setFocusPolicy(Qt::ClickFocus);
+    setFocusPolicy(Qt::StrongFocus);
     // Every pixel comes from the back buffer; nothing to erase first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     LoadColors();
+    InstallOutBarAccessibility();
 }
 
 COutBarCtrl::~COutBarCtrl() = default;

@@ -72,6 +72,7 @@ struct OutBarItemGeometry {
 
 class COutBarCtrl : public QWidget {
     Q_OBJECT
+    friend class OutBarPartAccessible;  // presses an item as a click does
 
 public:
     // Flags given to Create.
@@ -164,6 +165,13 @@ public:
     void StartItemRename(int item);
     OutBarLabelEdit* GetLabelEdit() const { return m_pEdit; }
 
+    // The keyboard: Up, Down, Home and End move a focus mark through the
+    // headers and items in the order they show; Enter or Space act as a click
+    // on it; F2 renames it when SetKeyboardRename allows (off at first).
+    void SetKeyboardRename(bool allowed) { keyboardRename_ = allowed; }
+    // The focus mark: htFolder or htItem and its index.
+    int GetFocusMark(int& index) const;
+
     // The timer handler; timerEvent forwards here and tests call it to step
     // the hover poll and the scroll auto-repeat without waiting.
     void OnTimer(int id);
@@ -188,6 +196,10 @@ protected:
     void changeEvent(QEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     enum class Track { None, Item, Folder, Scroll };
@@ -229,11 +241,25 @@ private:
     void PaintItems(QPainter& p, int folder, const QRect& area, int firstItem) const;
     void PaintScrollButton(QPainter& p, const QRect& rect, bool up, bool pressed) const;
     void PaintHighlights(QPainter& p) const;
+    // The item area less the scroll buttons shown.
+    QRegion ItemClip() const;
     void PaintDropMark(QPainter& p) const;
 
     void SetHotFolder(int folder);
     void SetHotItem(int item, bool pressedLook);
     void ClearHotState();
+    // Hover highlighting for the mouse at `pos`, nothing being pressed.
+    void HoverAt(QPoint pos);
+
+    // The keyboard's stops: headers down to the open folder's, its items,
+    // the headers below. A position in that order and back.
+    int FocusPosition() const;
+    void SetFocusPosition(int position);
+    void ActivateFocusMark();
+    void RenameFocusMark();
+    void ScrollIntoView(int item);
+    QRect FocusMarkRect() const;
+    void PaintFocusMark(QPainter& p) const;
 
     void PressItem(int item);
     void TrackItemMove(QPoint pos);
@@ -295,6 +321,11 @@ private:
     QPixmap m_animationFrame;
 
     mutable std::optional<ItemMetrics> metrics_;
+
+    int focusKind_ = htNothing;
+    int focusIndex_ = -1;
+    bool keyboardRename_ = false;
+    int wheelDelta_ = 0;  // eighths of a degree not yet scrolled
 
     QBasicTimer m_hoverTimer;
     QBasicTimer m_scrollTimer;

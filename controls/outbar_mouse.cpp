@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTimerEvent>
+#include <QWheelEvent>
+#include <cstdlib>
 
 #include "controls/outbar_ctrl.h"
 
@@ -133,6 +135,11 @@ void COutBarCtrl::mouseMoveEvent(QMouseEvent* event) {
         case Track::None:
             break;
     }
+    HoverAt(pos);
+}
+
+void COutBarCtrl::HoverAt(QPoint pos) {
+    int index = -1;
     const int kind = HitTest(pos, index);
     if (kind != htFolder && m_nHotFolder != -1) {
         SetHotFolder(-1);
@@ -151,6 +158,31 @@ void COutBarCtrl::mouseMoveEvent(QMouseEvent* event) {
             m_hoverTimer.start(kHoverInterval, this);
         }
     }
+}
+
+void COutBarCtrl::wheelEvent(QWheelEvent* event) {
+    if (m_track != Track::None || GetItemCount() == 0) {
+        event->ignore();
+        return;
+    }
+    // One item per notch, as a scroll button click; finer wheels add up to one.
+    wheelDelta_ += event->angleDelta().y();
+    bool scrolled = false;
+    while (std::abs(wheelDelta_) >= QWheelEvent::DefaultDeltasPerStep) {
+        const bool down = wheelDelta_ < 0;
+        wheelDelta_ +=
+            down ? QWheelEvent::DefaultDeltasPerStep : -QWheelEvent::DefaultDeltasPerStep;
+        if (!ScrollOneItem(down)) {
+            wheelDelta_ = 0;
+            break;
+        }
+        scrolled = true;
+    }
+    if (scrolled) {
+        m_ptLast = event->position().toPoint();
+        HoverAt(m_ptLast);  // another item lies under the mouse now
+    }
+    event->accept();
 }
 
 void COutBarCtrl::mousePressEvent(QMouseEvent* event) {
@@ -291,6 +323,8 @@ void COutBarCtrl::DropItem(int source, int target) {
 
 void COutBarCtrl::ItemClicked(int item) {
     m_nPressedItem = item;
+    focusKind_ = htItem;
+    focusIndex_ = item;
     if (m_dwFlags & fSelectItem) {
         update(GetInsideRect());
     }
@@ -321,6 +355,8 @@ void COutBarCtrl::ReleaseFolder(QPoint pos) {
     update(GetFolderRect(pressed));
     int index = -1;
     if (HitTest(pos, index) == htFolder && index != m_nSelFolder) {
+        focusKind_ = htFolder;
+        focusIndex_ = index;
         SetSelFolder(index);
     }
 }

@@ -20,6 +20,7 @@ void COutBarCtrl::paintEvent(QPaintEvent*) {
     screen.drawPixmap(0, 0, PaintToPixmap());
     PaintHighlights(screen);
     PaintDropMark(screen);
+    PaintFocusMark(screen);
 }
 
 QPixmap COutBarCtrl::PaintToPixmap() {
@@ -60,19 +61,26 @@ void COutBarCtrl::PaintBar(QPainter& p) {
     if (GetFolderCount() == 0) {
         return;
     }
-    const QRect area = GetInsideRect();
-    QRegion itemClip(area);
     if (m_bUpVisible) {
         PaintScrollButton(p, m_rcUpArrow, true, m_bUpPressed);
-        itemClip -= m_rcUpArrow;
     }
     if (m_bDownVisible) {
         PaintScrollButton(p, m_rcDownArrow, false, m_bDownPressed);
-        itemClip -= m_rcDownArrow;
     }
-    p.setClipRegion(itemClip.intersected(client));
-    PaintItems(p, m_nSelFolder, area, m_nFirstItem);
+    p.setClipRegion(ItemClip().intersected(client));
+    PaintItems(p, m_nSelFolder, GetInsideRect(), m_nFirstItem);
     p.setClipping(false);
+}
+
+QRegion COutBarCtrl::ItemClip() const {
+    QRegion clip(GetInsideRect());
+    if (m_bUpVisible) {
+        clip -= m_rcUpArrow;
+    }
+    if (m_bDownVisible) {
+        clip -= m_rcDownArrow;
+    }
+    return clip;
 }
 
 void COutBarCtrl::PaintFolderHeader(QPainter& p, int folder, bool pressed) const {
@@ -159,14 +167,7 @@ void COutBarCtrl::PaintHighlights(QPainter& p) const {
         Draw3dRect(p, face.adjusted(1, 1, -1, -1), m_cr3dFace, m_cr3dShadow);
     }
     if (IsValidItem(m_nHotItem)) {
-        QRegion clip(GetInsideRect());
-        if (m_bUpVisible) {
-            clip -= m_rcUpArrow;
-        }
-        if (m_bDownVisible) {
-            clip -= m_rcDownArrow;
-        }
-        p.setClipRegion(clip);
+        p.setClipRegion(ItemClip());
         const QRect frame = GetItemGeometry(m_nHotItem).icon.adjusted(-1, -1, 1, 1);
         if (m_bHotPressed) {
             Draw3dRect(p, frame, m_cr3dDkShadow, m_cr3dFace);

@@ -1,0 +1,171 @@
+// COutBarCtrl under the keyboard: a focus mark walks the headers and the
+// open folder's items in the order they show, and acts as a click on them.
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
+
+#include "controls/outbar_accessible.h"
+#include "controls/outbar_ctrl.h"
+
+namespace controls {
+
+int COutBarCtrl::GetFocusMark(int& index) const {
+    if ((focusKind_ == htItem && IsValidItem(focusIndex_)) ||
+        (focusKind_ == htFolder && GetFolder(focusIndex_) != nullptr)) {
+        index = focusIndex_;
+        return focusKind_;
+    }
+    // Unset, or its item or folder has gone: the selection, else the open header.
+    if (IsValidItem(m_nPressedItem)) {
+        index = m_nPressedItem;
+        return htItem;
+    }
+    index = m_nSelFolder;
+    return GetFolder(m_nSelFolder) != nullptr ? htFolder : htNothing;
+}
+
+int COutBarCtrl::FocusPosition() const {
+    int index = -1;
+    const int kind = GetFocusMark(index);
+    if (kind == htItem) {
+        return m_nSelFolder + 1 + index;
+    }
+    return index <= m_nSelFolder ? index : index + GetItemCount();
+}
+
+void COutBarCtrl::SetFocusPosition(int position) {
+    const int items = GetItemCount();
+    if (position <= m_nSelFolder) {
+        focusKind_ = htFolder;
+        focusIndex_ = position;
+    } else if (position <= m_nSelFolder + items) {
+        focusKind_ = htItem;
+        focusIndex_ = position - m_nSelFolder - 1;
+        ScrollIntoView(focusIndex_);
+    } else {
+        focusKind_ = htFolder;
+        focusIndex_ = position - items;
+    }
+    update();
+    NotifyAccessibleFocus(this);
+}
+
+void COutBarCtrl::ScrollIntoView(int item) {
+    const int bottom = GetInsideRect().bottom();
+    if (item < m_nFirstItem) {
+        m_nFirstItem = item;
+    }
+    while (m_nFirstItem < item && GetItemGeometry(item).block.bottom() > bottom) {
+        ++m_nFirstItem;
+    }
+    UpdateScrollButtons();
+}
+
+void COutBarCtrl::ActivateFocusMark() {
+    int index = -1;
+    const int kind = GetFocusMark(index);
+    if (kind == htItem) {
+        ItemClicked(index);
+    } else if (kind == htFolder && index != m_nSelFolder) {
+        focusKind_ = htFolder;
+        focusIndex_ = index;
+        SetSelFolder(index);
+    }
+}
+
+void COutBarCtrl::RenameFocusMark() {
+    int index = -1;
+    const int kind = GetFocusMark(index);
+    if (kind == htItem) {
+        StartItemRename(index);
+    } else if (kind == htFolder) {
+        StartFolderRename(index);
+    }
+}
+
+void COutBarCtrl::keyPressEvent(QKeyEvent* event) {
+    const int stops = GetFolderCount() + GetItemCount();
+    if (stops == 0 || m_track != Track::None || event->modifiers() != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+        case Qt::Key_Up:
+            SetFocusPosition(std::max(FocusPosition() - 1, 0));
+            break;
+        case Qt::Key_Down:
+            SetFocusPosition(std::min(FocusPosition() + 1, stops - 1));
+            break;
+        case Qt::Key_Home:
+            SetFocusPosition(0);
+            break;
+        case Qt::Key_End:
+            SetFocusPosition(stops - 1);
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            ActivateFocusMark();
+            break;
+        case Qt::Key_F2:
+            if (!keyboardRename_) {
+                QWidget::keyPressEvent(event);
+                return;
+            }
+            RenameFocusMark();
+            break;
+        default:
+            QWidget::keyPressEvent(event);
+            return;
+    }
+    event->accept();
+}
+
+void COutBarCtrl::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+    NotifyAccessibleFocus(this);
+}
+
+void COutBarCtrl::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+QRect COutBarCtrl::FocusMarkRect() const {
+    int index = -1;
+    const int kind = GetFocusMark(index);
+    if (kind == htFolder) {
+        return GetFolderRect(index).adjusted(3, 4, -3, -2);
+    }
+    if (kind != htItem) {
+        return {};
+    }
+    const OutBarItemGeometry g = GetItemGeometry(index);
+    if (IsSmallIconView()) {
+        return g.block.adjusted(-2, -2, 2, 2);
+    }
+    return (g.icon | g.label).adjusted(-3, -3, 3, 2);
+}
+
+void COutBarCtrl::PaintFocusMark(QPainter& p) const {
+    const QRect mark = FocusMarkRect();
+    if (!hasFocus() || mark.isEmpty()) {
+        return;
+    }
+    int index = -1;
+    const bool item = GetFocusMark(index) == htItem;
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.rect = mark;
+    option.backgroundColor = item ? m_crBackground : m_cr3dFace;
+    p.save();
+    if (item) {
+        p.setClipRegion(ItemClip());
+    }
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &p, this);
+    p.restore();
+}
+
+}  // namespace controls
