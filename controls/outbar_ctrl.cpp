@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <utility>
 
+#include "controls/contrast.h"
 #include "controls/outbar_accessible.h"
 #include "controls/outbar_label_edit.h"
 #include "controls/window_style.h"
@@ -230,12 +231,16 @@ bool COutBarCtrl::IsCommandChecked(int id) const {
 
 void COutBarCtrl::LoadColors() {
     const QPalette& pal = palette();
-    m_crBackground = pal.color(QPalette::Dark);
+    // Labels in the window colour on button shadow, the shadow moved as
+    // little as it takes for the labels to stay readable; the dark edges of
+    // the frames around icons moved off it in turn.
     m_crText = pal.color(QPalette::Base);
+    m_crBackground = WithContrast(pal.color(QPalette::Dark), m_crText, kReadableContrast);
     m_cr3dFace = pal.color(QPalette::Button);
     m_cr3dHilight = pal.color(QPalette::Light);
     m_cr3dShadow = pal.color(QPalette::Dark);
     m_cr3dDkShadow = pal.color(QPalette::Shadow);
+    itemDarkEdge_ = WithContrast(m_cr3dDkShadow, m_crBackground, kVisibleEdgeContrast);
 }
 
 void COutBarCtrl::changeEvent(QEvent* event) {

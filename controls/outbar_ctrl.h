@@ -336,6 +336,7 @@ private:
     QColor m_cr3dHilight;
     QColor m_cr3dShadow;
     QColor m_cr3dDkShadow;
+    QColor itemDarkEdge_;  // 3D dark shadow, kept visible on the item background
     QCursor m_handCursor;
     QCursor m_dragCursor;
     QCursor m_noDropCursor;

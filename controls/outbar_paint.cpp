@@ -130,7 +130,7 @@ void COutBarCtrl::PaintItems(QPainter& p, int folder, const QRect& area, int fir
             }
         }
         if ((m_dwFlags & fSelectItem) && folder == m_nSelFolder && k == m_nPressedItem) {
-            Draw3dRect(p, g.icon.adjusted(-1, -1, 1, 1), m_cr3dDkShadow, m_cr3dFace);
+            Draw3dRect(p, g.icon.adjusted(-1, -1, 1, 1), itemDarkEdge_, m_cr3dFace);
         }
     }
 }
@@ -170,9 +170,9 @@ void COutBarCtrl::PaintHighlights(QPainter& p) const {
         p.setClipRegion(ItemClip());
         const QRect frame = GetItemGeometry(m_nHotItem).icon.adjusted(-1, -1, 1, 1);
         if (m_bHotPressed) {
-            Draw3dRect(p, frame, m_cr3dDkShadow, m_cr3dFace);
+            Draw3dRect(p, frame, itemDarkEdge_, m_cr3dFace);
         } else {
-            Draw3dRect(p, frame, m_cr3dFace, m_cr3dDkShadow);
+            Draw3dRect(p, frame, m_cr3dFace, itemDarkEdge_);
         }
     }
     p.setClipping(false);

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <functional>
 
+#include "controls/contrast.h"
 #include "controls/tests/outbar_fixture.h"
 
 namespace controls {
@@ -280,8 +281,13 @@ TEST(OutBarPaint, ColoursComeFromThePaletteAndFollowItsChanges) {
     const QRect area = h.bar->GetInsideRect();
     const QPoint empty(area.left() + 2, area.bottom() - 2);
     const QPoint face(h.bar->GetFolderRect(1).left() + 3, h.bar->GetFolderRect(1).top() + 4);
+    // White labels read well on this shadow: it shows as it is.
+    QPalette pal = h.bar->palette();
+    pal.setColor(QPalette::Base, Qt::white);
+    pal.setColor(QPalette::Dark, QColor(0x40, 0x40, 0x40));
+    h.bar->setPalette(pal);
     QImage image = h.Paint();
-    EXPECT_EQ(image.pixel(empty), h.bar->palette().color(QPalette::Dark).rgb());
+    EXPECT_EQ(image.pixelColor(empty), QColor(0x40, 0x40, 0x40));
     EXPECT_EQ(image.pixel(face), h.bar->palette().color(QPalette::Button).rgb());
     // The header's top line in button shadow, the icon where the layout puts it.
     const QRect header = h.bar->GetFolderRect(1);
@@ -289,11 +295,79 @@ TEST(OutBarPaint, ColoursComeFromThePaletteAndFollowItsChanges) {
               h.bar->palette().color(QPalette::Dark).rgb());
     EXPECT_EQ(image.pixelColor(h.IconCenter(0)), QColor(Qt::red));
 
-    QPalette pal = h.bar->palette();
     pal.setColor(QPalette::Dark, QColor(10, 20, 30));
     h.bar->setPalette(pal);
     image = h.Paint();
     EXPECT_EQ(image.pixelColor(empty), QColor(10, 20, 30));
+}
+
+// The label colour and the background as painted, the label's taken as its
+// pixel farthest from the background.
+struct PaintedLabel {
+    QColor text;
+    QColor background;
+};
+
+PaintedLabel PaintLabel(OutBarHost& h, int item) {
+    const QImage image = h.Paint();
+    const QRect area = h.bar->GetInsideRect();
+    const QColor background = image.pixelColor(area.left() + 2, area.bottom() - 2);
+    QColor text = background;
+    const QRect label = h.bar->GetItemGeometry(item).label;
+    for (int y = label.top(); y <= label.bottom(); ++y) {
+        for (int x = label.left(); x <= label.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (ContrastRatio(c, background) > ContrastRatio(text, background)) {
+                text = c;
+            }
+        }
+    }
+    return {text, background};
+}
+
+TEST(OutBarPaint, LabelsReachTheReadableContrastUnderAnyPalette) {
+    struct Case {
+        const char* name;
+        QColor base;  // the label colour
+        QColor dark;  // the background the palette asks for
+    };
+    const QPalette standard = QApplication::palette();
+    for (const Case c :
+         {Case{"standard", standard.color(QPalette::Base), standard.color(QPalette::Dark)},
+          Case{"darkTheme", QColor(0x2a, 0x2a, 0x2e), QColor(0x1e, 0x1e, 0x22)},
+          Case{"midGrey", QColor(0x80, 0x80, 0x80), QColor(0x77, 0x7a, 0x80)},
+          Case{"tinted", QColor(0xff, 0xff, 0xf0), QColor(0x66, 0x99, 0xcc)}}) {
+        OutBarHost h(0);
+        h.bar->AddFolder("A", 0);
+        h.bar->InsertItem(0, -1, "WWWW IIII", -1, 0);
+        QPalette pal = h.bar->palette();
+        pal.setColor(QPalette::Base, c.base);
+        pal.setColor(QPalette::Dark, c.dark);
+        h.bar->setPalette(pal);
+        const PaintedLabel painted = PaintLabel(h, 0);
+        EXPECT_EQ(painted.text, c.base) << c.name << ": the label keeps the window colour";
+        EXPECT_GE(ContrastRatio(painted.text, painted.background), kReadableContrast) << c.name;
+        // The background stays in the shadow's hue, changed no more than needed.
+        EXPECT_NEAR(painted.background.hslHue(), c.dark.hslHue(), 12) << c.name;
+        EXPECT_LT(ContrastRatio(painted.text, painted.background), kReadableContrast + 0.2)
+            << c.name;
+    }
+}
+
+TEST(Contrast, WcagRatios) {
+    struct Case {
+        QColor a;
+        QColor b;
+        double ratio;
+    };
+    for (const Case c :
+         {Case{Qt::white, Qt::black, 21.0}, Case{Qt::black, Qt::white, 21.0},
+          Case{Qt::white, Qt::white, 1.0}, Case{Qt::white, QColor(0x76, 0x76, 0x76), 4.54},
+          Case{Qt::white, QColor(0x9f, 0x9f, 0x9f), 2.6},
+          Case{QColor(0, 0, 238), Qt::white, 9.4}}) {
+        EXPECT_NEAR(ContrastRatio(c.a, c.b), c.ratio, 0.05)
+            << c.a.name().toStdString() << " " << c.b.name().toStdString();
+    }
 }
 
 TEST(OutBarPaint, HotHeaderDarkensItsLowerEdges) {
@@ -322,8 +396,9 @@ TEST(OutBarPaint, SelectedItemKeepsItsFrame) {
     QTest::mouseClick(h.bar, Qt::LeftButton, {}, h.IconCenter(1));
     EXPECT_EQ(h.bar->GetPressedItem(), 1);
     const QImage image = h.Paint();
-    EXPECT_NE(image.pixelColor(frame), before);
-    EXPECT_EQ(image.pixel(frame), h.bar->palette().color(QPalette::Shadow).rgb());
+    // Sunken: the dark edge at the top left, plain to see on the item background.
+    EXPECT_GE(ContrastRatio(image.pixelColor(frame), before), kVisibleEdgeContrast);
+    EXPECT_EQ(image.pixel(frame + QPoint(33, 33)), h.bar->palette().color(QPalette::Button).rgb());
 }
 
 }  // namespace
