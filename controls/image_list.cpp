@@ -5,25 +5,27 @@
 namespace controls {
 
 int CImageList::Add(const QIcon& icon) {
-    return Add(icon.pixmap(size_));
+    images_.push_back(icon);
+    return GetImageCount() - 1;
 }
 
 int CImageList::Add(const QPixmap& pixmap) {
     QPixmap image = pixmap;
-    if (image.size() != size_) {
-        image = pixmap.scaled(size_, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (image.deviceIndependentSize().toSize() != size_) {
+        const qreal ratio = pixmap.devicePixelRatio();
+        image = pixmap.scaled(size_ * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        image.setDevicePixelRatio(ratio);
     }
-    images_.push_back(image);
-    return GetImageCount() - 1;
+    return Add(QIcon(image));
 }
 
 QIcon CImageList::GetIcon(int index) const {
-    return IsValid(index) ? QIcon(images_[static_cast<size_t>(index)]) : QIcon();
+    return IsValid(index) ? images_[static_cast<size_t>(index)] : QIcon();
 }
 
 void CImageList::Draw(QPainter& painter, int index, QPoint at) const {
     if (IsValid(index)) {
-        painter.drawPixmap(at, images_[static_cast<size_t>(index)]);
+        images_[static_cast<size_t>(index)].paint(&painter, QRect(at, size_));
     }
 }
 

@@ -354,6 +354,41 @@ TEST(OutBarPaint, LabelsReachTheReadableContrastUnderAnyPalette) {
     }
 }
 
+// One-pixel checks in two colours: any scaling blends them.
+QImage Checks(int side, QColor a, QColor b) {
+    QImage image(side, side, QImage::Format_ARGB32);
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            image.setPixelColor(x, y, (x + y) % 2 ? a : b);
+        }
+    }
+    return image;
+}
+
+// Runs as it is and once more under QT_SCALE_FACTOR=2 (see CMakeLists.txt).
+TEST(OutBarPaint, IconsAreCrispAtTheScreensPixelRatio) {
+    OutBarHost h(0);
+    const qreal ratio = h.bar->devicePixelRatioF();
+    if (qEnvironmentVariable("QT_SCALE_FACTOR") == "2") {
+        ASSERT_EQ(ratio, 2.0);
+    }
+    ASSERT_TRUE(ratio == 1.0 || ratio == 2.0) << ratio;
+    const QImage oneX = Checks(32, Qt::black, Qt::white);
+    const QImage twoX = Checks(64, Qt::red, Qt::blue);
+    QIcon icon;
+    icon.addPixmap(QPixmap::fromImage(oneX));
+    icon.addPixmap(QPixmap::fromImage(twoX));
+    CImageList list(QSize(32, 32));
+    list.Add(icon);
+    h.bar->SetImageList(&list, COutBarCtrl::kLargeImages);
+    h.bar->AddFolder("A", 0);
+    h.bar->InsertItem(0, -1, "Checks", 0, 0);
+    const QRect logical = h.bar->GetItemGeometry(0).icon;
+    const QRect device(logical.topLeft() * ratio, logical.size() * ratio);
+    const QImage shown = h.Paint().copy(device).convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(shown, ratio == 2.0 ? twoX : oneX);
+}
+
 TEST(Contrast, WcagRatios) {
     struct Case {
         QColor a;
