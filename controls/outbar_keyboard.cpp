@@ -2,8 +2,6 @@
 // open folder's items in the order they show, and acts as a click on them.
 #include <QKeyEvent>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 
 #include "controls/outbar_accessible.h"
 #include "controls/outbar_ctrl.h"
@@ -154,17 +152,18 @@ void COutBarCtrl::PaintFocusMark(QPainter& p) const {
     if (!hasFocus() || mark.isEmpty()) {
         return;
     }
+    // A dotted frame in the text colour of what it marks, so that it shows
+    // as well as the text does; the style's own focus frame is made for
+    // light backgrounds and only after Tab.
     int index = -1;
     const bool item = GetFocusMark(index) == htItem;
-    QStyleOptionFocusRect option;
-    option.initFrom(this);
-    option.rect = mark;
-    option.backgroundColor = item ? m_crBackground : m_cr3dFace;
     p.save();
     if (item) {
         p.setClipRegion(ItemClip());
     }
-    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &p, this);
+    p.setPen(QPen(item ? m_crText : palette().color(QPalette::ButtonText), 1, Qt::DotLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(mark.adjusted(0, 0, -1, -1));
     p.restore();
 }
 
