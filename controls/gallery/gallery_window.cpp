@@ -2,6 +2,7 @@
 
 #include <QPushButton>
 
+#include "controls/contrast.h"
 #include "controls/gallery/sample_icons.h"
 #include "controls/window_style.h"
 #include "platform/ui/fonts.h"
@@ -20,8 +21,8 @@ GalleryWindow::GalleryWindow() {
 
     for (Picture picture : {Picture::Run, Picture::Reconnect, Picture::Key, Picture::Server,
                             Picture::Log, Picture::Settings, Picture::Globe, Picture::Mail}) {
-        m_smallImages.Add(DrawPicture(picture, 16));
-        m_largeImages.Add(DrawPicture(picture, 32));
+        m_smallImages.Add(PictureIcon(picture));
+        m_largeImages.Add(PictureIcon(picture));
     }
 
     SetUpBar(m_bar, QRect(8, 8, 130, 404), COutBarCtrl::fSelectItem, QString());
@@ -39,6 +40,7 @@ GalleryWindow::GalleryWindow() {
     m_bar.InsertItem(links, -1, QStringLiteral("Web site"), 6, 0);
     m_bar.InsertItem(links, -1, QStringLiteral("Mail"), 7, 0);
     m_bar.SetSelFolder(0);
+    m_bar.SetKeyboardRename(true);
 
     // Enough small items to need the scroll buttons.
     const int devices = m_smallBar.AddFolder(QStringLiteral("Devices"), 0);
@@ -52,28 +54,32 @@ GalleryWindow::GalleryWindow() {
 
     m_caption.Create(this, QStringLiteral("TamrexIV 网络版测试工具"), CCaptionBar::kFrameFlag,
                      ws::kVisible | ws::kChild | 0x201, QRect(304, 8, 468, 30), 0xFFFF);
-    m_caption.m_clrBackground = palette().color(QPalette::Dark);
+    // White on button shadow, as the bar's labels, and as readable.
     m_caption.m_clrText = palette().color(QPalette::Base);
+    m_caption.m_clrBackground =
+        WithContrast(palette().color(QPalette::Dark), m_caption.m_clrText, kReadableContrast);
     m_captionFont = font();
     m_captionFont.setPixelSize(15);
     m_captionFont.setWeight(QFont::DemiBold);
-    m_caption.SetAppearance(4, &m_captionFont, QString(), QIcon(DrawPicture(Picture::Key, 16)));
+    m_caption.SetAppearance(4, &m_captionFont, QString(), PictureIcon(Picture::Key));
 
     auto* about = new QLabel(this);
-    about->setGeometry(304, 48, 468, 60);
+    about->setGeometry(304, 44, 468, 82);
     about->setWordWrap(true);
     about->setText(QStringLiteral(
         "Click an item to put its name on the caption bar; drag an item off itself and drop "
         "it on another to move it; press a header to open its folder; hold the scroll "
-        "buttons of the small bar. The buttons act on the large bar. The links open with "
+        "buttons or turn the wheel over the small bar. From the keyboard: Tab to a bar, the "
+        "arrow keys, Home and End move the focus mark, Enter or Space click, F2 renames "
+        "(large bar), Escape cancels. The buttons act on the large bar; the links open with "
         "the desktop's handler."));
 
     m_siteLabel = new QLabel(QStringLiteral("http://www.example.com/"), this);
-    m_siteLabel->setGeometry(304, 112, 230, 40);
+    m_siteLabel->setGeometry(304, 124, 230, 34);
     m_siteLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_siteLink.Attach(m_siteLabel);
     m_mailLabel = new QLabel(QStringLiteral("support@example.com"), this);
-    m_mailLabel->setGeometry(542, 112, 230, 40);
+    m_mailLabel->setGeometry(542, 124, 230, 34);
     m_mailLabel->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     m_mailLink.SetLinkUrl(QStringLiteral("mailto:support@example.com"));
     m_mailLink.Attach(m_mailLabel);
@@ -91,12 +97,17 @@ GalleryWindow::GalleryWindow() {
          [this] { m_bar.StartItemRename(std::max(m_bar.GetPressedItem(), 0)); }},
     };
     int x = 304;
+    QPushButton* lastButton = nullptr;
     for (const Button& b : buttons) {
         auto* button = new QPushButton(b.text, this);
-        button->setGeometry(x, 160, 108, 26);
+        lastButton = button;
+        button->setGeometry(x, 162, 108, 26);
         connect(button, &QPushButton::clicked, this, b.action);
         x += 120;
     }
+    // The log last in the tab order: the bars come first.
+    setTabOrder(lastButton, m_log);
+    m_bar.setFocus();
 }
 
 void GalleryWindow::SetUpBar(COutBarCtrl& bar, const QRect& rect, std::uint32_t flags,

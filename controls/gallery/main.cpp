@@ -35,6 +35,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: controls-gallery [--screenshot FILE.png]\n");
         return 2;
     }
+    // Active, so that the bar shows its focus mark on the clicked item.
+    QApplication::setActiveWindow(&window);
     ClickSecondItem(window.Bar());
     QApplication::processEvents();
     return window.grab().save(args[shot + 1]) ? 0 : 1;

@@ -109,4 +109,12 @@ QPixmap DrawPicture(Picture picture, int side) {
     return pixmap;
 }
 
+QIcon PictureIcon(Picture picture) {
+    QIcon icon;
+    for (int side : {16, 32, 64}) {
+        icon.addPixmap(DrawPicture(picture, side));
+    }
+    return icon;
+}
+
 }  // namespace controls::gallery
