@@ -9,7 +9,7 @@
 #include "controls/caption_bar.h"
 #include "controls/window_style.h"
 
-namespace controls {
+namespace controls::test {
 namespace {
 
 const QColor kHighlight(250, 0, 0);
@@ -171,4 +171,4 @@ TEST(CaptionBar, SystemColourChangeRereadsTheFrameColours) {
 }
 
 }  // namespace
-}  // namespace controls
+}  // namespace controls::test

@@ -12,7 +12,7 @@
 #include "controls/link_label.h"
 #include "platform/ui/message_recorder.h"
 
-namespace controls {
+namespace controls::test {
 namespace {
 
 // Replaces the shell for one test, so that nothing is ever started.
@@ -351,4 +351,4 @@ TEST(LinkLabelDesktop, HandlerThatCannotStartIsReportedAndNotVisited) {
 }
 
 }  // namespace
-}  // namespace controls
+}  // namespace controls::test

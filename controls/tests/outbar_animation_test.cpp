@@ -5,10 +5,8 @@
 
 #include "controls/tests/outbar_fixture.h"
 
-namespace controls {
+namespace controls::test {
 namespace {
-
-using test::OutBarHost;
 
 // Keeps every animation frame as shown, in place of the pause after it.
 class FrameRecorder : public COutBarCtrl {
@@ -131,4 +129,4 @@ INSTANTIATE_TEST_SUITE_P(BothWays, OutBarSlide,
                          });
 
 }  // namespace
-}  // namespace controls
+}  // namespace controls::test

@@ -10,10 +10,8 @@
 #include "controls/outbar_label_edit.h"
 #include "controls/tests/outbar_fixture.h"
 
-namespace controls {
+namespace controls::test {
 namespace {
-
-using test::OutBarHost;
 
 void Mouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButtons held) {
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
@@ -30,7 +28,7 @@ void Release(QWidget* w, QPoint pos) {
     Mouse(w, QEvent::MouseButtonRelease, pos, Qt::NoButton);
 }
 
-std::vector<int> Codes(const std::vector<test::Notification>& seen) {
+std::vector<int> Codes(const std::vector<Notification>& seen) {
     std::vector<int> codes;
     for (const auto& n : seen) {
         codes.push_back(n.code);
@@ -352,4 +350,4 @@ TEST(OutBarRename, SmallItemEditGrowsWithItsText) {
 }
 
 }  // namespace
-}  // namespace controls
+}  // namespace controls::test

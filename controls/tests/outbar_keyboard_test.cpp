@@ -10,10 +10,8 @@
 #include "controls/outbar_label_edit.h"
 #include "controls/tests/outbar_fixture.h"
 
-namespace controls {
+namespace controls::test {
 namespace {
-
-using test::OutBarHost;
 
 void Wheel(QWidget* w, QPoint pos, int angle) {
     QWheelEvent event(pos, w->mapToGlobal(pos), QPoint(), QPoint(0, angle), Qt::NoButton,
@@ -225,4 +223,4 @@ TEST(OutBarAccessibility, TheFocusMarkIsTheFocusedChild) {
 }
 
 }  // namespace
-}  // namespace controls
+}  // namespace controls::test

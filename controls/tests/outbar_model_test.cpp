@@ -10,10 +10,8 @@
 #include "controls/contrast.h"
 #include "controls/tests/outbar_fixture.h"
 
-namespace controls {
+namespace controls::test {
 namespace {
-
-using test::OutBarHost;
 
 int BottomEdge(const QRect& r) {
     return r.y() + r.height();
@@ -150,7 +148,7 @@ TEST(OutBarModel, SetImageListKinds) {
     OutBarHost h(0);
     h.AddFolder("A", 1);
     CImageList other(QSize(48, 48));
-    other.Add(test::Square(48, Qt::black));
+    other.Add(Square(48, Qt::black));
     EXPECT_EQ(h.bar->SetImageList(&other, 3), nullptr);
     EXPECT_EQ(h.bar->GetItemGeometry(0).icon.size(), QSize(32, 32));
     EXPECT_EQ(h.bar->SetImageList(&other, COutBarCtrl::kLargeImages), &h.large);
@@ -437,4 +435,4 @@ TEST(OutBarPaint, SelectedItemKeepsItsFrame) {
 }
 
 }  // namespace
-}  // namespace controls
+}  // namespace controls::test
