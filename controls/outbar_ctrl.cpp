@@ -161,7 +161,6 @@ void COutBarCtrl::SetSelFolder(int folder) {
         m_pEdit->Cancel();
     }
     m_nSelFolder = folder;
-    InvalidateLayout();
     m_nFirstItem = 0;
     m_nPressedItem = -1;
     m_nHotItem = -1;

@@ -222,11 +222,11 @@ private:
         std::vector<int> tops;
         int Count() const { return static_cast<int>(sizes.size()); }
     };
-    // Measured on first use after a change, then kept: hit tests and paints
-    // on every mouse move only read them.
+    // Measured on first use after a change, then kept for that folder: hit
+    // tests and paints on every mouse move only read them.
     const ItemMetrics& Metrics(int folder) const;
-    // Called by everything that changes what the sizes depend on: items,
-    // labels, image lists, the layout, the open folder, width and font.
+    // Called by everything that changes what the sizes depend on: folders,
+    // items, labels, image lists, the layout, the width and the font.
     void InvalidateLayout();
     // Item `item` of the measured folder laid out in `area` scrolled to `firstItem`.
     OutBarItemGeometry ItemGeometryIn(const ItemMetrics& metrics, const QRect& area, int firstItem,

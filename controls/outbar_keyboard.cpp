@@ -84,7 +84,9 @@ void COutBarCtrl::RenameFocusMark() {
 
 void COutBarCtrl::keyPressEvent(QKeyEvent* event) {
     const int stops = GetFolderCount() + GetItemCount();
-    if (stops == 0 || m_track != Track::None || event->modifiers() != Qt::NoModifier) {
+    // Keys of the number pad count as the same keys.
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (stops == 0 || m_track != Track::None || modifiers != Qt::NoModifier) {
         QWidget::keyPressEvent(event);
         return;
     }

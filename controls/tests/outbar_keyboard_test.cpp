@@ -106,7 +106,9 @@ TEST(OutBarKeys, EnterAndSpaceActAsAClick) {
     EXPECT_EQ(h.Mark(), "B");
     h.Keys({Qt::Key_Down});
     EXPECT_EQ(h.Mark(), "B/0");
-    h.Keys({Qt::Key_Up, Qt::Key_Up, Qt::Key_Enter});
+    // Enter of the number pad opens folder A.
+    h.Keys({Qt::Key_Up, Qt::Key_Up});
+    QTest::keyClick(h.bar, Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_EQ(h.bar->GetSelFolder(), 0);
     // A click moves the mark too.
     QTest::mouseClick(h.bar, Qt::LeftButton, {}, h.IconCenter(2));
