@@ -88,17 +88,37 @@ bool ItemGetU32(const DeviceMessage& message, std::size_t received, std::uint32_
     return true;
 }
 
-int DeviceExchange(CommSocket* connection, DeviceMessage* message, std::uint32_t timeoutMs,
-                   std::uint32_t* received) {
+int DeviceExchange(CommSocket& connection, DeviceMessage* message, std::uint32_t capacity,
+                   CommDeadline deadline, std::uint32_t* received) {
     *received = 0;
-    const int sent = CommSend(connection, message->bytes, MessageLength(*message), timeoutMs);
+    const int sent = connection.Send(message->bytes, MessageLength(*message), deadline);
     if (sent != 0)
         return sent;
     std::memset(message->bytes, 0, kMessageSize);
-    std::uint32_t size = kMessageSize;
-    const int result = CommReceive(connection, message->bytes, &size, timeoutMs);
-    *received = size;
-    return result;
+    const std::size_t limit = capacity < kMessageSize ? capacity : kMessageSize;
+    std::size_t have = 0;
+    std::size_t whole = kMessageHeaderSize;  // known once the header is in
+    while (have < whole) {
+        std::size_t got = 0;
+        // Only what is still missing is asked for once the length is known,
+        // so that the bytes of anything after the reply stay unread.
+        const std::size_t ask = have < kMessageHeaderSize ? limit - have : whole - have;
+        const int result = connection.Receive(message->bytes + have, ask, &got, deadline);
+        if (result != 0)
+            return result;
+        if (got == 0)
+            return kReplyClosed;
+        have += got;
+        *received = static_cast<std::uint32_t>(have);
+        if (have >= kMessageHeaderSize) {
+            whole = kMessageHeaderSize + std::size_t{LoadLe32(message->bytes + kLengthOffset)};
+            if (whole > limit)
+                return kReplyTooLong;
+            if (have > whole)
+                return kReplyTrailing;
+        }
+    }
+    return 0;
 }
 
 }  // namespace deviceapi

@@ -50,9 +50,16 @@ bool ItemGet(const DeviceMessage& message, std::size_t received, std::uint32_t k
 bool ItemGetU32(const DeviceMessage& message, std::size_t received, std::uint32_t k,
                 std::uint32_t* value);
 
-// Sends the request, then receives the reply into the cleared buffer
-// (capacity 1024) with the same time-out; `received` gets the reply's size.
-int DeviceExchange(CommSocket* connection, DeviceMessage* message, std::uint32_t timeoutMs,
-                   std::uint32_t* received);
+// Results of DeviceExchange besides 0, kCommTimeout and kCommFailed.
+inline constexpr int kReplyTooLong = -2;  // the header states more than the capacity
+inline constexpr int kReplyClosed = -3;   // the peer closed before the reply was whole
+inline constexpr int kReplyTrailing = -4; // bytes past the stated length: out of step
+
+// Sends the request, then reads one whole reply into the cleared buffer:
+// reads until the length that the reply's header states (L + 12), which
+// may take several segments, never more than `capacity` bytes and never
+// past the deadline. `received` gets the bytes read.
+int DeviceExchange(CommSocket& connection, DeviceMessage* message, std::uint32_t capacity,
+                   CommDeadline deadline, std::uint32_t* received);
 
 }  // namespace deviceapi

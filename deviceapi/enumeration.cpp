@@ -1,105 +1,98 @@
-#include <chrono>
+#include <algorithm>
 #include <cstring>
 #include <memory>
-#include <vector>
 
 #include "deviceapi/common/debug_log.h"
+#include "deviceapi/device_api.h"
 #include "deviceapi/device_message.h"
-#include "deviceapi/device_table.h"
-#include "deviceapi/net_config.h"
 
 namespace deviceapi {
 namespace {
 
-constexpr std::uint32_t kDiscoverySendMs = 1000;
-constexpr std::uint32_t kDiscoveryReplyMs = 1000;
-constexpr std::chrono::seconds kDiscoveryLimit{10};
-constexpr std::uint32_t kEnumerateSendMs = 1000;
-constexpr std::uint32_t kEnumerateReplyMs = 5000;
 constexpr std::uint32_t kStatusBufferTooSmall = 17;
 constexpr std::uint32_t kStatusNoDevice = 18;
-const std::uint8_t kAnyAddress[4] = {0, 0, 0, 0};
 
-bool g_networkStarted = false;
+// A server's handle word where session handles live is given with that bit
+// cleared (1 when nothing is left), so that a record never names a session.
+std::uint32_t RecordHandleWord(std::uint32_t word) {
+    if (word == kHandleInvalid || (word & kSessionHandleBit) == 0)
+        return word;
+    word &= ~kSessionHandleBit;
+    return word != 0 ? word : 1;
+}
 
-struct ServerEntry {
-    std::uint8_t address[4];
-    std::uint16_t port;
-};
+}  // namespace
 
-struct Collection {
-    std::vector<ServerEntry> servers;
+struct DeviceApi::Collection {
+    std::vector<Endpoint> servers;
     DeviceContext records[kDeviceSlots];
     std::size_t count = 0;  // devices found, the records of status 17 included
 };
 
-// Collects the servers that answer the discovery datagram until one second
-// passes without a reply. Returns 0 or the socket layer's code.
-int Discover(const EnumerationPlan& plan, Collection* found, DeviceMessage* message) {
-    CommSocket socket{};
-    CommCreate(&socket, kCommDatagram, kAnyAddress, 0);
-    int result = CommConnect(&socket, plan.address, plan.port);
+// Collects the servers that answer the discovery datagram until a quiet
+// spell passes without a reply. Returns 0 or the socket layer's code.
+int DeviceApi::Discover(const EnumerationPlan& plan, const std::uint8_t* target,
+                        Collection* found) {
+    const DeviceTimeouts& t = setup_.timeouts;
+    CommSocket socket = CommSocket::Datagram();
+    Endpoint peer{};
+    std::memcpy(peer.address, target, 4);
+    peer.port = plan.port;
+    int result = socket.Connect(peer, DeadlineAfter(t.discoverySendMs));
+    auto message = std::make_unique<DeviceMessage>();
     if (result == 0) {
-        MessageStart(message, kCommandEnumerate);
-        result = CommSend(&socket, message->bytes, MessageLength(*message), kDiscoverySendMs);
+        MessageStart(message.get(), kCommandEnumerate);
+        result = socket.Send(message->bytes, MessageLength(*message),
+                             DeadlineAfter(t.discoverySendMs));
     }
-    // Replies end the collection after a second of silence; a peer that never
-    // falls silent is cut off at the deadline rather than holding the call.
-    const auto deadline = std::chrono::steady_clock::now() + kDiscoveryLimit;
-    while (result == 0 && std::chrono::steady_clock::now() < deadline) {
-        std::uint32_t received = kReceiveCapacity;
+    // A peer that never falls silent is cut off at the limit rather than
+    // holding the call.
+    const CommDeadline limit = DeadlineAfter(t.discoveryLimitMs);
+    while (result == 0 && CommClock::now() < limit) {
+        std::size_t received = 0;
+        Endpoint sender{};
         std::memset(message->bytes, 0, kMessageSize);
-        result = CommReceive(&socket, message->bytes, &received, kDiscoveryReplyMs);
+        result = socket.Receive(message->bytes, kReceiveCapacity, &received,
+                                std::min(limit, DeadlineAfter(t.discoveryQuietMs)), &sender);
         if (result == kCommTimeout) {
             result = 0;
             break;
         }
         ItemView port{};
-        if (result != 0 || !ItemGet(*message, received, 2, &port) || port.length != 2 ||
-            found->servers.size() >= kMaxServers) {
-            continue;  // not a server's answer, or one server too many
+        if (result != 0 || !ItemGet(*message, received, 2, &port) || port.length != 2)
+            continue;  // not a server's answer
+        const Endpoint server{{sender.address[0], sender.address[1], sender.address[2],
+                               sender.address[3]},
+                              static_cast<std::uint16_t>(port.data[0] | port.data[1] << 8)};
+        // One server per address and port, however often it answers.
+        if (std::find(found->servers.begin(), found->servers.end(), server) ==
+                found->servers.end() &&
+            found->servers.size() < kMaxServers) {
+            found->servers.push_back(server);
         }
-        ServerEntry server{};
-        int length = 0;
-        std::uint16_t sourcePort = 0;
-        if (CommPeerAddress(&socket, server.address, &length, &sourcePort) != 0) {
-            AssertionBox("orvik4", __LINE__);
-            continue;
-        }
-        server.port = static_cast<std::uint16_t>(port.data[0] | port.data[1] << 8);
-        found->servers.push_back(server);
     }
-    CommClose(&socket);
     return result;
 }
 
 // Asks one server for its records; skips it (with a trace line) on failure.
-void EnumerateServer(const ServerEntry& server, std::uint32_t callerSize, const NetConfig& config,
-                     Collection* found, DeviceMessage* message) {
-    CommSocket socket{};
-    CommCreate(&socket, kCommStream, kAnyAddress, 0);
-    if (CommConnect(&socket, server.address, server.port) != 0) {
+void DeviceApi::EnumerateServer(const Endpoint& server, std::uint32_t callerSize,
+                                const NetConfig& config, Collection* found) {
+    const CommDeadline deadline = DeadlineAfter(setup_.timeouts.enumerateMs);
+    CommSocket socket = CommSocket::Stream();
+    if (socket.Connect(server, deadline) != 0) {
         TraceWrite(kTraceDetail, "连接主机失败!");
-        CommClose(&socket);
         return;
     }
-    MessageStart(message, kCommandEnumerate);
+    auto message = std::make_unique<DeviceMessage>();
+    MessageStart(message.get(), kCommandEnumerate);
     std::uint8_t sizeItem[4];
     StoreLe32(sizeItem, callerSize);
-    ItemAppend(message, sizeItem, 4);
-    ItemAppend(message, config.developerId,
+    ItemAppend(message.get(), sizeItem, 4);
+    ItemAppend(message.get(), config.developerId,
                static_cast<std::uint32_t>(std::strlen(config.developerId)));
-    if (CommSend(&socket, message->bytes, MessageLength(*message), kEnumerateSendMs) != 0) {
-        CommClose(&socket);
-        return;
-    }
-    std::memset(message->bytes, 0, kMessageSize);
-    std::uint32_t received = kReceiveCapacity;
-    const int result = CommReceive(&socket, message->bytes, &received, kEnumerateReplyMs);
-    const CommSocket closed = [&] {
-        CommClose(&socket);
-        return socket;
-    }();
+    std::uint32_t received = 0;
+    const int result = DeviceExchange(socket, message.get(), kReceiveCapacity, deadline, &received);
+    socket.Close();
 
     std::uint32_t status = 0;
     std::uint32_t byteCount = 0;
@@ -129,60 +122,49 @@ void EnumerateServer(const ServerEntry& server, std::uint32_t callerSize, const 
         TraceWrite(kTraceDetail, "从主机接收数据失败!");
         return;
     }
-    DeviceTable& table = Devices();
     for (std::size_t i = 0; i < n; ++i) {
         const std::size_t index = found->count;
         DeviceContext& record = found->records[index];
         std::memcpy(&record, records.data + i * kDeviceRecordSize, kDeviceRecordSize);
         record.dwSlotIndex = static_cast<std::uint32_t>(index);
-        DeviceSlot& slot = table.slots[index];
-        slot = DeviceSlot{};
-        slot.connection = closed;
-        slot.record.dwHandle = static_cast<std::uint32_t>(index + 1);  // refers to the slot
+        record.dwHandle = RecordHandleWord(record.dwHandle);
         found->count = index + 1;
-        table.count = found->count;
+        slots_.resize(found->count);
+        slots_[index] = server;
     }
 }
 
-}  // namespace
-
-DeviceTable& Devices() {
-    static DeviceTable table{};
-    return table;
-}
-
-std::mutex& ApiMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::uint32_t EnumerateDevices(DeviceContext* records, std::uint32_t* size) {
-    const NetConfig config = ReadNetConfig(kNetConfigFile);
+std::uint32_t DeviceApi::Enumerate(DeviceContext* records, std::uint32_t* size) {
+    const NetConfig config = ReadNetConfig(setup_.configFile);
     if (size == nullptr) {
         TraceWrite(kTraceDetail, "非法的指针值");
         return kDeviceInvalid;
     }
-    if (!g_networkStarted) {
-        std::uint32_t mask = 0;
-        if (CommStartup(&mask) != 0)
-            return kDeviceStartupFailed;
-        g_networkStarted = true;
-    }
-    auto message = std::make_unique<DeviceMessage>();
     auto found = std::make_unique<Collection>();
-    Devices().count = 0;
+    slots_.clear();
     const EnumerationPlan plan = PlanEnumeration(config);
+    std::uint8_t target[4];
+    std::memcpy(target, plan.address, 4);
+    if (plan.byName) {
+        const auto resolved = ResolveHostName(plan.host, plan.port,
+                                              std::chrono::milliseconds(setup_.timeouts.nameLookUpMs));
+        if (!resolved) {
+            TraceWrite(kTraceDetail, "无法解析主机名%s", plan.host.c_str());
+            *size = 0;
+            return kDeviceNotFound;
+        }
+        std::memcpy(target, resolved->address, 4);
+    }
     if (plan.fixedServer) {
-        ServerEntry server{};
-        std::memcpy(server.address, plan.address, 4);
+        Endpoint server{};
+        std::memcpy(server.address, target, 4);
         server.port = plan.port;
         found->servers.push_back(server);
-    } else if (const int result = Discover(plan, found.get(), message.get()); result != 0) {
+    } else if (const int result = Discover(plan, target, found.get()); result != 0) {
         return static_cast<std::uint32_t>(result);
     }
-    for (const ServerEntry& server : found->servers) {
-        EnumerateServer(server, *size, config, found.get(), message.get());
-    }
+    for (const Endpoint& server : found->servers)
+        EnumerateServer(server, *size, config, found.get());
 
     const auto total = static_cast<std::uint32_t>(found->count * kDeviceRecordSize);
     if (total == 0) {
@@ -197,11 +179,6 @@ std::uint32_t EnumerateDevices(DeviceContext* records, std::uint32_t* size) {
         std::memcpy(records, found->records, total);
     *size = total;
     return kDeviceOk;
-}
-
-std::uint32_t EnumDevices(DeviceContext* records, std::uint32_t* size) {
-    std::lock_guard lock(ApiMutex());
-    return EnumerateDevices(records, size);
 }
 
 }  // namespace deviceapi

@@ -1,14 +1,18 @@
 #pragma once
 // "qv7cli.ini", section NET_CONFIG: where the device servers are found.
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "deviceapi/common/netcomm.h"
 
 namespace deviceapi {
 
 inline constexpr char kNetConfigFile[] = "qv7cli.ini";  // in the current directory
 
 struct NetConfig {
-    char hostAddress[16];   // "HOSTADDR", dotted IPv4, "" when unset
+    char hostAddress[256];  // "HOSTADDR", dotted IPv4 or a host name, "" when unset
     char developerId[9];    // "DEVELOPERID", default "ALL"
     std::uint32_t udpPort;  // "UDPPORT", default 7900
     std::uint32_t tcpPort;  // "TCPPORT", default 0; only the low 16 bits count
@@ -16,18 +20,20 @@ struct NetConfig {
 
 NetConfig ReadNetConfig(const std::string& file);
 
-// Clears `count` bytes of output, then stores up to `count` parts of text
-// split at `separator` (overwritten with NUL), each cut to 8 bits: decimal for
-// '.', hexadecimal otherwise. Missing or non-numeric parts give 0.
-void ParseDottedAddress(char* text, std::uint8_t* output, char separator, int count);
-
 // How an enumeration finds its servers.
 struct EnumerationPlan {
     bool fixedServer;         // one TCP server, no datagram
-    std::uint8_t address[4];  // the fixed server, or the discovery target
-    std::uint16_t port;       // its TCP port, or the discovery UDP port
+    bool byName;              // HOSTADDR is a name, to be looked up as `host`
+    std::string host;         // HOSTADDR as written
+    std::uint8_t address[4];  // a dotted HOSTADDR, or broadcast without one
+    std::uint16_t port;       // the fixed server's TCP port, or the discovery UDP port
 };
 
 EnumerationPlan PlanEnumeration(const NetConfig& config);
+
+// The IPv4 address of a host name, looked up through the system's resolver;
+// nothing when it has none or the look-up takes longer than `limit`.
+std::optional<Endpoint> ResolveHostName(const std::string& host, std::uint16_t port,
+                                        std::chrono::milliseconds limit);
 
 }  // namespace deviceapi

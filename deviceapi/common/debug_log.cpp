@@ -1,5 +1,8 @@
 #include "deviceapi/common/debug_log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdarg>
@@ -115,13 +118,16 @@ void TraceWrite(std::uint32_t level, const char* format, ...) {
     if (!noLineEnd)
         length = Append(line, length, kLineEnd);
 
-    std::FILE* file = std::fopen(kTraceFile, "ab+");
-    if (file == nullptr) {
+    // Never through a symbolic link, and readable by its owner only: the
+    // log holds the execute input as typed.
+    const int file =
+        ::open(kTraceFile, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (file < 0) {
         AssertionBox("DebugLog", __LINE__);
         return;
     }
-    std::fwrite(line, 1, length, file);
-    std::fclose(file);
+    [[maybe_unused]] const ssize_t written = ::write(file, line, length);  // one append per line
+    ::close(file);
     if (breakMode)
         BreakIntoDebugger();
 }

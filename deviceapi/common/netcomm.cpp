@@ -1,5 +1,8 @@
 #include "deviceapi/common/netcomm.h"
 
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -7,224 +10,231 @@
 
 #include <cerrno>
 #include <cstring>
-
-#include "deviceapi/common/debug_log.h"
+#include <utility>
 
 namespace deviceapi {
 namespace {
 
-void FillAddress(sockaddr_in* address, const std::uint8_t* bytes, std::uint16_t port) {
-    std::memset(address, 0, sizeof *address);
-    address->sin_family = AF_INET;
-    address->sin_port = htons(port);
-    std::memcpy(&address->sin_addr, bytes, 4);
+using std::chrono::milliseconds;
+
+// A cached receive time-out at most this much shorter than what is left is
+// still used: the read ends early at worst, and is simply made again.
+constexpr long kReceiveSlackMs = 50;
+
+sockaddr_in ToAddress(const Endpoint& endpoint) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(endpoint.port);
+    std::memcpy(&address.sin_addr, endpoint.address, 4);
+    return address;
 }
 
-// Whole seconds only: the remainder of the time-out is dropped, so anything
-// below one second polls without waiting.
-int WaitReady(int handle, short events, std::uint32_t timeoutMs) {
-    if (handle < 0)
-        return kCommFailed;
-    pollfd entry{handle, events, 0};
-    const int seconds = static_cast<int>(timeoutMs / 1000);
-    int ready;
-    do {
-        ready = ::poll(&entry, 1, seconds * 1000);
-    } while (ready < 0 && errno == EINTR);
-    if (ready == 0)
-        return kCommTimeout;
-    if (ready < 0 || (entry.revents & (events | POLLERR | POLLHUP)) == 0)
-        return kCommFailed;
-    return 0;
+Endpoint FromAddress(const sockaddr_in& address) {
+    Endpoint endpoint{};
+    std::memcpy(endpoint.address, &address.sin_addr, 4);
+    endpoint.port = ntohs(address.sin_port);
+    return endpoint;
 }
 
-int ReadAddress(const CommSocket* socket, const sockaddr_in& stored, std::uint8_t* address,
-                int* addressLength, std::uint16_t* port) {
-    if (stored.sin_family != AF_INET && stored.sin_family != AF_INET6)
-        return kCommFailed;
-    if (socket->kind != kCommStream && socket->kind != kCommDatagram) {
-        AssertionBox("netcomm", __LINE__);
-        return 0;
-    }
-    std::memcpy(address, &stored.sin_addr, 4);
-    *port = ntohs(stored.sin_port);
-    *addressLength = 4;
-    return 0;
+// Whole milliseconds left; 0 or less once the deadline has come.
+long MsLeft(CommDeadline deadline) {
+    return static_cast<long>(
+        std::chrono::duration_cast<milliseconds>(deadline - CommClock::now()).count());
 }
 
-// One send of the whole message; with `flags` MSG_DONTWAIT it fails with
-// EAGAIN instead of waiting for room.
-ssize_t SendOnce(CommSocket* socket, const void* data, std::uint32_t length, int flags) {
-    switch (socket->kind) {
-        case kCommStream:
-            return ::send(socket->handle, data, length, MSG_NOSIGNAL | flags);
-        case kCommDatagram:
-            return ::sendto(socket->handle, data, length, flags,
-                            reinterpret_cast<const sockaddr*>(&socket->peer), sizeof socket->peer);
-        default:
-            errno = EINVAL;
+// Waits for `events` until the deadline: 0, kCommTimeout or kCommFailed.
+int WaitReady(int handle, short events, CommDeadline deadline) {
+    for (;;) {
+        const long left = MsLeft(deadline);
+        pollfd entry{handle, events, 0};
+        // Rounded up, so that a wait below one millisecond is still a wait.
+        const int ready = ::poll(&entry, 1, left < 0 ? 0 : static_cast<int>(left + 1));
+        if (ready > 0)
+            return (entry.revents & (events | POLLERR | POLLHUP)) != 0 ? 0 : kCommFailed;
+        if (ready == 0) {
+            if (left <= 0)
+                return kCommTimeout;
+            continue;
+        }
+        if (errno != EINTR)
             return kCommFailed;
     }
+}
+
+bool SetBlocking(int handle, bool blocking) {
+    const int flags = ::fcntl(handle, F_GETFL);
+    if (flags < 0)
+        return false;
+    return ::fcntl(handle, F_SETFL, blocking ? flags & ~O_NONBLOCK : flags | O_NONBLOCK) == 0;
 }
 
 }  // namespace
 
-int CommStartup(std::uint32_t* protocolMask) {
-    // Nothing to start with BSD sockets; both protocols are there.
-    if (protocolMask != nullptr)
-        *protocolMask = 0x3;
-    return 0;
+CommDeadline DeadlineAfter(std::uint32_t timeoutMs) {
+    return CommClock::now() + milliseconds(timeoutMs);
 }
 
-int CommCreate(CommSocket* socket, std::uint32_t kind, const std::uint8_t* address,
-               std::uint16_t port) {
-    if (socket == nullptr || address == nullptr) {
-        AssertionBox("netcomm", __LINE__);
-        return 0;
-    }
-    socket->kind = kind;
-    int type = SOCK_STREAM, protocol = IPPROTO_TCP;
-    if (kind == kCommStream || kind == kCommDatagram) {
-        FillAddress(&socket->local, address, port);
-        socket->addressLength = sizeof(sockaddr_in);
-        if (kind == kCommDatagram) {
-            type = SOCK_DGRAM;
-            protocol = IPPROTO_UDP;
-        }
-    } else {
-        AssertionBox("netcomm", __LINE__);
-        protocol = 0;
-    }
-    socket->handle = ::socket(AF_INET, type | SOCK_CLOEXEC, protocol);
-    if (socket->handle < 0) {
-        socket->handle = -1;
-        AssertionBox("netcomm", __LINE__);
-    }
-    socket->reservedWord = 0;
-    socket->reserved1 = -1;
-    socket->reserved2 = -1;
-    if (socket->handle >= 0 && CommSocketType(socket->handle) == static_cast<int>(kCommDatagram)) {
-        const int on = 1;
-        if (::setsockopt(socket->handle, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0) {
-            AssertionBox("netcomm", __LINE__);
-        }
-    }
-    return 0;
+CommSocket CommSocket::Stream() {
+    return CommSocket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP));
 }
 
-int CommConnect(CommSocket* socket, const std::uint8_t* address, std::uint16_t port) {
-    if (::bind(socket->handle, reinterpret_cast<const sockaddr*>(&socket->local),
-               sizeof socket->local) != 0) {
+CommSocket CommSocket::Datagram() {
+    CommSocket socket(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP));
+    socket.datagram_ = true;
+    const int on = 1;
+    if (socket.IsOpen() &&
+        ::setsockopt(socket.handle_, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0) {
+        socket.Close();
+    }
+    return socket;
+}
+
+CommSocket::~CommSocket() {
+    Close();
+}
+
+CommSocket::CommSocket(CommSocket&& other) noexcept
+    : handle_(std::exchange(other.handle_, -1)),
+      datagram_(other.datagram_),
+      peer_(other.peer_),
+      receiveTimeoutMs_(other.receiveTimeoutMs_) {}
+
+CommSocket& CommSocket::operator=(CommSocket&& other) noexcept {
+    if (this != &other) {
+        Close();
+        handle_ = std::exchange(other.handle_, -1);
+        datagram_ = other.datagram_;
+        peer_ = other.peer_;
+        receiveTimeoutMs_ = other.receiveTimeoutMs_;
+    }
+    return *this;
+}
+
+void CommSocket::Close() {
+    if (handle_ >= 0)
+        ::close(handle_);
+    handle_ = -1;
+}
+
+int CommSocket::Connect(const Endpoint& peer, CommDeadline deadline) {
+    if (!IsOpen())
         return kCommFailed;
-    }
-    if (socket->kind != kCommStream && socket->kind != kCommDatagram) {
-        AssertionBox("netcomm", __LINE__);
-    }
-    FillAddress(&socket->peer, address, port);
-    socket->addressLength = sizeof(sockaddr_in);
-    if (socket->kind == kCommDatagram)
+    peer_ = peer;
+    if (datagram_)
         return 0;
-    int result;
+    // Non-blocking for the connect only, so that a server that never
+    // accepts holds the caller no longer than the deadline.
+    if (!SetBlocking(handle_, false))
+        return kCommFailed;
+    const sockaddr_in address = ToAddress(peer);
+    int result = ::connect(handle_, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    if (result != 0 && (errno == EINPROGRESS || errno == EINTR)) {
+        result = WaitReady(handle_, POLLOUT, deadline);
+        if (result == 0) {
+            int error = 0;
+            socklen_t length = sizeof error;
+            if (::getsockopt(handle_, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0)
+                result = kCommFailed;
+        }
+    } else if (result != 0) {
+        result = kCommFailed;
+    }
+    if (result != 0 || !SetBlocking(handle_, true))
+        return result != 0 ? result : kCommFailed;
+    // Requests and replies are single small messages: nothing to gather.
+    const int on = 1;
+    ::setsockopt(handle_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    return 0;
+}
+
+int CommSocket::Send(const void* data, std::size_t length, CommDeadline deadline) {
+    if (!IsOpen())
+        return kCommFailed;
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    const sockaddr_in peer = ToAddress(peer_);
+    std::size_t sent = 0;
     do {
-        result = ::connect(socket->handle, reinterpret_cast<const sockaddr*>(&socket->peer),
-                           sizeof socket->peer);
-    } while (result != 0 && errno == EINTR);
-    return result == 0 ? 0 : kCommFailed;
-}
-
-int CommSend(CommSocket* socket, const void* data, std::uint32_t length, std::uint32_t timeoutMs) {
-    if (socket->handle < 0 || (socket->kind != kCommStream && socket->kind != kCommDatagram)) {
-        return kCommFailed;
-    }
-    // A socket with room takes the message at once; only a full one waits
-    // for room, up to the time-out. This spares a wait call per message.
-    ssize_t sent = SendOnce(socket, data, length, MSG_DONTWAIT);
-    if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-        const int ready = WaitReady(socket->handle, POLLOUT, timeoutMs);
-        if (ready != 0)
-            return ready;
-        sent = SendOnce(socket, data, length, 0);
-    }
-    return sent >= 0 ? 0 : kCommFailed;
-}
-
-int CommReceive(CommSocket* socket, void* buffer, std::uint32_t* size, std::uint32_t timeoutMs) {
-    if (socket->handle < 0 || (socket->kind != kCommStream && socket->kind != kCommDatagram)) {
-        return kCommFailed;
-    }
-    // A stream waits through the socket's own receive time-out, set only when
-    // it changes (remembered in the reserved word), so that a reply costs one
-    // call. A datagram socket waits with poll: discovery ends on every call
-    // by its time-out, and the socket time-out's coarser timer would add tens
-    // of milliseconds to it. Whole seconds only; below one second nothing is
-    // waited for.
-    const auto seconds = static_cast<int>(timeoutMs / 1000);
-    int flags = 0;
-    if (socket->kind == kCommDatagram) {
-        const int ready = WaitReady(socket->handle, POLLIN, timeoutMs);
-        if (ready != 0)
-            return ready;
-    } else if (seconds == 0) {
-        flags = MSG_DONTWAIT;
-    } else if (socket->reservedWord != seconds) {
-        const timeval wait{seconds, 0};
-        if (::setsockopt(socket->handle, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait) != 0) {
+        // A socket with room takes the message at once; only a full one
+        // waits, up to the deadline.
+        const ssize_t n =
+            datagram_ ? ::sendto(handle_, bytes + sent, length - sent, MSG_DONTWAIT,
+                                 reinterpret_cast<const sockaddr*>(&peer), sizeof peer)
+                      : ::send(handle_, bytes + sent, length - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n >= 0) {
+            sent += static_cast<std::size_t>(n);
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            if (const int ready = WaitReady(handle_, POLLOUT, deadline); ready != 0)
+                return ready;
+        } else if (errno != EINTR) {
             return kCommFailed;
         }
-        socket->reservedWord = seconds;
-    }
-    ssize_t received;
-    do {
-        if (socket->kind == kCommStream) {
-            received = ::recv(socket->handle, buffer, *size, flags);
-        } else {
-            socklen_t length = sizeof socket->peer;
-            received = ::recvfrom(socket->handle, buffer, *size, flags,
-                                  reinterpret_cast<sockaddr*>(&socket->peer), &length);
-            if (received >= 0)
-                socket->addressLength = static_cast<int>(length);
-        }
-    } while (received < 0 && errno == EINTR);
-    if (received > 0) {
-        *size = static_cast<std::uint32_t>(received);
-        return 0;
-    }
-    *size = 0;
-    if (received < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-        return kCommTimeout;
-    return received == 0 ? 0 : kCommFailed;
-}
-
-int CommClose(CommSocket* socket) {
-    if (socket->handle >= 0) {
-        ::shutdown(socket->handle, SHUT_RD);
-        ::close(socket->handle);
-    }
-    socket->handle = -1;
+    } while (sent < length);
     return 0;
 }
 
-int CommSocketType(int handle) {
-    int type = 0;
-    socklen_t length = sizeof type;
-    if (handle < 0 || ::getsockopt(handle, SOL_SOCKET, SO_TYPE, &type, &length) != 0) {
+int CommSocket::Receive(void* buffer, std::size_t capacity, std::size_t* received,
+                        CommDeadline deadline, Endpoint* from) {
+    *received = 0;
+    if (!IsOpen())
         return kCommFailed;
+    if (!datagram_)
+        return ReceiveStream(buffer, capacity, received, deadline);
+    // Discovery ends each collection by a time-out; poll keeps it precise.
+    if (const int ready = WaitReady(handle_, POLLIN, deadline); ready != 0)
+        return ready;
+    sockaddr_in sender{};
+    socklen_t length = sizeof sender;
+    ssize_t n;
+    do {
+        n = ::recvfrom(handle_, buffer, capacity, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&sender),
+                       &length);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0)
+        return errno == EAGAIN || errno == EWOULDBLOCK ? kCommTimeout : kCommFailed;
+    *received = static_cast<std::size_t>(n);
+    if (from != nullptr)
+        *from = FromAddress(sender);
+    return 0;
+}
+
+int CommSocket::ReceiveStream(void* buffer, std::size_t capacity, std::size_t* received,
+                              CommDeadline deadline) {
+    // The wait is the socket's own receive time-out, so that a reply that is
+    // there costs one call; it is set again only when it no longer fits.
+    for (;;) {
+        const long left = MsLeft(deadline);
+        int flags = 0;
+        if (left <= 0) {
+            flags = MSG_DONTWAIT;
+        } else if (receiveTimeoutMs_ <= 0 || receiveTimeoutMs_ > left ||
+                   receiveTimeoutMs_ < left - kReceiveSlackMs) {
+            const timeval wait{left / 1000, static_cast<suseconds_t>(left % 1000 * 1000)};
+            if (::setsockopt(handle_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait) != 0)
+                return kCommFailed;
+            receiveTimeoutMs_ = left;
+        }
+        const ssize_t n = ::recv(handle_, buffer, capacity, flags);
+        if (n >= 0) {
+            *received = static_cast<std::size_t>(n);
+            return 0;
+        }
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            if (left <= 0)
+                return kCommTimeout;
+        } else if (errno != EINTR) {
+            return kCommFailed;
+        }
     }
-    if (type == SOCK_STREAM)
-        return static_cast<int>(kCommStream);
-    if (type == SOCK_DGRAM)
-        return static_cast<int>(kCommDatagram);
-    return kCommFailed;
 }
 
-int CommLocalAddress(const CommSocket* socket, std::uint8_t* address, int* addressLength,
-                     std::uint16_t* port) {
-    return ReadAddress(socket, socket->local, address, addressLength, port);
-}
-
-int CommPeerAddress(const CommSocket* socket, std::uint8_t* address, int* addressLength,
-                    std::uint16_t* port) {
-    return ReadAddress(socket, socket->peer, address, addressLength, port);
+bool CommSocket::HasPendingInput() const {
+    if (!IsOpen())
+        return false;
+    std::uint8_t byte;
+    const ssize_t n = ::recv(handle_, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    // Bytes, the peer's end, or an error such as a reset: all mean the
+    // stream is no longer where the last reply left it.
+    return n >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
 }
 
 }  // namespace deviceapi

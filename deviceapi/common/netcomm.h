@@ -1,45 +1,77 @@
 #pragma once
 // Thin socket layer of the device client API: IPv4 stream and datagram
-// sockets with whole-second time-outs on send and receive.
-#include <netinet/in.h>
-
+// sockets that close themselves, and waits that end at a deadline.
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 
 namespace deviceapi {
 
-inline constexpr std::uint32_t kCommStream = 1;
-inline constexpr std::uint32_t kCommDatagram = 2;
-
-// Results besides 0 and the platform's own negative values.
+// Results besides 0.
 inline constexpr int kCommTimeout = 258;
 inline constexpr int kCommFailed = -1;
 
-// Copied byte for byte between the device table and the sessions; a closed
-// socket keeps its kind and both addresses so that it can be reopened.
-struct CommSocket {
-    int handle;
-    std::uint32_t kind;
-    sockaddr_in local;
-    sockaddr_in peer;
-    int addressLength;
-    int reserved1;
-    int reserved2;
-    int reservedWord;  // 0 at creation; the receive time-out set on the socket
+using CommClock = std::chrono::steady_clock;
+using CommDeadline = CommClock::time_point;
+
+// The moment `timeoutMs` from now.
+CommDeadline DeadlineAfter(std::uint32_t timeoutMs);
+
+// An IPv4 address (4 bytes in network order) and a port in host order.
+struct Endpoint {
+    std::uint8_t address[4];
+    std::uint16_t port;
+    bool operator==(const Endpoint&) const = default;
 };
 
-// Addresses are 4 bytes in network order, ports in host order.
-int CommStartup(std::uint32_t* protocolMask);
-int CommCreate(CommSocket* socket, std::uint32_t kind, const std::uint8_t* address,
-               std::uint16_t port);
-int CommConnect(CommSocket* socket, const std::uint8_t* address, std::uint16_t port);
-int CommSend(CommSocket* socket, const void* data, std::uint32_t length, std::uint32_t timeoutMs);
-// *size: capacity in, bytes received out (0 when the peer closed).
-int CommReceive(CommSocket* socket, void* buffer, std::uint32_t* size, std::uint32_t timeoutMs);
-int CommClose(CommSocket* socket);
-int CommSocketType(int handle);
-int CommLocalAddress(const CommSocket* socket, std::uint8_t* address, int* addressLength,
-                     std::uint16_t* port);
-int CommPeerAddress(const CommSocket* socket, std::uint8_t* address, int* addressLength,
-                    std::uint16_t* port);
+// An owned socket: closed when it goes out of scope or is assigned over;
+// moved, never copied.
+class CommSocket {
+public:
+    // A TCP socket, or a UDP socket that may broadcast; closed when the
+    // system refuses one.
+    static CommSocket Stream();
+    static CommSocket Datagram();
+
+    CommSocket() = default;
+    ~CommSocket();
+    CommSocket(CommSocket&& other) noexcept;
+    CommSocket& operator=(CommSocket&& other) noexcept;
+    CommSocket(const CommSocket&) = delete;
+    CommSocket& operator=(const CommSocket&) = delete;
+
+    bool IsOpen() const { return handle_ >= 0; }
+    int Handle() const { return handle_; }
+    void Close();
+
+    // Stream: connects, giving up at the deadline (kCommTimeout). Datagram:
+    // names the peer that Send sends to.
+    int Connect(const Endpoint& peer, CommDeadline deadline);
+
+    // Sends all `length` bytes, waiting for room until the deadline.
+    int Send(const void* data, std::size_t length, CommDeadline deadline);
+
+    // One read of at most `capacity` bytes, waiting until the deadline.
+    // 0 with *received > 0: bytes; 0 with *received == 0: the peer closed
+    // the stream. A datagram's sender goes to *from when it is not null.
+    int Receive(void* buffer, std::size_t capacity, std::size_t* received, CommDeadline deadline,
+                Endpoint* from = nullptr);
+
+    // True when something is waiting to be read without a request: bytes, or
+    // the peer's end of the stream.
+    bool HasPendingInput() const;
+
+private:
+    explicit CommSocket(int handle) : handle_(handle) {}
+    int ReceiveStream(void* buffer, std::size_t capacity, std::size_t* received,
+                      CommDeadline deadline);
+
+    int handle_ = -1;
+    bool datagram_ = false;
+    Endpoint peer_{};
+    // The receive time-out set on a stream socket, in milliseconds; spares
+    // a call per reply while it still fits the deadline.
+    long receiveTimeoutMs_ = -1;
+};
 
 }  // namespace deviceapi

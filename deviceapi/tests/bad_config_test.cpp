@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"VeryLongLines",
                 std::string(200000, 'x') + "\n[NET_CONFIG]\nHOSTADDR=" + std::string(100000, '1') +
                     "\nDEVELOPERID=" + std::string(5000, 'D') + "\nTCPPORT=7902\n",
-                std::string(15, '1'), 7902, std::string(8, 'D')},
+                std::string(255, '1'), 7902, std::string(8, 'D')},
         BadFile{"BinaryBytes", kBinary + "HOSTADDR=127.0.0.1\nTCPPORT=7903\n\x7f\x80\n",
                 "127.0.0.1", 7903, "ALL"},
         BadFile{"MissingLastNewline", "[NET_CONFIG]\r\nDEVELOPERID=DEV1\r\nTCPPORT=7904", "", 7904,

@@ -85,31 +85,6 @@ TEST(DeviceMessage, HugeItemLengthIsRefused) {
     EXPECT_FALSE(ItemGet(message, kMessageSize, 2, &item));
 }
 
-struct AddressCase {
-    const char* text;
-    char separator;
-    std::vector<std::uint8_t> expected;
-};
-
-class ParseDottedAddressTest : public ::testing::TestWithParam<AddressCase> {};
-
-TEST_P(ParseDottedAddressTest, Parts) {
-    char text[32];
-    std::strcpy(text, GetParam().text);
-    std::uint8_t out[4] = {9, 9, 9, 9};
-    ParseDottedAddress(text, out, GetParam().separator, 4);
-    EXPECT_EQ(std::vector<std::uint8_t>(out, out + 4), GetParam().expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, ParseDottedAddressTest,
-                         ::testing::Values(AddressCase{"192.168.1.20", '.', {192, 168, 1, 20}},
-                                           AddressCase{"192.168.1", '.', {192, 168, 1, 0}},
-                                           AddressCase{"10.x.300.7", '.', {10, 0, 44, 7}},
-                                           AddressCase{"1.2.3.4.5", '.', {1, 2, 3, 4}},
-                                           AddressCase{"", '.', {0, 0, 0, 0}},
-                                           AddressCase{
-                                               "0A-ff-1-zz", '-', {0x0A, 0xFF, 0x01, 0x00}}));
-
 class NetConfigTest : public testing::WorkDirTest {
 protected:
     NetConfig Read(const std::string& text) {
@@ -147,10 +122,39 @@ TEST_F(NetConfigTest, HostAndTcpPortSelectTheFixedServer) {
     EXPECT_EQ(plan.port, 1);
 }
 
-TEST_F(NetConfigTest, HostAddressIsCutTo15Characters) {
-    const NetConfig config = Read("[NET_CONFIG]\nHOSTADDR=192.168.100.200.9\n");
-    EXPECT_STREQ(config.hostAddress, "192.168.100.200");
+TEST_F(NetConfigTest, HostAddressIsCutTo255Characters) {
+    const NetConfig config = Read("[NET_CONFIG]\nHOSTADDR=" + std::string(300, 'h') + "\n");
+    EXPECT_EQ(std::string(config.hostAddress), std::string(255, 'h'));
 }
+
+struct HostCase {
+    const char* text;
+    bool byName;
+    std::vector<std::uint8_t> address;
+};
+
+class HostAddressTest : public NetConfigTest, public ::testing::WithParamInterface<HostCase> {};
+
+TEST_P(HostAddressTest, DottedAddressesAsTheyStandAndEverythingElseIsAName) {
+    const EnumerationPlan plan = PlanEnumeration(
+        Read(std::string("[NET_CONFIG]\nHOSTADDR=") + GetParam().text + "\nTCPPORT=7901\n"));
+    EXPECT_TRUE(plan.fixedServer);
+    EXPECT_EQ(plan.byName, GetParam().byName);
+    EXPECT_EQ(plan.host, GetParam().text);
+    if (!plan.byName) {
+        EXPECT_EQ(std::vector<std::uint8_t>(plan.address, plan.address + 4),
+                  GetParam().address);
+    }
+}
+
+// Nothing made up from part of a name: "localhost" was once 0.0.0.0.
+INSTANTIATE_TEST_SUITE_P(Hosts, HostAddressTest,
+                         ::testing::Values(HostCase{"192.168.1.20", false, {192, 168, 1, 20}},
+                                           HostCase{"127.0.0.1", false, {127, 0, 0, 1}},
+                                           HostCase{"localhost", true, {}},
+                                           HostCase{"192.168.1", true, {}},
+                                           HostCase{"10.x.300.7", true, {}},
+                                           HostCase{"192.168.100.200.9", true, {}}));
 
 // Answer-to-reset with T0 = y | K and the given interface bytes.
 std::vector<std::uint8_t> Atr(std::uint8_t t0, const Bytes& interfaceBytes,

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -112,7 +113,7 @@ TEST_F(EnumDevicesTest, NoDeviceAnywhere) {
               Bytes({1, 0, 10, 0, 23, 0, 0, 0, 2, 0, 0, 0}));
     EXPECT_EQ(request.size(), 35u);
     EXPECT_EQ(Bytes(request.begin() + 12, request.begin() + 27),
-              Bytes(expected.begin() + 12, expected.end()));
+              Bytes(expected.begin() + 12, expected.end() - 8));  // without the closing zeros
 }
 
 TEST_F(EnumDevicesTest, SlotIndexesRunAcrossServers) {
@@ -133,17 +134,19 @@ TEST_F(EnumDevicesTest, SlotIndexesRunAcrossServers) {
 
 TEST_F(EnumDevicesTest, EachFailingServerIsSkippedWithItsTraceLine) {
     TraceAll();
-    auto reply = [](Bytes bytes) {
-        return [bytes](const DeviceMessage&, std::size_t) { return std::optional<Bytes>(bytes); };
+    auto reply = [](testing::Answer answer) {
+        return [answer](const DeviceMessage&, std::size_t) {
+            return std::optional<testing::Answer>(answer);
+        };
     };
     Bytes runsPast = RecordsReply(0, 1);
-    runsPast.resize(runsPast.size() - 10);  // item 3 cut short in transit
+    runsPast.resize(runsPast.size() - 10);  // item 3 cut short in transit, then the end
     Bytes shortRecords = Reply({U32(0), U32(2 * 92), Bytes(92, 0)});
     ScriptedServer reset([](const DeviceMessage&, std::size_t) { return std::nullopt; });
     ScriptedServer empty(reply(Reply({})));
     ScriptedServer noCount(reply(Reply({U32(0)})));
     ScriptedServer wideStatus(reply(Reply({Bytes(8, 0), U32(92), Bytes(92, 0)})));
-    ScriptedServer cut(reply(runsPast));
+    ScriptedServer cut(reply(testing::Answer(runsPast, true)));
     ScriptedServer shortItem(reply(shortRecords));
     ScriptedServer none(reply(Reply({U32(18)})));
     ScriptedServer good(reply(RecordsReply(0, 1)));
@@ -179,18 +182,69 @@ TEST_F(EnumDevicesTest, StatusSeventeenCountsTheServersDevices) {
 }
 
 TEST_F(EnumDevicesTest, AtMostTwentyServersAnd127Records) {
-    ScriptedServer many([](const DeviceMessage&, std::size_t) {
-        return std::optional<Bytes>(RecordsReply(0, 10));
-    });
-    ScriptedDiscovery discovery(std::vector<std::uint16_t>(25, many.port()));
+    std::vector<std::unique_ptr<ScriptedServer>> many;
+    std::vector<std::uint16_t> ports;
+    for (int i = 0; i < 25; ++i) {
+        many.push_back(std::make_unique<ScriptedServer>([](const DeviceMessage&, std::size_t) {
+            return std::optional<testing::Answer>(RecordsReply(0, 10));
+        }));
+        ports.push_back(many.back()->port());
+    }
+    ScriptedDiscovery discovery(ports);
     WriteConfig(discovery.port(), 0);
     std::vector<DeviceContext> records(200);
     std::uint32_t size = static_cast<std::uint32_t>(records.size() * sizeof(DeviceContext));
     EXPECT_EQ(EnumDevices(records.data(), &size), kDeviceOk);
     EXPECT_EQ(size, 127 * 92u);
-    EXPECT_EQ(many.requests(), 20);
+    int requests = 0;
+    for (const auto& server : many)
+        requests += server->requests();
+    EXPECT_EQ(requests, 20);
     EXPECT_EQ(records[126].dwSlotIndex, 126u);
     EXPECT_EQ(records[126].dwHandle, 0x306u);
+}
+
+TEST_F(EnumDevicesTest, AServerThatAnswersDiscoveryTwiceIsListedOnce) {
+    // Twice from a scripted peer, and from the stand-in told to.
+    SimServer sim;
+    ASSERT_TRUE(sim.started());
+    ScriptedDiscovery discovery({sim.tcp(), sim.tcp()});
+    WriteConfig(discovery.port(), 0);
+    std::uint32_t result = 0;
+    EXPECT_EQ(EnumerateAll(&result).size(), 2u);
+    EXPECT_EQ(result, kDeviceOk);
+
+    std::ofstream(dir_ + "/twice.ini") << "[server]\ndevices=1\ndiscovery_answers=2\n"
+                                       << "[device1]\natr=3B0F00112233445566545256303030303"
+                                          "1\nfile1=ECHO echo\n";
+    SimServer twice(dir_ + "/twice.ini");
+    ASSERT_TRUE(twice.started());
+    WriteConfig(twice.udp(), 0);
+    const std::vector<DeviceContext> records = EnumerateAll(&result);
+    EXPECT_EQ(result, kDeviceOk);
+    EXPECT_EQ(records.size(), 1u);
+}
+
+TEST_F(EnumDevicesTest, HostAddressMayBeAName) {
+    SimServer sim;
+    ASSERT_TRUE(sim.started());
+    std::ofstream(dir_ + "/qv7cli.ini")
+        << "[NET_CONFIG]\nHOSTADDR=localhost\nTCPPORT=" << sim.tcp() << "\n";
+    std::uint32_t result = 0;
+    EXPECT_EQ(EnumerateAll(&result).size(), 2u);
+    EXPECT_EQ(result, kDeviceOk);
+}
+
+TEST_F(EnumDevicesTest, AHostNameThatDoesNotResolveIsNoDeviceWithATraceLine) {
+    TraceAll();
+    // A label over 63 characters: the resolver refuses it without asking a
+    // name server, so no query leaves the machine.
+    const std::string name = std::string(64, 'n') + ".invalid";
+    std::ofstream(dir_ + "/qv7cli.ini") << "[NET_CONFIG]\nHOSTADDR=" << name << "\nTCPPORT=7901\n";
+    std::uint32_t size = 1234;
+    EXPECT_EQ(EnumDevices(nullptr, &size), kDeviceNotFound);
+    EXPECT_EQ(size, 0u);
+    EXPECT_EQ(Count("无法解析主机名" + name), 1);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ namespace deviceapi {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::Answer;
 using testing::Bytes;
 using testing::Reply;
 using testing::ScriptedServer;
@@ -142,7 +143,7 @@ protected:
                            static_cast<std::uint32_t>(output_.size()), &length_);
     }
     // A well-behaved server: one device, an open session and a 3-byte result.
-    static std::optional<Bytes> Good(std::uint16_t command) {
+    static std::optional<Answer> Good(std::uint16_t command) {
         switch (command) {
             case kCommandEnumerate:
                 return Records(1);
@@ -184,7 +185,7 @@ TEST_P(HostileEnumeration, FindsNoDeviceThenRecovers) {
     std::atomic<bool> hostile{true};
     ScriptedServer server([&](const DeviceMessage& request, std::size_t) {
         if (hostile && MessageCommand(request) == kCommandEnumerate)
-            return std::optional<Bytes>(GetParam().reply);
+            return std::optional<Answer>(GetParam().reply);
         return Good(MessageCommand(request));
     });
     std::uint32_t size = 0;
@@ -204,22 +205,20 @@ INSTANTIATE_TEST_SUITE_P(
                                       Reply({U32(0), U32(0xFFFFFFFF), Bytes(92, 0)})}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(HostilePeer, EnumerationReplySplitAcrossSegmentsCountsOnlyTheFirst) {
-    // The status item arrives, the records 300 ms later: the single receive
-    // has only the first part and the server is skipped.
+TEST_F(HostilePeer, EnumerationReplySplitAcrossSegmentsIsAssembled) {
+    // The status item arrives, the records 300 ms later: both are read.
     SplittingServer split([](std::uint16_t) { return Records(1); }, kCommandEnumerate, 20, 300ms);
     std::uint32_t size = 0;
-    EXPECT_EQ(Enumerate(split.port(), &size), kDeviceNotFound);
-    ScriptedServer good(
-        [](const DeviceMessage& r, std::size_t) { return Good(MessageCommand(r)); });
-    ExpectRecovered(good.port());
+    EXPECT_EQ(Enumerate(split.port(), &size), kDeviceOk);
+    EXPECT_EQ(size, sizeof(DeviceContext));
+    EXPECT_EQ(records_[0].dwDeviceVersion, 0x20001u);
 }
 
 TEST_F(HostilePeer, EnumerationNeverAnsweredEndsAfterFiveSeconds) {
     std::atomic<bool> silent{true};
     ScriptedServer server([&](const DeviceMessage& request, std::size_t) {
         if (silent)
-            return std::optional<Bytes>(Bytes{});  // accepted, never answered
+            return std::optional<Answer>(Bytes{});  // accepted, never answered
         return Good(MessageCommand(request));
     });
     const auto start = Clock::now();
@@ -236,7 +235,7 @@ TEST_F(HostilePeer, EnumerationNeverAnsweredEndsAfterFiveSeconds) {
 
 struct ExecuteCase {
     const char* name;
-    Bytes reply;
+    Answer reply;
 };
 
 class HostileExecute : public HostilePeer, public ::testing::WithParamInterface<ExecuteCase> {};
@@ -245,7 +244,7 @@ TEST_P(HostileExecute, FailsTheExchangeLeavesTheOutputsAndReconnects) {
     std::atomic<bool> hostile{true};
     ScriptedServer server([&](const DeviceMessage& request, std::size_t) {
         if (hostile && MessageCommand(request) == kCommandExecute)
-            return std::optional<Bytes>(GetParam().reply);
+            return std::optional<Answer>(GetParam().reply);
         return Good(MessageCommand(request));
     });
     std::uint32_t size = 0;
@@ -254,8 +253,10 @@ TEST_P(HostileExecute, FailsTheExchangeLeavesTheOutputsAndReconnects) {
     EXPECT_EQ(Execute(), kDeviceExchangeFailed);
     EXPECT_EQ(output_, Bytes(16, 0xEE));
     EXPECT_EQ(length_, 77u);
-    // What is left of a bad reply may still be on the connection: the test
-    // console's way back is a reconnect, which must work.
+    // What is left of a bad reply may still be on the connection: the
+    // session ends, and the way back is a reconnect, which must work.
+    EXPECT_EQ(Execute(), kDeviceExchangeFailed);
+    EXPECT_EQ(output_, Bytes(16, 0xEE));
     EXPECT_EQ(CloseDevice(&records_[0]), kDeviceOk);
     EXPECT_EQ(records_[0].dwHandle, 0u);
     hostile = false;
@@ -273,25 +274,28 @@ INSTANTIATE_TEST_SUITE_P(
     Replies, HostileExecute,
     ::testing::Values(ExecuteCase{"HugeItemCount", HugeItemCount(Reply({U32(0), kNextKey}))},
                       ExecuteCase{"DataLengthPastTheMessage", DataLengthPastTheMessage()},
-                      // Output of 1100 bytes: the reply is cut at the 1024-byte buffer.
+                      // Output of 1100 bytes: the header states more than 1024.
                       ExecuteCase{"Oversized", ExecuteReply(Bytes(1100, 0x33))},
-                      ExecuteCase{"ShortHeader", Bytes{1, 0, 0}}),
+                      // Three bytes, then the server hangs up.
+                      ExecuteCase{"ShortHeader", Answer(Bytes{1, 0, 0}, true)}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(HostilePeer, ExecuteReplySplitAcrossSegmentsFailsThenReconnects) {
+TEST_F(HostilePeer, ExecuteReplySplitAcrossSegmentsIsAssembled) {
     SplittingServer split(
         [](std::uint16_t command) {
-            return command == kCommandExecute ? ExecuteReply(Bytes(200, 1)) : *Good(command);
+            return command == kCommandExecute ? ExecuteReply(Bytes(200, 1))
+                                              : Good(command)->bytes;
         },
         kCommandExecute, 24, 300ms);
     std::uint32_t size = 0;
     ASSERT_EQ(Enumerate(split.port(), &size), kDeviceOk);
     ASSERT_EQ(OpenDevice(&records_[0]), kDeviceOk);
-    EXPECT_EQ(Execute(), kDeviceExchangeFailed);
+    for (int run = 0; run < 2; ++run) {
+        EXPECT_EQ(Execute(), kDeviceOk);
+        EXPECT_EQ(length_, 200u);
+        EXPECT_EQ(output_, Bytes(16, 1));
+    }
     EXPECT_EQ(CloseDevice(&records_[0]), kDeviceOk);
-    ScriptedServer good(
-        [](const DeviceMessage& r, std::size_t) { return Good(MessageCommand(r)); });
-    ExpectRecovered(good.port());
 }
 
 TEST_F(HostilePeer, ServerKilledDuringASessionAndStartedAgain) {

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "deviceapi/common/debug_log.h"
@@ -93,14 +94,66 @@ TEST_F(SessionTest, LongResultIsCutToTheCapacity) {
     EXPECT_EQ(output_[512], 0xEE);
 }
 
-TEST_F(SessionTest, ExecuteTimeOutKeepsTheSession) {
+TEST_F(SessionTest, LateReplyEndsTheSessionAndIsNeverTakenForTheNextOne) {
+    // SLOW answers 11 s late, past the 10 s time-out: its reply would arrive
+    // while the next request waits for its own.
     TraceAll();
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(Run("HANG", {1}), kDeviceExecuteTimeout);
+    EXPECT_EQ(Run("SLOW", {0x51, 0x52}), kDeviceExecuteTimeout);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(11));
     EXPECT_NE(TraceLog().find("Kestrin: 接收数据超时!\r\n"), std::string::npos);
-    ASSERT_EQ(Run("ECHO", {9, 8, 7}), kDeviceOk);
-    EXPECT_EQ(Output(), Bytes({9, 8, 7}));
+    EXPECT_EQ(length_, 77u);
+
+    // Every later execute on the session fails at once, never with output.
+    for (int run = 0; run < 2; ++run) {
+        const auto again = std::chrono::steady_clock::now();
+        EXPECT_EQ(Run("ECHO", {9, 8, 7}), kDeviceExchangeFailed);
+        EXPECT_LT(std::chrono::steady_clock::now() - again, std::chrono::seconds(1));
+        EXPECT_EQ(length_, 77u);
+        EXPECT_EQ(output_[0], 0xEE);
+    }
+    EXPECT_NE(TraceLog().find("连接已重置，需要重新连接设备"), std::string::npos);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));  // the late reply is out now
+
+    // The reconnect page's way back: close and open again.
+    ASSERT_EQ(CloseDevice(&records_[0]), kDeviceOk);
+    EXPECT_EQ(records_[0].dwHandle, 0u);
+    ASSERT_EQ(OpenDevice(&records_[0]), kDeviceOk);
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_EQ(Run("ECHO", {9, 8, 7}), kDeviceOk);
+        EXPECT_EQ(Output(), Bytes({9, 8, 7}));
+    }
+}
+
+TEST_F(SessionTest, ReplyInThreeSegmentsIsAssembled) {
+    // PART answers in three segments 300 ms apart.
+    Bytes input(200);
+    for (std::size_t i = 0; i < input.size(); ++i)
+        input[i] = static_cast<std::uint8_t>(i * 7);
+    ASSERT_EQ(Run("PART", input), kDeviceOk);
+    EXPECT_EQ(length_, 200u);
+    EXPECT_EQ(Output(), input);
+    ASSERT_EQ(Run("ECHO", {1, 2}), kDeviceOk);  // the key of the assembled reply is in use
+    EXPECT_EQ(Output(), Bytes({1, 2}));
+}
+
+TEST_F(SessionTest, SecondOpenReleasesTheFirstSession) {
+    DeviceContext first = records_[0];
+    ASSERT_EQ(OpenDevice(&records_[0]), kDeviceOk);
+    EXPECT_NE(records_[0].dwHandle, first.dwHandle);
+    std::uint8_t out[4];
+    std::uint32_t length = 0;
+    const std::uint8_t input[] = {0x11};
+    EXPECT_EQ(ExecuteFile(&first, "ECHO", input, 1, out, 4, &length), kDeviceInvalid);
+    EXPECT_EQ(CloseDevice(&first), kDeviceInvalid);
+    ASSERT_EQ(Run("ECHO", {0x11}), kDeviceOk);
+    EXPECT_EQ(Output(), Bytes({0x11}));
+}
+
+TEST_F(SessionTest, SessionHandlesNeverEqualARecordsHandleWord) {
+    EXPECT_NE(records_[0].dwHandle & 0x80000000u, 0u);
+    EXPECT_EQ(records_[1].dwHandle, 0x102u);  // as the server sent it
 }
 
 TEST_F(SessionTest, InvalidHandleIsRefusedByEveryOperation) {

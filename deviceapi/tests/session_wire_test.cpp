@@ -14,6 +14,7 @@
 namespace deviceapi {
 namespace {
 
+using testing::Answer;
 using testing::Bytes;
 using testing::Reply;
 using testing::ScriptedServer;
@@ -45,19 +46,19 @@ Bytes Item(const Bytes& message, std::uint32_t k) {
 class SessionWireTest : public testing::WorkDirTest {
 protected:
     // Enumeration and open answer as a real server; execute with `execute`.
-    void Serve(Bytes execute, Bytes open = Reply({U32(0), kSessionId}),
+    void Serve(Answer execute, Answer open = Reply({U32(0), kSessionId}),
                std::string historical = "1234567DEVICE01") {
         server_ = std::make_unique<ScriptedServer>(
             [execute, open, historical](const DeviceMessage& request, std::size_t) {
                 switch (MessageCommand(request)) {
                     case kCommandEnumerate:
-                        return std::optional<Bytes>(EnumerationReply(historical));
+                        return std::optional<Answer>(EnumerationReply(historical));
                     case kCommandOpen:
-                        return std::optional<Bytes>(open);
+                        return std::optional<Answer>(open);
                     case kCommandExecute:
-                        return std::optional<Bytes>(execute);
+                        return std::optional<Answer>(execute);
                     default:
-                        return std::optional<Bytes>(Reply({U32(0)}));
+                        return std::optional<Answer>(Reply({U32(0)}));
                 }
             });
         WriteConfig(1, server_->port());
@@ -138,7 +139,7 @@ TEST_F(SessionWireTest, OpenStatusIsPassedOn) {
     EXPECT_EQ(record_.dwHandle, 0x55u);
 }
 
-class MalformedOpenReply : public SessionWireTest, public ::testing::WithParamInterface<Bytes> {};
+class MalformedOpenReply : public SessionWireTest, public ::testing::WithParamInterface<Answer> {};
 
 TEST_P(MalformedOpenReply, FailsTheExchange) {
     TraceAll();
@@ -148,20 +149,22 @@ TEST_P(MalformedOpenReply, FailsTheExchange) {
     EXPECT_NE(TraceLog().find("接收数据失败!"), std::string::npos);
 }
 
-Bytes Truncated(Bytes bytes, std::size_t by) {
+// A reply cut short in transit: the rest never comes, and the connection
+// ends. (One that stays open is waited for until the time-out.)
+Answer Truncated(Bytes bytes, std::size_t by) {
     bytes.resize(bytes.size() - by);
-    return bytes;
+    return Answer(bytes, true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, MalformedOpenReply,
-                         ::testing::Values(Reply({}),                        // no status
-                                           Reply({U32(0)}),                  // no session id
-                                           Reply({U32(0), Bytes{1, 2, 3}}),  // 3-byte id
-                                           Reply({U32(0), Bytes(5, 1)}),     // 5-byte id
+                         ::testing::Values(Answer(Reply({})),                        // no status
+                                           Answer(Reply({U32(0)})),                  // no session id
+                                           Answer(Reply({U32(0), Bytes{1, 2, 3}})),  // 3-byte id
+                                           Answer(Reply({U32(0), Bytes(5, 1)})),     // 5-byte id
                                            Truncated(Reply({U32(0), kSessionId}), 2)));
 
 class MalformedExecuteReply : public SessionWireTest,
-                              public ::testing::WithParamInterface<Bytes> {};
+                              public ::testing::WithParamInterface<Answer> {};
 
 TEST_P(MalformedExecuteReply, FailsTheExchangeAndLeavesOutputs) {
     TraceAll();
@@ -171,17 +174,29 @@ TEST_P(MalformedExecuteReply, FailsTheExchangeAndLeavesOutputs) {
     EXPECT_EQ(output_, Bytes(16, 0xEE));
     EXPECT_EQ(length_, 77u);
     EXPECT_NE(TraceLog().find("接收数据失败!"), std::string::npos);
+    // The session is over: nothing more goes to the server for it.
+    EXPECT_EQ(Execute({1, 2, 3}), kDeviceExchangeFailed);
+    EXPECT_EQ(output_, Bytes(16, 0xEE));
+    EXPECT_EQ(server_->requests(), 3);  // enumerate, open, execute
     EXPECT_EQ(CloseDevice(&record_), kDeviceOk);
+    EXPECT_EQ(record_.dwHandle, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, MalformedExecuteReply,
-    ::testing::Values(Reply({}),                                         // no status
-                      Reply({Bytes{0, 0}}),                              // 2-byte status
-                      Reply({U32(0), Bytes(7, 1), Bytes{1}, U32(1)}),    // 7-byte key
-                      Reply({U32(0), kNextKey, Bytes{1}, Bytes{1, 0}}),  // 2-byte length
-                      Reply({U32(0), kNextKey, Bytes{1}}),               // no length
-                      Truncated(Reply({U32(0), kNextKey, Bytes(40, 1), U32(40)}), 10)));
+    ::testing::Values(Answer(Reply({})),                                         // no status
+                      Answer(Reply({Bytes{0, 0}})),                              // 2-byte status
+                      Answer(Reply({U32(0), Bytes(7, 1), Bytes{1}, U32(1)})),    // 7-byte key
+                      Answer(Reply({U32(0), kNextKey, Bytes{1}, Bytes{1, 0}})),  // 2-byte length
+                      Answer(Reply({U32(0), kNextKey, Bytes{1}})),               // no length
+                      Truncated(Reply({U32(0), kNextKey, Bytes(40, 1), U32(40)}), 10),
+                      // Two replies at once: the second is not this request's.
+                      [] {
+                          Bytes two = Reply({U32(0), kNextKey, Bytes{1}, U32(1)});
+                          const Bytes second = two;
+                          two.insert(two.end(), second.begin(), second.end());
+                          return Answer(two);
+                      }()));
 
 TEST_F(SessionWireTest, ExecuteStatusLeavesOutputs) {
     Serve(Reply({U32(0x6981), kNextKey, Bytes{1}, U32(1)}));

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -100,9 +101,8 @@ SimServer::SimServer(const std::string& scenario) {
 }
 
 Bytes U32(std::uint32_t value) {
-    Bytes bytes(4);
-    StoreLe32(bytes.data(), value);
-    return bytes;
+    return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+            static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
 }
 
 Bytes Reply(const std::vector<Bytes>& items) {
@@ -115,8 +115,13 @@ Bytes Reply(const std::vector<Bytes>& items) {
         message.insert(message.end(), item.begin(), item.end());
         itemBytes += 4 + static_cast<std::uint32_t>(item.size());
     }
-    StoreLe32(message.data() + 4, items.empty() ? 0 : itemBytes + 8);
-    StoreLe32(message.data() + 8, static_cast<std::uint32_t>(items.size()));
+    // The stated length counts 8 closing zero bytes, which are sent too.
+    if (!items.empty())
+        message.insert(message.end(), 8, 0);
+    const Bytes length = U32(items.empty() ? 0 : itemBytes + 8);
+    const Bytes count = U32(static_cast<std::uint32_t>(items.size()));
+    std::copy(length.begin(), length.end(), message.begin() + 4);
+    std::copy(count.begin(), count.end(), message.begin() + 8);
     return message;
 }
 
@@ -157,14 +162,16 @@ void ScriptedServer::Run() {
                 received_.emplace_back(request->bytes, request->bytes + n);
             }
             ++requests_;
-            const std::optional<Bytes> reply = script_(*request, static_cast<std::size_t>(n));
+            const std::optional<Answer> reply = script_(*request, static_cast<std::size_t>(n));
             if (!reply) {
                 // Reset rather than close, so that the client sees a failure.
                 const linger hard{1, 0};
                 ::setsockopt(connection, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
                 open = false;
-            } else if (!reply->empty()) {
-                ::send(connection, reply->data(), reply->size(), MSG_NOSIGNAL);
+            } else {
+                if (!reply->bytes.empty())
+                    ::send(connection, reply->bytes.data(), reply->bytes.size(), MSG_NOSIGNAL);
+                open = !reply->thenClose;
             }
         }
         ::close(connection);

@@ -56,11 +56,18 @@ int BindLoopback(int type, std::uint16_t* port);
 // A loopback TCP port where nobody listens.
 std::uint16_t ClosedLoopbackPort();
 
-// The raw bytes a scripted peer answers with; nothing closes the connection.
+// The raw bytes a scripted peer answers with; nothing closes the connection
+// unless `thenClose` says so.
 using Bytes = std::vector<std::uint8_t>;
-using Script = std::function<std::optional<Bytes>(const DeviceMessage& request, std::size_t size)>;
+struct Answer {
+    Answer(Bytes b, bool close = false) : bytes(std::move(b)), thenClose(close) {}
+    Bytes bytes;
+    bool thenClose;
+};
+using Script = std::function<std::optional<Answer>(const DeviceMessage& request, std::size_t size)>;
 
-// Builds a reply of the given items (each item's bytes as they are).
+// Builds a reply of the given items (each item's bytes as they are), with an
+// encoder of its own rather than the client's.
 Bytes Reply(const std::vector<Bytes>& items);
 Bytes U32(std::uint32_t value);
 

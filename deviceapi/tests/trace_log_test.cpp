@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "deviceapi/common/debug_log.h"
@@ -126,6 +128,30 @@ TEST_F(TraceLogTest, UnwritableLogRaisesTheAssertionBox) {
     SetTraceEnabled(1);
     TraceWrite(0, "lost");
     EXPECT_NE(text.find("in file DebugLog"), std::string::npos);
+}
+
+TEST_F(TraceLogTest, CreatedReadableByItsOwnerOnly) {
+    SetTraceEnabled(1);
+    TraceWrite(0, "input 0102");
+    const auto permissions = std::filesystem::status(dir_ + "/trace.log").permissions();
+    EXPECT_EQ(permissions & std::filesystem::perms::all, std::filesystem::perms::owner_read |
+                                                             std::filesystem::perms::owner_write);
+}
+
+TEST_F(TraceLogTest, SymbolicLinkIsNotFollowed) {
+    std::ofstream(dir_ + "/elsewhere") << "kept\n";
+    std::filesystem::create_symlink(dir_ + "/elsewhere", dir_ + "/trace.log");
+    bool asked = false;
+    platform::SetPromptHandler([&](const platform::PromptRequest&) {
+        asked = true;
+        return platform::PromptAnswer::Ignore;
+    });
+    SetTraceEnabled(1);
+    TraceWrite(0, "secret");
+    EXPECT_TRUE(asked);  // as for any log that cannot be written
+    std::ifstream in(dir_ + "/elsewhere");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "kept\n");
 }
 
 }  // namespace

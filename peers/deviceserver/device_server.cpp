@@ -83,7 +83,8 @@ DeviceMessage Open(const Scenario& scenario, Connection* connection, const Devic
 }
 
 std::optional<DeviceMessage> Execute(Connection* connection, const DeviceMessage& request,
-                                     std::size_t received, std::mt19937_64* random) {
+                                     std::size_t received, std::mt19937_64* random,
+                                     Delivery* delivery) {
     ItemView sessionId{}, name{}, input{};
     std::uint32_t inputLength = 0, capacity = 0;
     if (connection->device == nullptr || !ItemGet(request, received, 1, &sessionId) ||
@@ -101,6 +102,12 @@ std::optional<DeviceMessage> Execute(Connection* connection, const DeviceMessage
         return std::nullopt;
     if (program->kind == ProgramKind::Status) {
         return Reply(deviceapi::kCommandExecute, program->value);
+    }
+    if (program->kind == ProgramKind::Late)
+        delivery->delayMs = program->value;
+    if (program->kind == ProgramKind::Split) {
+        delivery->segments = program->value;
+        delivery->pauseMs = program->pauseMs;
     }
 
     std::vector<std::uint8_t> output(input.data, input.data + input.length);
@@ -162,14 +169,15 @@ std::string DescribeRequest(const DeviceMessage& request, std::size_t received) 
 
 std::optional<DeviceMessage> AnswerRequest(const Scenario& scenario, Connection* connection,
                                            const DeviceMessage& request, std::size_t received,
-                                           std::mt19937_64* random) {
+                                           std::mt19937_64* random, Delivery* delivery) {
+    *delivery = Delivery{};
     switch (deviceapi::MessageCommand(request)) {
         case deviceapi::kCommandEnumerate:
             return Enumerate(scenario, request, received);
         case deviceapi::kCommandOpen:
             return Open(scenario, connection, request, received, random);
         case deviceapi::kCommandExecute:
-            return Execute(connection, request, received, random);
+            return Execute(connection, request, received, random, delivery);
         case deviceapi::kCommandClose:
             connection->device = nullptr;
             return Reply(deviceapi::kCommandClose, 0);

@@ -28,11 +28,19 @@ deviceapi::DeviceMessage DiscoveryReply(std::uint16_t tcpPort);
 // A request in words for the log: "enumerate", "open TRV00001", "execute ECHO", "close".
 std::string DescribeRequest(const deviceapi::DeviceMessage& request, std::size_t received);
 
-// The reply to one request, or nothing when the program never answers.
+// How a reply goes out: after a delay, and in segments with pauses.
+struct Delivery {
+    std::uint32_t delayMs = 0;
+    std::uint32_t segments = 1;
+    std::uint32_t pauseMs = 0;
+};
+
+// The reply to one request, or nothing when the program never answers;
+// *delivery says how to send it.
 std::optional<deviceapi::DeviceMessage> AnswerRequest(const Scenario& scenario,
                                                       Connection* connection,
                                                       const deviceapi::DeviceMessage& request,
                                                       std::size_t received,
-                                                      std::mt19937_64* random);
+                                                      std::mt19937_64* random, Delivery* delivery);
 
 }  // namespace deviceserver

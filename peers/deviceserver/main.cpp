@@ -3,15 +3,19 @@
 // device protocol on a TCP port with the devices of a scenario file.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -70,7 +74,7 @@ int BoundSocket(int type, const in_addr& address, std::uint16_t port, std::uint1
     return handle;
 }
 
-void ServeDiscovery(int handle, std::uint16_t tcpPort) {
+void ServeDiscovery(int handle, std::uint16_t tcpPort, std::uint32_t answers) {
     const deviceapi::DeviceMessage reply = deviceserver::DiscoveryReply(tcpPort);
     for (;;) {
         std::uint8_t request[deviceapi::kMessageSize];
@@ -82,29 +86,84 @@ void ServeDiscovery(int handle, std::uint16_t tcpPort) {
             continue;
         if (!g_quiet)
             Log("discovery request from %s:%u", inet_ntoa(from.sin_addr), ntohs(from.sin_port));
-        ::sendto(handle, reply.bytes, deviceapi::MessageLength(reply), 0,
-                 reinterpret_cast<sockaddr*>(&from), length);
+        for (std::uint32_t i = 0; i < answers; ++i) {
+            ::sendto(handle, reply.bytes, deviceapi::MessageLength(reply), 0,
+                     reinterpret_cast<sockaddr*>(&from), length);
+        }
+    }
+}
+
+// Reads exactly `size` more bytes; false when the peer closed or failed.
+bool ReadExactly(int handle, std::uint8_t* buffer, std::size_t size) {
+    std::size_t have = 0;
+    while (have < size) {
+        const ssize_t n = ::recv(handle, buffer + have, size - have, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        have += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// One whole request, however it was segmented: the 12-byte header, then
+// the length it states (read here, not with the client's code). Returns its
+// size, or 0 when the connection ended or the request cannot be one.
+std::size_t ReadRequest(int handle, std::uint8_t* buffer) {
+    constexpr std::size_t kHeader = 12;
+    if (!ReadExactly(handle, buffer, kHeader))
+        return 0;
+    const std::size_t stated = std::size_t{buffer[4]} | std::size_t{buffer[5]} << 8 |
+                               std::size_t{buffer[6]} << 16 | std::size_t{buffer[7]} << 24;
+    if (stated > deviceapi::kMessageSize - kHeader) {
+        Log("request states %zu bytes, more than a message holds: connection closed", stated);
+        return 0;
+    }
+    return ReadExactly(handle, buffer + kHeader, stated) ? kHeader + stated : 0;
+}
+
+// Sends the reply as the program's delivery says: late, or in segments.
+void SendReply(int handle, const std::uint8_t* bytes, std::size_t length,
+               const deviceserver::Delivery& delivery) {
+    using std::chrono::milliseconds;
+    std::this_thread::sleep_for(milliseconds(delivery.delayMs));
+    const std::size_t segments = std::min<std::size_t>(delivery.segments, length);
+    std::size_t sent = 0;
+    for (std::size_t i = 0; i < segments; ++i) {
+        if (i > 0)
+            std::this_thread::sleep_for(milliseconds(delivery.pauseMs));
+        const std::size_t part = i + 1 == segments ? length - sent : length / segments;
+        if (::send(handle, bytes + sent, part, MSG_NOSIGNAL) < 0)
+            return;
+        sent += part;
     }
 }
 
 void ServeConnection(int handle, const Scenario* scenario, std::uint64_t seed) {
     std::mt19937_64 random(seed);
     deviceserver::Connection connection;
+    // Segments, split replies among them, go out as they are written.
+    const int on = 1;
+    ::setsockopt(handle, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     auto request = std::make_unique<deviceapi::DeviceMessage>();
     for (;;) {
         std::memset(request->bytes, 0, sizeof request->bytes);
-        const ssize_t n = ::recv(handle, request->bytes, sizeof request->bytes, 0);
-        if (n <= 0)
+        const std::size_t n = ReadRequest(handle, request->bytes);
+        if (n == 0)
             break;
-        const auto reply = deviceserver::AnswerRequest(*scenario, &connection, *request,
-                                                       static_cast<std::size_t>(n), &random);
+        deviceserver::Delivery delivery;
+        const auto reply =
+            deviceserver::AnswerRequest(*scenario, &connection, *request, n, &random, &delivery);
         if (!g_quiet) {
-            Log("%s: %s",
-                deviceserver::DescribeRequest(*request, static_cast<std::size_t>(n)).c_str(),
-                reply ? "answered" : "left unanswered");
+            Log("%s: %s", deviceserver::DescribeRequest(*request, n).c_str(),
+                !reply                    ? "left unanswered"
+                : delivery.delayMs > 0    ? "answered late"
+                : delivery.segments > 1   ? "answered in segments"
+                                          : "answered");
         }
         if (reply)
-            ::send(handle, reply->bytes, deviceapi::MessageLength(*reply), MSG_NOSIGNAL);
+            SendReply(handle, reply->bytes, deviceapi::MessageLength(*reply), delivery);
     }
     ::close(handle);
 }
@@ -167,7 +226,7 @@ int main(int argc, char** argv) {
     }
     Log("%zu device(s) from %s", scenario->devices.size(), scenarioFile.c_str());
 
-    std::thread(ServeDiscovery, datagram, tcpActual).detach();
+    std::thread(ServeDiscovery, datagram, tcpActual, scenario->discoveryAnswers).detach();
     std::thread([listener, &scenario] {
         std::random_device seeds;
         for (;;) {

@@ -11,15 +11,20 @@
 namespace deviceserver {
 namespace {
 
-// "NAME kind [value]", e.g. "ECHO echo", "NOEX status 0x6981", "LONG long 600".
+constexpr std::uint32_t kMaxSegments = 64;
+constexpr std::uint32_t kMaxWaitMs = 600000;
+
+// "NAME kind [value [pause]]", e.g. "ECHO echo", "NOEX status 0x6981",
+// "LONG long 600", "SLOW late 11000", "PART split 3 300".
 std::optional<Program> ParseProgram(const std::string& text) {
     std::istringstream in(text);
     Program program{};
-    std::string kind, value;
-    in >> program.name >> kind >> value;
+    std::string kind, value, pause;
+    in >> program.name >> kind >> value >> pause;
     if (program.name.size() != 4)
         return std::nullopt;
     program.value = static_cast<std::uint32_t>(std::strtoul(value.c_str(), nullptr, 0));
+    program.pauseMs = static_cast<std::uint32_t>(std::strtoul(pause.c_str(), nullptr, 0));
     if (kind == "echo") {
         program.kind = ProgramKind::Echo;
     } else if (kind == "status" && !value.empty()) {
@@ -28,6 +33,11 @@ std::optional<Program> ParseProgram(const std::string& text) {
         program.kind = ProgramKind::Silent;
     } else if (kind == "long" && !value.empty()) {
         program.kind = ProgramKind::Long;
+    } else if (kind == "late" && !value.empty() && program.value <= kMaxWaitMs) {
+        program.kind = ProgramKind::Late;
+    } else if (kind == "split" && !pause.empty() && program.value >= 1 &&
+               program.value <= kMaxSegments && program.pauseMs <= kMaxWaitMs) {
+        program.kind = ProgramKind::Split;
     } else {
         return std::nullopt;
     }
@@ -45,6 +55,11 @@ std::optional<Scenario> LoadScenario(const std::string& file, std::string* error
     char text[256];
     platform::ProfileString("server", "developer", "", text, sizeof text, file);
     scenario.developer = text;
+    scenario.discoveryAnswers = platform::ProfileInt("server", "discovery_answers", 1, file);
+    if (scenario.discoveryAnswers < 1 || scenario.discoveryAnswers > 16) {
+        *error = "server/discovery_answers: expected 1 to 16";
+        return std::nullopt;
+    }
     const std::uint32_t count = platform::ProfileInt("server", "devices", 0, file);
     if (count > kMaxSimDevices) {
         *error = "at most 10 devices fit one enumeration reply";
@@ -69,7 +84,7 @@ std::optional<Scenario> LoadScenario(const std::string& file, std::string* error
             }
             auto program = ParseProgram(text);
             if (!program) {
-                *error = section + "/" + key + ": expected \"NAME echo|status N|silent|long N\"";
+                *error = section + "/" + key + ": expected \"NAME echo|status N|silent|long N|late MS|split N MS\"";
                 return std::nullopt;
             }
             device.programs.push_back(*program);

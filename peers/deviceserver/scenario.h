@@ -15,12 +15,15 @@ enum class ProgramKind {
     Status,  // answers the status `value` and nothing else
     Silent,  // never answers
     Long,    // answers `value` bytes of 00 01 02 ... and the length `value`
+    Late,    // answers as Echo, `value` milliseconds late
+    Split,   // answers as Echo in `value` segments, `pauseMs` apart
 };
 
 struct Program {
     std::string name;  // 4 characters
     ProgramKind kind;
     std::uint32_t value;
+    std::uint32_t pauseMs;
 };
 
 struct SimDevice {
@@ -31,6 +34,7 @@ struct SimDevice {
 
 struct Scenario {
     std::string developer;  // empty or "ALL": every developer sees the devices
+    std::uint32_t discoveryAnswers = 1;  // copies of the answer to each discovery datagram
     std::vector<SimDevice> devices;
 };
 
