@@ -1,0 +1,389 @@
+// A network where replies come late, in pieces or not at all, against an
+// API instance with short time-outs. The peer here writes its replies as
+// literal bytes and reads requests with a decoder of its own, so that a
+// mistake in the client's wire code is not mirrored.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "deviceapi/device_api.h"
+#include "deviceapi/tests/test_support.h"
+
+namespace deviceapi {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using testing::Bytes;
+
+// Replies as the device server writes them: header (version 1, command 0,
+// length L, item count), the items, 8 closing zero bytes.
+const Bytes kEnumerateOneDevice = [] {
+    Bytes reply = {1, 0, 0, 0, 0x78, 0, 0, 0, 3, 0, 0, 0,  // L = 120, 3 items
+                   4, 0, 0, 0, 0, 0, 0, 0,                   // status 0
+                   4, 0, 0, 0, 92, 0, 0, 0,                  // 92 bytes of records
+                   92, 0, 0, 0};
+    Bytes record(92, 0);
+    record[4] = 0x01, record[6] = 0x02;  // version 0x20001
+    record[8] = 0x01, record[9] = 0x03;  // handle word 0x301
+    record[24] = 0x3B;                   // answer-to-reset
+    reply.insert(reply.end(), record.begin(), record.end());
+    reply.insert(reply.end(), 8, 0);
+    return reply;
+}();
+const Bytes kOpenReply = {1, 0, 0, 0, 24, 0, 0, 0, 2, 0, 0, 0, 4, 0,   0,   0,   0, 0,
+                          0, 0, 4, 0, 0, 0, 0xA1, 0xB2, 0xC3, 0xD4, 0, 0, 0, 0, 0, 0, 0, 0};
+const Bytes kCloseReply = {1, 0, 0, 0, 16, 0, 0, 0, 1, 0, 0, 0, 4, 0, 0, 0,
+                           0, 0, 0, 0, 0,  0, 0, 0, 0, 0, 0, 0};
+
+// The execute reply with a 3-byte output `a b c` and an all-zero next key.
+Bytes ExecuteReply(std::uint8_t a, std::uint8_t b, std::uint8_t c) {
+    return {1, 0, 0, 0, 43, 0, 0, 0, 4, 0, 0, 0,  // L = 43, 4 items
+            4, 0, 0, 0, 0,  0, 0, 0,              // status 0
+            8, 0, 0, 0, 0,  0, 0, 0, 0, 0, 0, 0,  // next key
+            3, 0, 0, 0, a,  b, c,                 // output
+            4, 0, 0, 0, 3,  0, 0, 0,              // length 3
+            0, 0, 0, 0, 0,  0, 0, 0};
+}
+
+// How one reply goes out: after `delay`, in `segments` pieces `pause` apart,
+// and again `extraAfter` later when that is set.
+struct Delivery {
+    Bytes bytes;
+    std::chrono::milliseconds delay{0};
+    int segments = 1;
+    std::chrono::milliseconds pause{0};
+    std::chrono::milliseconds extraAfter{-1};
+};
+
+// One connection at a time; every request is read whole with a decoder of
+// its own, then answered as `answer` says for its command.
+class LiteralPeer {
+public:
+    using AnswerFor = std::function<Delivery(int command, int executeNumber)>;
+    explicit LiteralPeer(AnswerFor answer) : answer_(std::move(answer)) {
+        listener_ = testing::BindLoopback(SOCK_STREAM, &port_);
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~LiteralPeer() {
+        stop_ = true;
+        thread_.join();
+        ::close(listener_);
+    }
+    std::uint16_t port() const { return port_; }
+    int executes() const { return executes_; }
+
+private:
+    static bool Readable(int fd) {
+        pollfd entry{fd, POLLIN, 0};
+        return ::poll(&entry, 1, 20) > 0;
+    }
+    bool ReadExactly(int fd, std::uint8_t* buffer, std::size_t size) {
+        std::size_t have = 0;
+        while (have < size && !stop_) {
+            if (!Readable(fd))
+                continue;
+            const ssize_t n = ::recv(fd, buffer + have, size - have, 0);
+            if (n <= 0)
+                return false;
+            have += static_cast<std::size_t>(n);
+        }
+        return have == size;
+    }
+    void Send(int fd, const Delivery& d) {
+        std::this_thread::sleep_for(d.delay);
+        const std::size_t part = d.bytes.size() / static_cast<std::size_t>(d.segments);
+        for (int i = 0; i < d.segments; ++i) {
+            if (i > 0)
+                std::this_thread::sleep_for(d.pause);
+            const std::size_t from = part * static_cast<std::size_t>(i);
+            const std::size_t to = i + 1 == d.segments ? d.bytes.size() : from + part;
+            ::send(fd, d.bytes.data() + from, to - from, MSG_NOSIGNAL);
+        }
+        if (d.extraAfter.count() >= 0) {
+            std::this_thread::sleep_for(d.extraAfter);
+            ::send(fd, d.bytes.data(), d.bytes.size(), MSG_NOSIGNAL);
+        }
+    }
+    void Run() {
+        while (!stop_) {
+            if (!Readable(listener_))
+                continue;
+            const int fd = ::accept(listener_, nullptr, nullptr);
+            std::uint8_t request[1024];
+            while (fd >= 0 && !stop_ && ReadExactly(fd, request, 12)) {
+                const std::size_t length = request[4] | request[5] << 8 | request[6] << 16 |
+                                           static_cast<std::size_t>(request[7]) << 24;
+                if (length > sizeof request - 12 || !ReadExactly(fd, request + 12, length))
+                    break;
+                const int command = request[2] | request[3] << 8;
+                Send(fd, answer_(command, command == 60 ? ++executes_ : 0));
+            }
+            if (fd >= 0)
+                ::close(fd);
+        }
+    }
+
+    AnswerFor answer_;
+    int listener_ = -1;
+    std::uint16_t port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> executes_{0};
+    std::thread thread_;
+};
+
+Delivery Plain(int command) {
+    switch (command) {
+        case 10:
+            return {kEnumerateOneDevice};
+        case 20:
+            return {kOpenReply};
+        default:
+            return {kCloseReply};
+    }
+}
+
+class FaultyNetwork : public testing::WorkDirTest {
+protected:
+    // Execute time-out 600 ms, the others 400 ms.
+    static DeviceApiSetup ShortTimeouts() {
+        DeviceApiSetup setup;
+        setup.timeouts.enumerateMs = 400;
+        setup.timeouts.openMs = 400;
+        setup.timeouts.executeMs = 600;
+        setup.timeouts.closeMs = 400;
+        return setup;
+    }
+    void OpenOn(std::uint16_t port) {
+        WriteConfig(1, port);
+        std::uint32_t size = sizeof record_;
+        ASSERT_EQ(api_.EnumDevices(&record_, &size), kDeviceOk);
+        ASSERT_EQ(api_.OpenDevice(&record_), kDeviceOk);
+    }
+    std::uint32_t Execute() {
+        output_.assign(8, 0xEE);
+        length_ = 77;
+        const std::uint8_t input[] = {1, 2, 3};
+        return api_.ExecuteFile(&record_, "ECHO", input, sizeof input, output_.data(),
+                                static_cast<std::uint32_t>(output_.size()), &length_);
+    }
+    Bytes Output() const { return Bytes(output_.begin(), output_.begin() + 3); }
+
+    DeviceApi api_{ShortTimeouts()};
+    DeviceContext record_{};
+    Bytes output_;
+    std::uint32_t length_ = 0;
+};
+
+TEST_F(FaultyNetwork, LateReplyIsNeverTakenForTheNextRequest) {
+    TraceAll();
+    // The first execute is answered 900 ms late, after its 600 ms time-out;
+    // every later one at once, each with its own output.
+    LiteralPeer peer([](int command, int execute) {
+        if (command != 60)
+            return Plain(command);
+        Delivery d{ExecuteReply(0xA0, 0xA1, static_cast<std::uint8_t>(execute))};
+        if (execute == 1)
+            d.delay = 900ms;
+        return d;
+    });
+    OpenOn(peer.port());
+    auto start = Clock::now();
+    EXPECT_EQ(Execute(), kDeviceExecuteTimeout);
+    EXPECT_GE(Clock::now() - start, 590ms);
+    EXPECT_LT(Clock::now() - start, 1500ms);
+    std::this_thread::sleep_for(500ms);  // the late reply would be waiting now
+    start = Clock::now();
+    EXPECT_EQ(Execute(), kDeviceExchangeFailed);
+    EXPECT_LT(Clock::now() - start, 400ms);
+    EXPECT_EQ(output_, Bytes(8, 0xEE));
+    EXPECT_EQ(length_, 77u);
+    EXPECT_EQ(peer.executes(), 1);  // nothing more was sent on the broken session
+    EXPECT_NE(TraceLog().find("连接已重置，需要重新连接设备"), std::string::npos);
+
+    EXPECT_EQ(api_.CloseDevice(&record_), kDeviceOk);
+    OpenOn(peer.port());
+    ASSERT_EQ(Execute(), kDeviceOk);
+    EXPECT_EQ(Output(), Bytes({0xA0, 0xA1, 2}));
+    ASSERT_EQ(Execute(), kDeviceOk);
+    EXPECT_EQ(Output(), Bytes({0xA0, 0xA1, 3}));
+    EXPECT_EQ(api_.CloseDevice(&record_), kDeviceOk);
+}
+
+TEST_F(FaultyNetwork, ReplyInThreeSegmentsWithinTheTimeOut) {
+    LiteralPeer peer([](int command, int execute) {
+        if (command != 60)
+            return Plain(command);
+        Delivery d{ExecuteReply(0xB0, 0xB1, static_cast<std::uint8_t>(execute))};
+        d.segments = 3;
+        d.pause = 150ms;
+        return d;
+    });
+    OpenOn(peer.port());
+    for (std::uint8_t run = 1; run <= 2; ++run) {
+        ASSERT_EQ(Execute(), kDeviceOk);
+        EXPECT_EQ(length_, 3u);
+        EXPECT_EQ(Output(), Bytes({0xB0, 0xB1, run}));
+        EXPECT_EQ(output_[3], 0xEE);
+    }
+}
+
+TEST_F(FaultyNetwork, SegmentsThatOutlastTheTimeOutEndTheSession) {
+    LiteralPeer peer([](int command, int) {
+        if (command != 60)
+            return Plain(command);
+        Delivery d{ExecuteReply(1, 2, 3)};
+        d.segments = 2;
+        d.pause = 800ms;
+        return d;
+    });
+    OpenOn(peer.port());
+    EXPECT_EQ(Execute(), kDeviceExecuteTimeout);
+    EXPECT_EQ(output_, Bytes(8, 0xEE));
+    EXPECT_EQ(Execute(), kDeviceExchangeFailed);
+}
+
+TEST_F(FaultyNetwork, BytesWaitingBeforeARequestEndTheSession) {
+    TraceAll();
+    // The first reply is sent again 100 ms later, unasked.
+    LiteralPeer peer([](int command, int execute) {
+        if (command != 60)
+            return Plain(command);
+        Delivery d{ExecuteReply(0xC0, 0xC1, static_cast<std::uint8_t>(execute))};
+        if (execute == 1)
+            d.extraAfter = 100ms;
+        return d;
+    });
+    OpenOn(peer.port());
+    ASSERT_EQ(Execute(), kDeviceOk);
+    EXPECT_EQ(Output(), Bytes({0xC0, 0xC1, 1}));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(Execute(), kDeviceExchangeFailed);
+    EXPECT_EQ(output_, Bytes(8, 0xEE));
+    EXPECT_EQ(peer.executes(), 1);  // the request was never sent
+    EXPECT_NE(TraceLog().find("连接上有未请求的数据!"), std::string::npos);
+}
+
+// A listener with the shortest queue that accepts only when told to. Once
+// its queue is full, connects to it get no answer at all, as from a server
+// that does not respond.
+class FullListener {
+public:
+    FullListener() {
+        handle_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ::bind(handle_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(handle_, 0);
+        ::getsockname(handle_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+    }
+    ~FullListener() {
+        if (server_.joinable())
+            server_.join();
+        ::close(handle_);
+    }
+    std::uint16_t port() const { return port_; }
+
+    // Answers the enumeration of the next connection, then accepts no more.
+    void AnswerOneEnumeration() {
+        server_ = std::thread([this] {
+            const int fd = ::accept(handle_, nullptr, nullptr);
+            std::uint8_t request[1024];
+            if (::recv(fd, request, 12, MSG_WAITALL) == 12) {
+                const std::size_t length = request[4] | request[5] << 8;
+                if (length <= sizeof request - 12 &&
+                    ::recv(fd, request + 12, length, MSG_WAITALL) ==
+                        static_cast<ssize_t>(length)) {
+                    ::send(fd, kEnumerateOneDevice.data(), kEnumerateOneDevice.size(),
+                           MSG_NOSIGNAL);
+                }
+            }
+            ::close(fd);
+        });
+    }
+    // Connects until a connect is no longer answered.
+    void Fill() {
+        const Endpoint self{{127, 0, 0, 1}, port_};
+        for (int i = 0; i < 16; ++i) {
+            CommSocket socket = CommSocket::Stream();
+            const bool answered = socket.Connect(self, DeadlineAfter(200)) == 0;
+            fillers_.push_back(std::move(socket));
+            if (!answered)
+                return;
+        }
+        ADD_FAILURE() << "the listener's queue never filled";
+    }
+
+private:
+    int handle_ = -1;
+    std::uint16_t port_ = 0;
+    std::thread server_;
+    std::vector<CommSocket> fillers_;
+};
+
+TEST_F(FaultyNetwork, ConnectToAFullAcceptQueueEndsWithinTheTimeOut) {
+    // Enumeration of that server: no device, within its 400 ms.
+    FullListener full;
+    full.Fill();
+    WriteConfig(1, full.port());
+    std::uint32_t size = sizeof record_;
+    const auto start = Clock::now();
+    EXPECT_EQ(api_.EnumDevices(&record_, &size), kDeviceNotFound);
+    EXPECT_LT(Clock::now() - start, 1400ms);
+}
+
+TEST_F(FaultyNetwork, OpenOfAServerThatStoppedAcceptingEndsWithinTheTimeOut) {
+    FullListener server;
+    server.AnswerOneEnumeration();
+    WriteConfig(1, server.port());
+    std::uint32_t size = sizeof record_;
+    ASSERT_EQ(api_.EnumDevices(&record_, &size), kDeviceOk);
+    server.Fill();
+    const auto start = Clock::now();
+    EXPECT_EQ(api_.OpenDevice(&record_), kDeviceExchangeFailed);
+    EXPECT_LT(Clock::now() - start, 1400ms);
+    EXPECT_EQ(record_.dwHandle, 0x301u);
+}
+
+TEST_F(FaultyNetwork, TheLockIsHeldNoLongerThanACallsTimeOuts) {
+    // One caller waits for a reply that never comes; another caller's
+    // enumeration waits for the lock no longer than the first call's 600 ms.
+    LiteralPeer peer([](int command, int) {
+        if (command != 60)
+            return Plain(command);
+        Delivery d{ExecuteReply(1, 2, 3)};
+        d.delay = 1500ms;
+        return d;
+    });
+    LiteralPeer second([](int command, int) { return Plain(command); });
+    OpenOn(peer.port());
+    WriteConfig(1, second.port());
+    std::atomic<std::uint32_t> executed{1};
+    std::thread waiting([&] { executed = Execute(); });
+    std::this_thread::sleep_for(100ms);
+    DeviceContext other{};
+    std::uint32_t size = sizeof other;
+    const auto start = Clock::now();
+    EXPECT_EQ(api_.EnumDevices(&other, &size), kDeviceOk);
+    EXPECT_LT(Clock::now() - start, 1s);
+    waiting.join();
+    EXPECT_EQ(executed, kDeviceExecuteTimeout);
+}
+
+}  // namespace
+}  // namespace deviceapi
