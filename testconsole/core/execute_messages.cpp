@@ -1,19 +1,14 @@
 #include "testconsole/core/execute_messages.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/codepage.h"
+#include "platform/hex_digit.h"
 #include "testconsole/core/hex_text.h"
 
 namespace testconsole {
 namespace {
-
-// The page counts lengths in bytes of code page 936; text that does not
-// convert is taken byte for byte.
-std::string OnWire(std::string_view text) {
-    auto converted = platform::Utf8ToCp936(text);
-    return converted ? *converted : std::string(text);
-}
 
 std::string Format(const char* format, std::uint32_t value) {
     char text[160];
@@ -23,10 +18,38 @@ std::string Format(const char* format, std::uint32_t value) {
 
 }  // namespace
 
+std::string TextOnWire(std::string_view text) {
+    // ASCII is the same in both: no conversion needed.
+    if (std::all_of(text.begin(), text.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        return std::string(text);
+    }
+    auto converted = platform::Utf8ToCp936(text);
+    return converted ? *converted : std::string(text);
+}
+
+ExecuteRequestError CheckParameterDigits(std::string_view parameters) {
+    // The same walk as HexTextToBytes: "@" toggles skipping outside a
+    // literal, "$" toggles a literal outside a skip.
+    bool literal = false, skipping = false;
+    for (const char c : parameters) {
+        if (c == '@' && !literal) {
+            skipping = !skipping;
+        } else if (skipping || (c != '$' && literal)) {
+            continue;
+        } else if (c == '$') {
+            literal = !literal;
+        } else if (platform::HexDigitValue(c) < 0) {
+            return ExecuteRequestError::ParametersNotHex;
+        }
+    }
+    return ExecuteRequestError::None;
+}
+
 ExecuteRequestError CheckExecuteRequest(std::string_view fileName, std::string_view parameters) {
-    if (OnWire(fileName).size() != 4)
+    if (TextOnWire(fileName).size() != 4)
         return ExecuteRequestError::BadFileName;
-    if (OnWire(parameters).size() > kMaxParameterText)
+    if (TextOnWire(parameters).size() > kMaxParameterText)
         return ExecuteRequestError::ParametersTooLong;
     return ExecuteRequestError::None;
 }
@@ -37,6 +60,8 @@ std::string ExecuteRequestMessage(ExecuteRequestError error) {
             return kTextBadFileName;
         case ExecuteRequestError::ParametersTooLong:
             return kTextParametersTooLong;
+        case ExecuteRequestError::ParametersNotHex:
+            return kTextParametersNotHex;
         case ExecuteRequestError::None:
             break;
     }
@@ -44,7 +69,7 @@ std::string ExecuteRequestMessage(ExecuteRequestError error) {
 }
 
 std::vector<std::uint8_t> ParameterInput(std::string_view parameters) {
-    const std::string text = OnWire(parameters);
+    const std::string text = TextOnWire(parameters);
     std::vector<std::uint8_t> input((text.size() + 1) / 2);
     HexTextToBytes(input.data(), text.c_str(), input.size());
     return input;

@@ -15,6 +15,9 @@ inline constexpr char kTextConnectFailedFormat[] = "无法连接设备，返回�
 inline constexpr char kTextBadFileName[] = "输入的文件格式不正确";                      // 106
 inline constexpr char kTextParametersTooLong[] = "输入参数太长";                        // 107
 inline constexpr char kTextResultTooLong[] = "返回结果太长,截取前512字符";              // 113
+// The command-line twin's own: the page's box takes hexadecimal digits only.
+inline constexpr char kTextParametersNotHex[] =
+    "输入参数只能是十六进制数字（0-9、A-F、a-f），$…$ 与 @…@ 之间除外";
 
 // Device statuses the page names.
 inline constexpr std::uint32_t kStatusNotExecutable = 0x6981;
@@ -25,14 +28,24 @@ inline constexpr std::uint32_t kStatusFileMissing = 0x6A82;
 inline constexpr std::size_t kMaxParameterText = 1024;  // characters
 inline constexpr std::uint32_t kResultCapacity = 512;   // output bytes shown
 
-enum class ExecuteRequestError { None, BadFileName, ParametersTooLong };
+enum class ExecuteRequestError { None, BadFileName, ParametersTooLong, ParametersNotHex };
 
 // The page's checks in its order: the file name must be exactly 4 bytes in
 // code page 936, the parameter text at most 1024 bytes.
 ExecuteRequestError CheckExecuteRequest(std::string_view fileName, std::string_view parameters);
 
-// Message of string 106 or 107 for a failed check; empty for None.
+// ParametersNotHex when a character outside "$...$" and "@...@" is not a
+// hexadecimal digit (the page's box lets no other be typed); None otherwise.
+ExecuteRequestError CheckParameterDigits(std::string_view parameters);
+
+// Message of string 106 or 107 (or the twin's own) for a failed check;
+// empty for None.
 std::string ExecuteRequestMessage(ExecuteRequestError error);
+
+// The bytes of a file name or parameter text as they go to the device, in
+// code page 936; text that does not convert is taken byte for byte, as the
+// checks count it.
+std::string TextOnWire(std::string_view text);
 
 // Input bytes of a parameter text: (length + 1) / 2 bytes through
 // HexTextToBytes, zero where the text did not fill them.

@@ -2,6 +2,10 @@
 // command line. Reads "qv7cli.ini" from the current directory.
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -9,6 +13,7 @@
 #include "deviceapi/common/debug_log.h"
 #include "deviceapi/orvik4.h"
 #include "testconsole/core/execute_messages.h"
+#include "testconsole/core/execute_script.h"
 #include "testconsole/core/hex_text.h"
 
 namespace {
@@ -24,6 +29,7 @@ constexpr int kExitUsage = 64;
 const char kUsage[] =
     "usage: trelvikctl [--trace] list\n"
     "       trelvikctl [--trace] exec FILE [HEX]\n"
+    "       trelvikctl [--trace] run [SCRIPT]\n"
     "\n"
     "Works with the key devices of the device servers named in \"qv7cli.ini\" in the\n"
     "current directory (section NET_CONFIG: HOSTADDR, UDPPORT, TCPPORT, DEVELOPERID;\n"
@@ -32,16 +38,32 @@ const char kUsage[] =
     "  list            one line per device:\n"
     "                  <slot> version=0x<8 hex> id=<identifier> atr=<64 bytes in hex>\n"
     "  exec FILE [HEX] opens the first device, runs the 4-character program file FILE\n"
-    "                  with HEX as input (hexadecimal text as on the execute page:\n"
+    "                  with HEX as input (hexadecimal digits as on the execute page:\n"
     "                  (length + 1) / 2 bytes; $text$ is taken literally, @text@ is\n"
     "                  skipped), prints length=<n> and result=<hex>, closes the device\n"
+    "  run [SCRIPT]    the execute page's work in one session: reads SCRIPT (standard\n"
+    "                  input when absent or -), one execute per line as FILE [HEX];\n"
+    "                  blank lines and lines starting with # are skipped. Checks every\n"
+    "                  line first, then opens the first device once and runs each line\n"
+    "                  on it, printing per line\n"
+    "                    <line> ok length=<n> result=<hex>\n"
+    "                    <line> error status=0x<8 hex>   (the message on standard error)\n"
+    "                  and goes on after a device status; closes the device at the end\n"
     "  --trace         appends the trace of every step to trace.log (level 4)\n"
     "  --help          this text\n"
     "\n"
-    "Messages go to standard error. Exit status: 0 success; 1 the device returned a\n"
-    "status (its message is printed); 2 no device found or it could not be opened;\n"
-    "3 the file name is not 4 characters or HEX is longer than 1024 characters;\n"
-    "64 wrong usage.\n";
+    "Example script (run it with: trelvikctl run steps.txt):\n"
+    "  # echo two bytes, then some text, then a file that is not executable\n"
+    "  0001 0102\n"
+    "  0001 $hello$\n"
+    "  NOEX\n"
+    "\n"
+    "Messages go to standard error. Exit status: 0 success (run: every line);\n"
+    "1 the device returned a status (run: for any line; its message is printed);\n"
+    "2 no device found or it could not be opened; 3 bad input, nothing sent: a file\n"
+    "name that is not 4 characters, HEX longer than 1024 characters or with a\n"
+    "character that is not a hexadecimal digit outside $...$ and @...@, or a script\n"
+    "that cannot be read; 64 wrong usage.\n";
 
 int Fail(int code, const std::string& message) {
     std::fprintf(stderr, "%s\n", message.c_str());
@@ -92,48 +114,112 @@ int List() {
     return kExitOk;
 }
 
-int RunFile(DeviceContext* device, const std::string& file, const std::string& parameters) {
-    const std::vector<std::uint8_t> input = testconsole::ParameterInput(parameters);
-    deviceapi::TraceWrite(deviceapi::kTraceDetail, "准备执行文件%s，输入参数:%s，参数长度：0x%08X",
-                          file.c_str(), parameters.c_str(), static_cast<unsigned>(input.size()));
-    std::uint8_t output[testconsole::kResultCapacity] = {};
-    std::uint32_t length = 0;
-    const std::uint32_t status = deviceapi::ExecuteFile(device, file.c_str(), input.data(),
-                                                        static_cast<std::uint32_t>(input.size()),
-                                                        output, sizeof output, &length);
-    if (status != deviceapi::kDeviceOk) {
-        deviceapi::TraceWrite(deviceapi::kTraceError, "执行文件%s错误，返回错误代码为0x%08X",
-                              file.c_str(), status);
-        return Fail(kExitDeviceStatus, testconsole::ExecuteStatusMessage(status, file));
-    }
-    if (length > testconsole::kResultCapacity) {
-        length = testconsole::kResultCapacity;
-        std::fprintf(stderr, "%s\n", testconsole::kTextResultTooLong);
-    }
-    const std::string result = testconsole::BytesToHexText(output, length);
-    std::printf("length=%u\nresult=%s\n", length, result.c_str());
-    deviceapi::TraceWrite(deviceapi::kTraceDetail, "执行文件%s成功，返回结果为%s,长度为%d",
-                          file.c_str(), result.c_str(), static_cast<int>(length));
-    return kExitOk;
-}
-
-int Exec(const std::string& file, const std::string& parameters) {
-    deviceapi::TraceWrite(deviceapi::kTraceDetail, "准备执行文件%s", file.c_str());
-    // Checked before anything goes on the network, as the execute page does.
-    const auto error = testconsole::CheckExecuteRequest(file, parameters);
-    if (error != testconsole::ExecuteRequestError::None) {
-        return Fail(kExitBadInput, testconsole::ExecuteRequestMessage(error));
-    }
-    std::vector<DeviceContext> records;
-    if (!Enumerate(&records))
+// Enumeration and open of the first device, as the console connects.
+int OpenFirstDevice(std::vector<DeviceContext>* records) {
+    if (!Enumerate(records))
         return Fail(kExitNoDevice, testconsole::kTextNoDevice);
-    if (const std::uint32_t code = deviceapi::OpenDevice(&records[0]);
+    if (const std::uint32_t code = deviceapi::OpenDevice(&records->front());
         code != deviceapi::kDeviceOk) {
         deviceapi::TraceWrite(deviceapi::kTraceError, "打开硬件设备句柄失败，返回错误代码为%d",
                               static_cast<int>(code));
         return Fail(kExitNoDevice, testconsole::ConnectFailedMessage(code));
     }
-    const int exitCode = RunFile(&records[0], file, parameters);
+    return kExitOk;
+}
+
+struct FileRun {
+    std::uint32_t status = deviceapi::kDeviceOk;
+    std::string message;  // for standard error: the status's, or the cut result's
+    std::uint32_t length = 0;
+    std::string result;
+};
+
+// One execute as the page runs it; the file name goes in code page 936.
+FileRun RunFile(DeviceContext* device, const std::string& file, const std::string& parameters) {
+    const std::vector<std::uint8_t> input = testconsole::ParameterInput(parameters);
+    deviceapi::TraceWrite(deviceapi::kTraceDetail, "准备执行文件%s，输入参数:%s，参数长度：0x%08X",
+                          file.c_str(), parameters.c_str(), static_cast<unsigned>(input.size()));
+    std::uint8_t output[testconsole::kResultCapacity] = {};
+    FileRun run;
+    run.status = deviceapi::ExecuteFile(device, testconsole::TextOnWire(file).c_str(),
+                                        input.data(), static_cast<std::uint32_t>(input.size()),
+                                        output, sizeof output, &run.length);
+    if (run.status != deviceapi::kDeviceOk) {
+        deviceapi::TraceWrite(deviceapi::kTraceError, "执行文件%s错误，返回错误代码为0x%08X",
+                              file.c_str(), run.status);
+        run.message = testconsole::ExecuteStatusMessage(run.status, file);
+        run.length = 0;
+        return run;
+    }
+    if (run.length > testconsole::kResultCapacity) {
+        run.length = testconsole::kResultCapacity;
+        run.message = testconsole::kTextResultTooLong;
+    }
+    run.result = testconsole::BytesToHexText(output, run.length);
+    deviceapi::TraceWrite(deviceapi::kTraceDetail, "执行文件%s成功，返回结果为%s,长度为%d",
+                          file.c_str(), run.result.c_str(), static_cast<int>(run.length));
+    return run;
+}
+
+int Exec(const std::string& file, const std::string& parameters) {
+    deviceapi::TraceWrite(deviceapi::kTraceDetail, "准备执行文件%s", file.c_str());
+    // Checked before anything goes on the network, as the execute page does.
+    auto error = testconsole::CheckExecuteRequest(file, parameters);
+    if (error == testconsole::ExecuteRequestError::None)
+        error = testconsole::CheckParameterDigits(parameters);
+    if (error != testconsole::ExecuteRequestError::None)
+        return Fail(kExitBadInput, testconsole::ExecuteRequestMessage(error));
+    std::vector<DeviceContext> records;
+    if (const int code = OpenFirstDevice(&records); code != kExitOk)
+        return code;
+    const FileRun run = RunFile(&records[0], file, parameters);
+    deviceapi::CloseDevice(&records[0]);
+    if (run.status != deviceapi::kDeviceOk)
+        return Fail(kExitDeviceStatus, run.message);
+    if (!run.message.empty())
+        std::fprintf(stderr, "%s\n", run.message.c_str());
+    std::printf("length=%u\nresult=%s\n", run.length, run.result.c_str());
+    return kExitOk;
+}
+
+int Run(const std::string& scriptFile) {
+    std::string text;
+    if (scriptFile.empty() || scriptFile == "-") {
+        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    } else {
+        std::ifstream in(scriptFile, std::ios::binary);
+        if (!in)
+            return Fail(kExitBadInput, "cannot read the script " + scriptFile);
+        std::ostringstream read;
+        read << in.rdbuf();
+        text = read.str();
+    }
+    // Every line is checked before the device is touched.
+    const testconsole::ExecuteScript script = testconsole::ParseExecuteScript(text);
+    for (const testconsole::ScriptProblem& problem : script.problems)
+        std::fprintf(stderr, "line %zu: %s\n", problem.line, problem.message.c_str());
+    if (!script.problems.empty())
+        return kExitBadInput;
+
+    std::vector<DeviceContext> records;
+    if (const int code = OpenFirstDevice(&records); code != kExitOk)
+        return code;
+    int exitCode = kExitOk;
+    for (const testconsole::ScriptStep& step : script.steps) {
+        deviceapi::TraceWrite(deviceapi::kTraceDetail, "准备执行文件%s", step.fileName.c_str());
+        const FileRun run = RunFile(&records[0], step.fileName, step.parameters);
+        if (!run.message.empty())
+            std::fprintf(stderr, "line %zu: %s\n", step.line, run.message.c_str());
+        if (run.status == deviceapi::kDeviceOk) {
+            std::printf("%zu ok length=%u result=%s\n", step.line, run.length,
+                        run.result.c_str());
+        } else {
+            std::printf("%zu error status=0x%08X\n", step.line, run.status);
+            exitCode = kExitDeviceStatus;
+        }
+        // Each line's outcome is out before the next begins, also on a pipe.
+        std::fflush(stdout);
+    }
     deviceapi::CloseDevice(&records[0]);
     return exitCode;
 }
@@ -162,6 +248,8 @@ int main(int argc, char** argv) {
     if ((args.size() == 2 || args.size() == 3) && args[0] == "exec") {
         return Exec(args[1], args.size() == 3 ? args[2] : std::string());
     }
+    if ((args.size() == 1 || args.size() == 2) && args[0] == "run")
+        return Run(args.size() == 2 ? args[1] : std::string());
     std::fputs(kUsage, stderr);
     return kExitUsage;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "deviceapi/tests/test_support.h"
+#include "testconsole/core/execute_messages.h"
 #include "platform/process_info.h"
 
 extern char** environ;
@@ -37,7 +38,7 @@ std::string ReadFile(const std::string& file) {
 class TrelvikctlTest : public deviceapi::testing::WorkDirTest {
 protected:
     // Runs trelvikctl in the work directory.
-    CtlRun Ctl(std::vector<std::string> args) {
+    CtlRun Ctl(std::vector<std::string> args, const std::string& input = "") {
         const std::string program = platform::ExecutableDirectory() + "/trelvikctl";
         args.insert(args.begin(), program);
         std::vector<char*> argv;
@@ -46,6 +47,8 @@ protected:
         argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
+        std::ofstream(dir_ + "/ctl.in", std::ios::binary) << input;
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "ctl.in", O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "ctl.out",
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "ctl.err",
@@ -101,8 +104,11 @@ TEST_F(TrelvikctlTest, ExecRunsTheFileWithTheHexInput) {
     EXPECT_EQ(run.out, "length=4\nresult=0102AB0C\n");
     run = Ctl({"exec", "ECHO"});
     EXPECT_EQ(run.out, "length=0\nresult=\n");
-    run = Ctl({"exec", "ECHO", "$Hi$ 7"});
+    run = Ctl({"exec", "ECHO", "$Hi$7"});
     EXPECT_EQ(run.out, "length=3\nresult=486907\n");
+    run = Ctl({"exec", "文件", "01"});  // sent in code page 936, then not found there
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "文件文件不存在\n");
 }
 
 struct StatusCase {
@@ -147,6 +153,11 @@ TEST_F(TrelvikctlTest, BadInputIsRefusedBeforeTheNetwork) {
     const CtlRun run = Ctl({"exec", "ECHO", std::string(1025, 'A')});
     EXPECT_EQ(run.exitCode, 3);
     EXPECT_EQ(run.err, "输入参数太长\n");
+    for (const char* hex : {"GG", "01 02", "$Hi$ 7", "0x01"}) {
+        const CtlRun notHex = Ctl({"exec", "ECHO", hex});
+        EXPECT_EQ(notHex.exitCode, 3) << hex;
+        EXPECT_EQ(notHex.err, std::string(testconsole::kTextParametersNotHex) + "\n") << hex;
+    }
 }
 
 TEST_F(TrelvikctlTest, OpenFailurePrintsTheCode) {
@@ -172,7 +183,100 @@ TEST_F(TrelvikctlTest, HelpAndUsage) {
     const CtlRun help = Ctl({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("exec FILE [HEX]"), std::string::npos);
+    EXPECT_NE(help.out.find("run [SCRIPT]"), std::string::npos);
+    EXPECT_NE(help.out.find("trelvikctl run steps.txt"), std::string::npos);
     EXPECT_EQ(Ctl({"frobnicate"}).exitCode, 64);
+    EXPECT_EQ(Ctl({"run", "a", "b"}).exitCode, 64);
+}
+
+struct ScriptCase {
+    const char* name;
+    std::string script;
+    int exitCode;
+    std::string out;
+    std::string err;
+};
+
+class TrelvikctlRunTest : public TrelvikctlTest,
+                          public ::testing::WithParamInterface<ScriptCase> {};
+
+TEST_P(TrelvikctlRunTest, PrintsOneLinePerExecute) {
+    UseSim();
+    std::ofstream(dir_ + "/steps.txt", std::ios::binary) << GetParam().script;
+    const CtlRun run = Ctl({"run", "steps.txt"});
+    EXPECT_EQ(run.exitCode, GetParam().exitCode);
+    EXPECT_EQ(run.out, GetParam().out);
+    EXPECT_EQ(run.err, GetParam().err);
+}
+
+// The stand-in deciphers with the key it handed out last, so that every echo
+// after the first proves the key rotated on the client too.
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, TrelvikctlRunTest,
+    ::testing::Values(
+        ScriptCase{"KeyRotatesOverSeveralExecutes",
+                   "# four echoes\nECHO 0102\n\nECHO $Hi$\n0001 ABC\nECHO\n", 0,
+                   "2 ok length=2 result=0102\n4 ok length=2 result=4869\n"
+                   "5 ok length=2 result=AB0C\n6 ok length=0 result=\n",
+                   ""},
+        ScriptCase{"StatusInTheMiddleAndTheRunGoesOn", "ECHO 11\nNOEX 00\nMISS\nECHO 22\n", 1,
+                   "1 ok length=1 result=11\n2 error status=0x00006981\n"
+                   "3 error status=0x00006A82\n4 ok length=1 result=22\n",
+                   "line 2: 该文件不是可执行文件\nline 3: MISS文件不存在\n"},
+        ScriptCase{"LongResultIsCut", "LONG\n", 0,
+                   "1 ok length=512 result=" + [] {
+                       std::string hex;
+                       static const char kDigits[] = "0123456789ABCDEF";
+                       for (int i = 0; i < 512; ++i) {
+                           hex += kDigits[(i & 0xFF) >> 4];
+                           hex += kDigits[i & 0x0F];
+                       }
+                       return hex;
+                   }() + "\n",
+                   "line 1: 返回结果太长,截取前512字符\n"},
+        ScriptCase{"BadLinesStopEverythingBeforeTheNetwork",
+                   "ECHO 01\nECH 01\nECHO GG\nECHO 01\n", 3, "",
+                   "line 2: 输入的文件格式不正确\nline 3: " +
+                       std::string(testconsole::kTextParametersNotHex) + "\n"},
+        ScriptCase{"EmptyScriptOpensAndCloses", "# nothing\n", 0, "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TrelvikctlTest, RunReadsStandardInputAndSendsNothingForABadLine) {
+    UseSim();
+    CtlRun run = Ctl({"run"}, "ECHO 01\r\nECHO 02\r\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "1 ok length=1 result=01\n2 ok length=1 result=02\n");
+    run = Ctl({"run", "-"}, "ECHO 03\n");
+    EXPECT_EQ(run.out, "1 ok length=1 result=03\n");
+
+    // Nothing of a bad script reaches the server: not even the enumeration.
+    deviceapi::testing::ScriptedServer server([](const deviceapi::DeviceMessage&, std::size_t) {
+        return std::optional<deviceapi::testing::Answer>(
+            deviceapi::testing::Reply({deviceapi::testing::U32(18)}));
+    });
+    WriteConfig(1, server.port());
+    run = Ctl({"run", "-"}, "ECHO 01\nECHO 0G\n");
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_EQ(run.err, "line 2: " + std::string(testconsole::kTextParametersNotHex) + "\n");
+    EXPECT_EQ(server.requests(), 0);
+    EXPECT_EQ(Ctl({"run", "missing.txt"}).exitCode, 3);
+}
+
+TEST_F(TrelvikctlTest, RunWithoutADeviceExitsWithTwo) {
+    UseNobody();
+    const CtlRun run = Ctl({"run", "-"}, "ECHO 01\n");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "无法找到TamrexIV硬件设备\n");
+}
+
+TEST_F(TrelvikctlTest, RunAfterALateReplyReportsEveryLaterLineAndNeverAStaleResult) {
+    // SLOW answers after the 10 s time-out; the session then is over.
+    UseSim();
+    const CtlRun run = Ctl({"run", "-"}, "ECHO 01\nSLOW 5A\nECHO 02\n");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out,
+              "1 ok length=1 result=01\n2 error status=0x00000324\n3 error status=0x00000306\n");
 }
 
 }  // namespace

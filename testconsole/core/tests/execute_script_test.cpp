@@ -1,0 +1,91 @@
+#include "testconsole/core/execute_script.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "testconsole/core/execute_messages.h"
+
+namespace testconsole::test {
+namespace {
+
+TEST(ExecuteScript, StepsWithTheirLineNumbers) {
+    const ExecuteScript script = ParseExecuteScript(
+        "\xEF\xBB\xBF# a comment\n"
+        "ECHO 0102\r\n"
+        "\n"
+        "   \t\n"
+        "  # indented comment\n"
+        "\tNOEX\n"
+        "0001   $Hi there$0A@skip me@  \n"
+        "文件 ff");
+    ASSERT_TRUE(script.problems.empty());
+    ASSERT_EQ(script.steps.size(), 4u);
+    EXPECT_EQ(script.steps[0].line, 2u);
+    EXPECT_EQ(script.steps[0].fileName, "ECHO");
+    EXPECT_EQ(script.steps[0].parameters, "0102");
+    EXPECT_EQ(script.steps[1].line, 6u);
+    EXPECT_EQ(script.steps[1].fileName, "NOEX");
+    EXPECT_EQ(script.steps[1].parameters, "");
+    EXPECT_EQ(script.steps[2].parameters, "$Hi there$0A@skip me@");
+    EXPECT_EQ(script.steps[3].line, 8u);
+    EXPECT_EQ(script.steps[3].fileName, "文件");  // four bytes in code page 936
+}
+
+struct BadLine {
+    std::string text;
+    std::string message;
+};
+
+class ExecuteScriptBadLine : public ::testing::TestWithParam<BadLine> {};
+
+TEST_P(ExecuteScriptBadLine, IsReportedWithItsNumberAndThePagesMessage) {
+    const ExecuteScript script =
+        ParseExecuteScript("ECHO 01\n\n" + GetParam().text + "\nECHO 02\n");
+    ASSERT_EQ(script.problems.size(), 1u);
+    EXPECT_EQ(script.problems[0].line, 3u);
+    EXPECT_EQ(script.problems[0].message, GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ExecuteScriptBadLine,
+    ::testing::Values(BadLine{"ECH 01", "输入的文件格式不正确"},
+                      BadLine{"ECHOS 01", "输入的文件格式不正确"},
+                      BadLine{"ECHO GG", kTextParametersNotHex},
+                      BadLine{"ECHO 01 # note", kTextParametersNotHex},
+                      BadLine{"ECHO 01-02", kTextParametersNotHex},
+                      BadLine{"ECHO 01 02", kTextParametersNotHex},
+                      BadLine{"ECHO 0x01", kTextParametersNotHex},
+                      BadLine{"ECHO $ok$ zz", kTextParametersNotHex},
+                      BadLine{"ECHO " + std::string(1025, 'A'), "输入参数太长"}));
+
+TEST(ExecuteScript, EveryBadLineIsReported) {
+    const ExecuteScript script = ParseExecuteScript("AB 01\nECHO 01\nECHO XY\n");
+    ASSERT_EQ(script.problems.size(), 2u);
+    EXPECT_EQ(script.problems[0].line, 1u);
+    EXPECT_EQ(script.problems[1].line, 3u);
+    EXPECT_TRUE(ParseExecuteScript("").steps.empty());
+    EXPECT_TRUE(ParseExecuteScript("# only\n\n").problems.empty());
+}
+
+TEST(CheckParameterDigits, DigitsOutsideLiteralsAndSkips) {
+    EXPECT_EQ(CheckParameterDigits(""), ExecuteRequestError::None);
+    EXPECT_EQ(CheckParameterDigits("0123456789abcdefABCDEF"), ExecuteRequestError::None);
+    EXPECT_EQ(CheckParameterDigits("$any thing@$01"), ExecuteRequestError::None);
+    EXPECT_EQ(CheckParameterDigits("@any $ thing@01"), ExecuteRequestError::None);
+    EXPECT_EQ(CheckParameterDigits("$open to the end"), ExecuteRequestError::None);
+    EXPECT_EQ(CheckParameterDigits("GG"), ExecuteRequestError::ParametersNotHex);
+    EXPECT_EQ(CheckParameterDigits("01 02"), ExecuteRequestError::ParametersNotHex);
+    EXPECT_EQ(CheckParameterDigits("$a$ 7"), ExecuteRequestError::ParametersNotHex);
+    EXPECT_EQ(ExecuteRequestMessage(ExecuteRequestError::ParametersNotHex),
+              kTextParametersNotHex);
+}
+
+TEST(TextOnWire, CodePage936) {
+    EXPECT_EQ(TextOnWire("ECHO"), "ECHO");
+    EXPECT_EQ(TextOnWire("文件"), "\xCE\xC4\xBC\xFE");
+    EXPECT_EQ(TextOnWire("\xFF\xFE"), "\xFF\xFE");  // not UTF-8: byte for byte
+}
+
+}  // namespace
+}  // namespace testconsole::test
