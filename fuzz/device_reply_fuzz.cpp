@@ -35,6 +35,7 @@ Bytes Reply(const std::vector<Bytes>& items) {
     }
     deviceapi::StoreLe32(&message[4], static_cast<std::uint32_t>(message.size() - 12 + 8));
     deviceapi::StoreLe32(&message[8], static_cast<std::uint32_t>(items.size()));
+    message.insert(message.end(), 8, 0);  // the closing zeros the length counts
     return message;
 }
 
@@ -82,13 +83,15 @@ struct Harness {
             << "[NET_CONFIG]\nHOSTADDR=127.0.0.1\nTCPPORT=" << peer->Port() << "\n";
     }
 
-    std::optional<Bytes> Answer(const Bytes& request) {
+    std::optional<fuzz::PeerReply> Answer(const Bytes& request) {
         const int command = request.size() >= 4 ? request[2] | request[3] << 8 : 0;
         std::lock_guard guard(lock);
         if (command == kCommands[stage]) {
             if (input.empty())
                 return std::nullopt;
-            return input;
+            // Then the end of the connection: a reply that states more than
+            // came would otherwise hold the client to its time-out.
+            return fuzz::PeerReply(input, true);
         }
         switch (command) {
             case deviceapi::kCommandEnumerate:

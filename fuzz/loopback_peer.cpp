@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <utility>
 
 namespace fuzz {
 
@@ -59,10 +60,13 @@ void LoopbackPeer::ServeConnection(int fd) {
         const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
         if (got <= 0)
             return;
-        const std::optional<Bytes> reply = answer_(Bytes(buffer, buffer + got));
+        const std::optional<PeerReply> reply = answer_(Bytes(buffer, buffer + got));
         if (!reply)
             return;
-        if (!reply->empty() && ::send(fd, reply->data(), reply->size(), MSG_NOSIGNAL) < 0)
+        if (!reply->bytes.empty() &&
+            ::send(fd, reply->bytes.data(), reply->bytes.size(), MSG_NOSIGNAL) < 0)
+            return;
+        if (reply->thenClose)
             return;
     }
 }

@@ -1,10 +1,15 @@
 // ExecuteFile round trips against deviceserver-sim compared with a bare
-// request/reply loop of the same bytes over loopback TCP, and the time
-// EnumDevices spends beyond its one-second discovery wait.
+// request/reply loop of the same bytes over loopback TCP, the time
+// EnumDevices spends beyond its one-second discovery wait, and
+// `trelvikctl run` of 1,000 lines against 1,000 bare round trips and one
+// connection sequence.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +25,9 @@
 
 #include "deviceapi/orvik4.h"
 #include "peers/deviceserver/sim_process.h"
+#include "platform/process_info.h"
+
+extern char** environ;
 
 namespace {
 
@@ -51,8 +59,14 @@ bool ReadAll(int handle, char* buffer, std::size_t size) {
     return true;
 }
 
+void NoDelay(int handle) {
+    const int on = 1;
+    ::setsockopt(handle, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+}
+
 // A child process that answers every request of kRequestBytes with
-// kReplyBytes, as the stand-in does, without any protocol work.
+// kReplyBytes, as the stand-in does, without any protocol work: the fastest
+// honest loop, both ends with TCP_NODELAY as the client and the stand-in.
 bool StartBarePeer() {
     const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
@@ -67,6 +81,7 @@ bool StartBarePeer() {
     g_barePeer = ::fork();
     if (g_barePeer == 0) {
         const int connection = ::accept(listener, nullptr, nullptr);
+        NoDelay(connection);
         char request[kRequestBytes];
         char reply[kReplyBytes] = {1};
         while (ReadAll(connection, request, sizeof request)) {
@@ -75,6 +90,7 @@ bool StartBarePeer() {
         ::_exit(0);
     }
     g_bareSocket = ::socket(AF_INET, SOCK_STREAM, 0);
+    NoDelay(g_bareSocket);
     const bool connected =
         ::connect(g_bareSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     ::close(listener);
@@ -123,6 +139,8 @@ double RoundTripsPerSecond(void (*once)(), int count) {
     return count / std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+double g_bestBarePerSecond = 0;
+
 // Alternating batches, so that load from elsewhere on the machine hits both
 // sides alike; each side's best batch, the one least disturbed by others.
 double ExecuteRatio() {
@@ -131,7 +149,66 @@ double ExecuteRatio() {
         execute = std::max(execute, RoundTripsPerSecond(ExecuteOnce, 300));
         bare = std::max(bare, RoundTripsPerSecond(BareOnce, 300));
     }
+    g_bestBarePerSecond = bare;
     return execute / bare;
+}
+
+double SecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The connection sequence as trelvikctl runs it: size query, enumeration,
+// open, and the close at the end; the best of twenty.
+double ConnectionSequenceSeconds() {
+    WriteConfig(1, g_sim.tcp());
+    double best = 1e9;
+    for (int i = 0; i < 20; ++i) {
+        const auto start = Clock::now();
+        std::uint32_t size = 0;
+        deviceapi::EnumDevices(nullptr, &size);
+        std::vector<deviceapi::DeviceContext> records(size / sizeof(deviceapi::DeviceContext));
+        if (deviceapi::EnumDevices(records.data(), &size) != deviceapi::kDeviceOk ||
+            deviceapi::OpenDevice(&records[0]) != deviceapi::kDeviceOk) {
+            std::fprintf(stderr, "connection sequence failed\n");
+            std::exit(1);
+        }
+        deviceapi::CloseDevice(&records[0]);
+        best = std::min(best, SecondsSince(start));
+    }
+    return best;
+}
+
+// `trelvikctl run` of a 1,000-line script of 16-byte echoes, the same
+// messages as above, from the program's start to its end; the best of five.
+double RunScriptSeconds() {
+    {
+        std::ofstream script("script.txt");
+        for (int i = 0; i < 1000; ++i)
+            script << "ECHO 0102030405060708090A0B0C0D0E0F10\n";
+    }
+    const std::string program = platform::ExecutableDirectory() + "/trelvikctl";
+    double best = 1e9;
+    for (int i = 0; i < 5; ++i) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "run.out",
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::string run = "run", script = "script.txt";
+        char* argv[] = {const_cast<char*>(program.c_str()), run.data(), script.data(), nullptr};
+        pid_t pid = 0;
+        int status = -1;
+        const auto start = Clock::now();
+        if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ) == 0)
+            ::waitpid(pid, &status, 0);
+        const double seconds = SecondsSince(start);
+        posix_spawn_file_actions_destroy(&actions);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            std::fprintf(stderr, "trelvikctl run failed\n");
+            std::exit(1);
+        }
+        best = std::min(best, seconds);
+    }
+    return best;
 }
 
 // EnumDevices by discovery with one server, minus the one second that the
@@ -183,8 +260,11 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     const double ratio = ExecuteRatio();
-    const double overhead = EnumerationOverheadMs();
     deviceapi::CloseDevice(&g_device);
+    const double sequence = ConnectionSequenceSeconds();
+    const double script = RunScriptSeconds();
+    const double scriptRatio = script / (1000.0 / g_bestBarePerSecond + sequence);
+    const double overhead = EnumerationOverheadMs();
     g_sim.Stop();
     ::close(g_bareSocket);
     ::waitpid(g_barePeer, nullptr, 0);
@@ -192,8 +272,12 @@ int main(int argc, char** argv) {
     std::filesystem::remove_all(work);
 
     std::printf(
-        "ratio=%.2f (target >= 0.85)  ExecuteFile round trips / bare loopback round trips\n",
+        "ratio=%.2f (target >= 0.90)  ExecuteFile round trips / bare loopback round trips\n",
         ratio);
+    std::printf(
+        "run_ratio=%.2f (target <= 1.5)  trelvikctl run of 1,000 lines %.1f ms / (1,000 bare "
+        "round trips %.1f ms + one connection sequence %.2f ms)\n",
+        scriptRatio, script * 1e3, 1000.0 / g_bestBarePerSecond * 1e3, sequence * 1e3);
     std::printf("enum_overhead_ms=%.1f (target < 20)  EnumDevices with one server minus 1 s\n",
                 overhead);
     return 0;

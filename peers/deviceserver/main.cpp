@@ -93,35 +93,52 @@ void ServeDiscovery(int handle, std::uint16_t tcpPort, std::uint32_t answers) {
     }
 }
 
-// Reads exactly `size` more bytes; false when the peer closed or failed.
-bool ReadExactly(int handle, std::uint8_t* buffer, std::size_t size) {
-    std::size_t have = 0;
-    while (have < size) {
-        const ssize_t n = ::recv(handle, buffer + have, size - have, 0);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        have += static_cast<std::size_t>(n);
-    }
-    return true;
-}
+// The requests of one connection, each read whole however it was
+// segmented: the 12-byte header, then the length it states (read here, not
+// with the client's code). Bytes past a request wait for the next one, and
+// a request that is there whole costs one read.
+class RequestReader {
+public:
+    explicit RequestReader(int handle) : handle_(handle) {}
 
-// One whole request, however it was segmented: the 12-byte header, then
-// the length it states (read here, not with the client's code). Returns its
-// size, or 0 when the connection ended or the request cannot be one.
-std::size_t ReadRequest(int handle, std::uint8_t* buffer) {
-    constexpr std::size_t kHeader = 12;
-    if (!ReadExactly(handle, buffer, kHeader))
-        return 0;
-    const std::size_t stated = std::size_t{buffer[4]} | std::size_t{buffer[5]} << 8 |
-                               std::size_t{buffer[6]} << 16 | std::size_t{buffer[7]} << 24;
-    if (stated > deviceapi::kMessageSize - kHeader) {
-        Log("request states %zu bytes, more than a message holds: connection closed", stated);
-        return 0;
+    // The next request's size, copied into `request`; 0 when the connection
+    // ended or what came cannot be a request.
+    std::size_t Next(std::uint8_t* request) {
+        constexpr std::size_t kHeader = 12;
+        if (!Fill(kHeader))
+            return 0;
+        const std::size_t stated = std::size_t{buffer_[4]} | std::size_t{buffer_[5]} << 8 |
+                                   std::size_t{buffer_[6]} << 16 | std::size_t{buffer_[7]} << 24;
+        if (stated > deviceapi::kMessageSize - kHeader) {
+            Log("request states %zu bytes, more than a message holds: connection closed", stated);
+            return 0;
+        }
+        const std::size_t size = kHeader + stated;
+        if (!Fill(size))
+            return 0;
+        std::memcpy(request, buffer_, size);
+        std::memmove(buffer_, buffer_ + size, have_ - size);
+        have_ -= size;
+        return size;
     }
-    return ReadExactly(handle, buffer + kHeader, stated) ? kHeader + stated : 0;
-}
+
+private:
+    bool Fill(std::size_t size) {
+        while (have_ < size) {
+            const ssize_t n = ::recv(handle_, buffer_ + have_, sizeof buffer_ - have_, 0);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            have_ += static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+
+    int handle_;
+    std::uint8_t buffer_[2 * deviceapi::kMessageSize];
+    std::size_t have_ = 0;
+};
 
 // Sends the reply as the program's delivery says: late, or in segments.
 void SendReply(int handle, const std::uint8_t* bytes, std::size_t length,
@@ -147,9 +164,10 @@ void ServeConnection(int handle, const Scenario* scenario, std::uint64_t seed) {
     const int on = 1;
     ::setsockopt(handle, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     auto request = std::make_unique<deviceapi::DeviceMessage>();
+    auto reader = std::make_unique<RequestReader>(handle);
     for (;;) {
         std::memset(request->bytes, 0, sizeof request->bytes);
-        const std::size_t n = ReadRequest(handle, request->bytes);
+        const std::size_t n = reader->Next(request->bytes);
         if (n == 0)
             break;
         deviceserver::Delivery delivery;

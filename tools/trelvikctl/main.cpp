@@ -55,7 +55,7 @@ const char kUsage[] =
     "Example script (run it with: trelvikctl run steps.txt):\n"
     "  # echo two bytes, then some text, then a file that is not executable\n"
     "  0001 0102\n"
-    "  0001 $hello$\n"
+    "  0001 $hi$\n"
     "  NOEX\n"
     "\n"
     "Messages go to standard error. Exit status: 0 success (run: every line);\n"
