@@ -67,7 +67,7 @@ void NoDelay(int handle) {
 // A child process that answers every request of kRequestBytes with
 // kReplyBytes, as the stand-in does, without any protocol work: the fastest
 // honest loop, both ends with TCP_NODELAY as the client and the stand-in.
-bool StartBarePeer() {
+bool StartBarePeer(int* socket, pid_t* peer) {
     const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -78,8 +78,8 @@ bool StartBarePeer() {
         ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         return false;
     }
-    g_barePeer = ::fork();
-    if (g_barePeer == 0) {
+    *peer = ::fork();
+    if (*peer == 0) {
         const int connection = ::accept(listener, nullptr, nullptr);
         NoDelay(connection);
         char request[kRequestBytes];
@@ -89,10 +89,10 @@ bool StartBarePeer() {
         }
         ::_exit(0);
     }
-    g_bareSocket = ::socket(AF_INET, SOCK_STREAM, 0);
-    NoDelay(g_bareSocket);
+    *socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    NoDelay(*socket);
     const bool connected =
-        ::connect(g_bareSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        ::connect(*socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     ::close(listener);
     return connected;
 }
@@ -139,8 +139,6 @@ double RoundTripsPerSecond(void (*once)(), int count) {
     return count / std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double g_bestBarePerSecond = 0;
-
 // Alternating batches, so that load from elsewhere on the machine hits both
 // sides alike; each side's best batch, the one least disturbed by others.
 double ExecuteRatio() {
@@ -149,7 +147,6 @@ double ExecuteRatio() {
         execute = std::max(execute, RoundTripsPerSecond(ExecuteOnce, 300));
         bare = std::max(bare, RoundTripsPerSecond(BareOnce, 300));
     }
-    g_bestBarePerSecond = bare;
     return execute / bare;
 }
 
@@ -179,16 +176,23 @@ double ConnectionSequenceSeconds() {
 }
 
 // `trelvikctl run` of a 1,000-line script of 16-byte echoes, the same
-// messages as above, from the program's start to its end; the best of five.
-double RunScriptSeconds() {
+// messages as above, from the program's start to its end, against 1,000 bare
+// round trips timed alike: alternating, the best of seven of each.
+struct ScriptTimes {
+    double run = 1e9;
+    double bare = 1e9;
+};
+
+ScriptTimes RunScriptSeconds() {
     {
         std::ofstream script("script.txt");
         for (int i = 0; i < 1000; ++i)
             script << "ECHO 0102030405060708090A0B0C0D0E0F10\n";
     }
     const std::string program = platform::ExecutableDirectory() + "/trelvikctl";
-    double best = 1e9;
-    for (int i = 0; i < 5; ++i) {
+    ScriptTimes best;
+    for (int i = 0; i < 7; ++i) {
+        best.bare = std::min(best.bare, 1000.0 / RoundTripsPerSecond(BareOnce, 1000));
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "run.out",
@@ -206,7 +210,7 @@ double RunScriptSeconds() {
             std::fprintf(stderr, "trelvikctl run failed\n");
             std::exit(1);
         }
-        best = std::min(best, seconds);
+        best.run = std::min(best.run, seconds);
     }
     return best;
 }
@@ -240,7 +244,7 @@ int main(int argc, char** argv) {
     std::filesystem::current_path(work);
 
     std::string error;
-    if (!StartBarePeer() ||
+    if (!StartBarePeer(&g_bareSocket, &g_barePeer) ||
         !g_sim.Start(deviceserver::DemoScenarioFile(NETKEY_SOURCE_DIR), &error, true)) {
         std::fprintf(stderr, "cannot start the peers: %s\n", error.c_str());
         return 1;
@@ -262,8 +266,8 @@ int main(int argc, char** argv) {
     const double ratio = ExecuteRatio();
     deviceapi::CloseDevice(&g_device);
     const double sequence = ConnectionSequenceSeconds();
-    const double script = RunScriptSeconds();
-    const double scriptRatio = script / (1000.0 / g_bestBarePerSecond + sequence);
+    const ScriptTimes script = RunScriptSeconds();
+    const double scriptRatio = script.run / (script.bare + sequence);
     const double overhead = EnumerationOverheadMs();
     g_sim.Stop();
     ::close(g_bareSocket);
@@ -277,7 +281,7 @@ int main(int argc, char** argv) {
     std::printf(
         "run_ratio=%.2f (target <= 1.5)  trelvikctl run of 1,000 lines %.1f ms / (1,000 bare "
         "round trips %.1f ms + one connection sequence %.2f ms)\n",
-        scriptRatio, script * 1e3, 1000.0 / g_bestBarePerSecond * 1e3, sequence * 1e3);
+        scriptRatio, script.run * 1e3, script.bare * 1e3, sequence * 1e3);
     std::printf("enum_overhead_ms=%.1f (target < 20)  EnumDevices with one server minus 1 s\n",
                 overhead);
     return 0;

@@ -75,6 +75,7 @@ DeviceMessage Open(const Scenario& scenario, Connection* connection, const Devic
         connection->device = &device;
         deviceapi::StoreLe32(connection->sessionId, static_cast<std::uint32_t>((*random)()));
         std::memset(connection->key, 0, sizeof connection->key);  // a new session starts at zero
+        connection->keystreamReady = false;
         DeviceMessage reply = Reply(deviceapi::kCommandOpen, 0);
         ItemAppend(&reply, connection->sessionId, 4);
         return reply;
@@ -111,8 +112,9 @@ std::optional<DeviceMessage> Execute(Connection* connection, const DeviceMessage
     }
 
     std::vector<std::uint8_t> output(input.data, input.data + input.length);
-    deviceapi::CipherExecuteInput(0, connection->sessionId, connection->key, output.data(),
-                                  output.size());
+    PrepareKeystream(connection);
+    for (std::size_t i = 0; i < output.size(); ++i)
+        output[i] ^= connection->keystream[i % 8];
     std::uint32_t length = static_cast<std::uint32_t>(output.size());
     if (program->kind == ProgramKind::Long) {
         length = program->value;
@@ -123,6 +125,7 @@ std::optional<DeviceMessage> Execute(Connection* connection, const DeviceMessage
     const std::uint64_t next = (*random)();
     for (int i = 0; i < 8; ++i)
         connection->key[i] = static_cast<std::uint8_t>(next >> (8 * i));
+    connection->keystreamReady = false;
     DeviceMessage reply = Reply(deviceapi::kCommandExecute, 0);
     ItemAppend(&reply, connection->key, 8);
     ItemAppend(&reply, output.data(), static_cast<std::uint32_t>(output.size()));
@@ -131,6 +134,13 @@ std::optional<DeviceMessage> Execute(Connection* connection, const DeviceMessage
 }
 
 }  // namespace
+
+void PrepareKeystream(Connection* connection) {
+    if (connection->keystreamReady)
+        return;
+    deviceapi::ExecuteKeystream(0, connection->sessionId, connection->key, connection->keystream);
+    connection->keystreamReady = true;
+}
 
 DeviceMessage DiscoveryReply(std::uint16_t tcpPort) {
     DeviceMessage reply = Reply(deviceapi::kCommandEnumerate, 0);

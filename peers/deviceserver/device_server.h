@@ -21,7 +21,14 @@ struct Connection {
     const SimDevice* device = nullptr;
     std::uint8_t sessionId[4] = {};
     std::uint8_t key[8] = {};
+    // The keystream of the next execute, worked out between requests.
+    std::uint8_t keystream[8] = {};
+    bool keystreamReady = false;
 };
+
+// Works out the next execute's keystream while the client reads the reply,
+// so that the stand-in's cipher work stays out of the round trip.
+void PrepareKeystream(Connection* connection);
 
 deviceapi::DeviceMessage DiscoveryReply(std::uint16_t tcpPort);
 

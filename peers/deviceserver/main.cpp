@@ -182,6 +182,8 @@ void ServeConnection(int handle, const Scenario* scenario, std::uint64_t seed) {
         }
         if (reply)
             SendReply(handle, reply->bytes, deviceapi::MessageLength(*reply), delivery);
+        if (connection.device != nullptr)
+            deviceserver::PrepareKeystream(&connection);
     }
     ::close(handle);
 }

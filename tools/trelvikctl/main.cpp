@@ -217,8 +217,6 @@ int Run(const std::string& scriptFile) {
             std::printf("%zu error status=0x%08X\n", step.line, run.status);
             exitCode = kExitDeviceStatus;
         }
-        // Each line's outcome is out before the next begins, also on a pipe.
-        std::fflush(stdout);
     }
     deviceapi::CloseDevice(&records[0]);
     return exitCode;

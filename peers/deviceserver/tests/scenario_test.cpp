@@ -43,6 +43,21 @@ TEST_F(ScenarioTest, DemoScenario) {
     EXPECT_EQ(status->value, 0x6981u);
     EXPECT_EQ(FindProgram(first, "LONG")->value, 600u);
     EXPECT_EQ(FindProgram(first, "NONE"), nullptr);
+    EXPECT_EQ(FindProgram(first, "SLOW")->kind, ProgramKind::Late);
+    EXPECT_EQ(FindProgram(first, "SLOW")->value, 11000u);
+    EXPECT_EQ(FindProgram(first, "PART")->kind, ProgramKind::Split);
+    EXPECT_EQ(FindProgram(first, "PART")->value, 3u);
+    EXPECT_EQ(FindProgram(first, "PART")->pauseMs, 300u);
+    EXPECT_EQ(scenario->discoveryAnswers, 1u);
+}
+
+TEST_F(ScenarioTest, DiscoveryAnswersAndTheFaultyPrograms) {
+    const auto scenario = Load(
+        "[server]\ndevices=1\ndiscovery_answers=2\n[device1]\nfile1=LATE late 500\n"
+        "file2=PART split 4 20\n");
+    ASSERT_TRUE(scenario) << error_;
+    EXPECT_EQ(scenario->discoveryAnswers, 2u);
+    EXPECT_EQ(scenario->devices[0].programs.size(), 2u);
 }
 
 TEST_F(ScenarioTest, BadScenariosAreRefusedWithAReason) {
@@ -51,6 +66,10 @@ TEST_F(ScenarioTest, BadScenariosAreRefusedWithAReason) {
     EXPECT_FALSE(Load("[server]\ndevices=1\n[device1]\nfile1=ABCD status\n"));
     EXPECT_FALSE(Load("[server]\ndevices=1\n[device1]\nfile1=ABCD dance\n"));
     EXPECT_FALSE(Load("[server]\ndevices=11\n"));
+    EXPECT_FALSE(Load("[server]\ndevices=1\n[device1]\nfile1=ABCD late\n"));
+    EXPECT_FALSE(Load("[server]\ndevices=1\n[device1]\nfile1=ABCD split 3\n"));
+    EXPECT_FALSE(Load("[server]\ndevices=1\n[device1]\nfile1=ABCD split 0 10\n"));
+    EXPECT_FALSE(Load("[server]\ndevices=0\ndiscovery_answers=0\n"));
     EXPECT_FALSE(LoadScenario(dir_ + "/missing.ini", &error_));
     EXPECT_NE(error_.find("cannot read"), std::string::npos);
 }
