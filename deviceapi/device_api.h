@@ -25,10 +25,10 @@ inline constexpr std::uint32_t kSessionHandleBit = 0x80000000;
 // request and its whole reply.
 struct DeviceTimeouts {
     std::uint32_t discoverySendMs = 1000;
-    std::uint32_t discoveryQuietMs = 1000;  // the collection ends after this long without a reply
+    std::uint32_t discoveryQuietMs = 1000;   // the collection ends after this long without a reply
     std::uint32_t discoveryLimitMs = 10000;  // and in any case after this long
-    std::uint32_t nameLookUpMs = 5000;      // a HOSTADDR that is a name
-    std::uint32_t enumerateMs = 5000;       // per server
+    std::uint32_t nameLookUpMs = 5000;       // a HOSTADDR that is a name
+    std::uint32_t enumerateMs = 5000;        // per server
     std::uint32_t openMs = 5000;
     std::uint32_t executeMs = 10000;
     std::uint32_t closeMs = 5000;
@@ -69,8 +69,8 @@ private:
     // With the lock held.
     std::uint32_t Enumerate(DeviceContext* records, std::uint32_t* size);
     int Discover(const EnumerationPlan& plan, const std::uint8_t* target, Collection* found);
-    void EnumerateServer(const Endpoint& server, std::uint32_t callerSize,
-                         const NetConfig& config, Collection* found);
+    void EnumerateServer(const Endpoint& server, std::uint32_t callerSize, const NetConfig& config,
+                         Collection* found);
     std::uint32_t RefreshContext(DeviceContext* context);
     std::uint32_t Open(DeviceContext* context);
     std::uint32_t Execute(DeviceContext* context, const char* fileName, const std::uint8_t* input,

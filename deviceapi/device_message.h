@@ -51,9 +51,9 @@ bool ItemGetU32(const DeviceMessage& message, std::size_t received, std::uint32_
                 std::uint32_t* value);
 
 // Results of DeviceExchange besides 0, kCommTimeout and kCommFailed.
-inline constexpr int kReplyTooLong = -2;  // the header states more than the capacity
-inline constexpr int kReplyClosed = -3;   // the peer closed before the reply was whole
-inline constexpr int kReplyTrailing = -4; // bytes past the stated length: out of step
+inline constexpr int kReplyTooLong = -2;   // the header states more than the capacity
+inline constexpr int kReplyClosed = -3;    // the peer closed before the reply was whole
+inline constexpr int kReplyTrailing = -4;  // bytes past the stated length: out of step
 
 // Sends the request, then reads one whole reply into the cleared buffer:
 // reads until the length that the reply's header states (L + 12), which

@@ -42,8 +42,8 @@ int DeviceApi::Discover(const EnumerationPlan& plan, const std::uint8_t* target,
     auto message = std::make_unique<DeviceMessage>();
     if (result == 0) {
         MessageStart(message.get(), kCommandEnumerate);
-        result = socket.Send(message->bytes, MessageLength(*message),
-                             DeadlineAfter(t.discoverySendMs));
+        result =
+            socket.Send(message->bytes, MessageLength(*message), DeadlineAfter(t.discoverySendMs));
     }
     // A peer that never falls silent is cut off at the limit rather than
     // holding the call.
@@ -61,9 +61,9 @@ int DeviceApi::Discover(const EnumerationPlan& plan, const std::uint8_t* target,
         ItemView port{};
         if (result != 0 || !ItemGet(*message, received, 2, &port) || port.length != 2)
             continue;  // not a server's answer
-        const Endpoint server{{sender.address[0], sender.address[1], sender.address[2],
-                               sender.address[3]},
-                              static_cast<std::uint16_t>(port.data[0] | port.data[1] << 8)};
+        const Endpoint server{
+            {sender.address[0], sender.address[1], sender.address[2], sender.address[3]},
+            static_cast<std::uint16_t>(port.data[0] | port.data[1] << 8)};
         // One server per address and port, however often it answers.
         if (std::find(found->servers.begin(), found->servers.end(), server) ==
                 found->servers.end() &&
@@ -146,8 +146,8 @@ std::uint32_t DeviceApi::Enumerate(DeviceContext* records, std::uint32_t* size) 
     std::uint8_t target[4];
     std::memcpy(target, plan.address, 4);
     if (plan.byName) {
-        const auto resolved = ResolveHostName(plan.host, plan.port,
-                                              std::chrono::milliseconds(setup_.timeouts.nameLookUpMs));
+        const auto resolved = ResolveHostName(
+            plan.host, plan.port, std::chrono::milliseconds(setup_.timeouts.nameLookUpMs));
         if (!resolved) {
             TraceWrite(kTraceDetail, "无法解析主机名%s", plan.host.c_str());
             *size = 0;

@@ -82,8 +82,7 @@ std::optional<Endpoint> ResolveHostName(const std::string& host, std::uint16_t p
         return std::nullopt;
     }
     std::unique_lock lock(lookUp->mutex);
-    if (!lookUp->done.wait_for(lock, limit, [&] { return lookUp->finished; }) ||
-        !lookUp->address) {
+    if (!lookUp->done.wait_for(lock, limit, [&] { return lookUp->finished; }) || !lookUp->address) {
         return std::nullopt;
     }
     Endpoint endpoint{};

@@ -186,8 +186,8 @@ int CommSocket::Receive(void* buffer, std::size_t capacity, std::size_t* receive
     socklen_t length = sizeof sender;
     ssize_t n;
     do {
-        n = ::recvfrom(handle_, buffer, capacity, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&sender),
-                       &length);
+        n = ::recvfrom(handle_, buffer, capacity, MSG_DONTWAIT,
+                       reinterpret_cast<sockaddr*>(&sender), &length);
     } while (n < 0 && errno == EINTR);
     if (n < 0)
         return errno == EAGAIN || errno == EWOULDBLOCK ? kCommTimeout : kCommFailed;

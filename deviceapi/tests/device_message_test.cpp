@@ -142,8 +142,7 @@ TEST_P(HostAddressTest, DottedAddressesAsTheyStandAndEverythingElseIsAName) {
     EXPECT_EQ(plan.byName, GetParam().byName);
     EXPECT_EQ(plan.host, GetParam().text);
     if (!plan.byName) {
-        EXPECT_EQ(std::vector<std::uint8_t>(plan.address, plan.address + 4),
-                  GetParam().address);
+        EXPECT_EQ(std::vector<std::uint8_t>(plan.address, plan.address + 4), GetParam().address);
     }
 }
 

@@ -31,9 +31,9 @@ using testing::Bytes;
 // Replies as the device server writes them: header (version 1, command 0,
 // length L, item count), the items, 8 closing zero bytes.
 const Bytes kEnumerateOneDevice = [] {
-    Bytes reply = {1, 0, 0, 0, 0x78, 0, 0, 0, 3, 0, 0, 0,  // L = 120, 3 items
-                   4, 0, 0, 0, 0, 0, 0, 0,                   // status 0
-                   4, 0, 0, 0, 92, 0, 0, 0,                  // 92 bytes of records
+    Bytes reply = {1,  0, 0, 0, 0x78, 0, 0, 0, 3, 0, 0, 0,  // L = 120, 3 items
+                   4,  0, 0, 0, 0,    0, 0, 0,              // status 0
+                   4,  0, 0, 0, 92,   0, 0, 0,              // 92 bytes of records
                    92, 0, 0, 0};
     Bytes record(92, 0);
     record[4] = 0x01, record[6] = 0x02;  // version 0x20001
@@ -43,10 +43,10 @@ const Bytes kEnumerateOneDevice = [] {
     reply.insert(reply.end(), 8, 0);
     return reply;
 }();
-const Bytes kOpenReply = {1, 0, 0, 0, 24, 0, 0, 0, 2, 0, 0, 0, 4, 0,   0,   0,   0, 0,
-                          0, 0, 4, 0, 0, 0, 0xA1, 0xB2, 0xC3, 0xD4, 0, 0, 0, 0, 0, 0, 0, 0};
-const Bytes kCloseReply = {1, 0, 0, 0, 16, 0, 0, 0, 1, 0, 0, 0, 4, 0, 0, 0,
-                           0, 0, 0, 0, 0,  0, 0, 0, 0, 0, 0, 0};
+const Bytes kOpenReply = {1, 0, 0, 0, 24, 0, 0,    0,    2,    0,    0, 0, 4, 0, 0, 0, 0, 0,
+                          0, 0, 4, 0, 0,  0, 0xA1, 0xB2, 0xC3, 0xD4, 0, 0, 0, 0, 0, 0, 0, 0};
+const Bytes kCloseReply = {1, 0, 0, 0, 16, 0, 0, 0, 1, 0, 0, 0, 4, 0,
+                           0, 0, 0, 0, 0,  0, 0, 0, 0, 0, 0, 0, 0, 0};
 
 // The execute reply with a 3-byte output `a b c` and an all-zero next key.
 Bytes ExecuteReply(std::uint8_t a, std::uint8_t b, std::uint8_t c) {
@@ -307,8 +307,7 @@ public:
             if (::recv(fd, request, 12, MSG_WAITALL) == 12) {
                 const std::size_t length = request[4] | request[5] << 8;
                 if (length <= sizeof request - 12 &&
-                    ::recv(fd, request + 12, length, MSG_WAITALL) ==
-                        static_cast<ssize_t>(length)) {
+                    ::recv(fd, request + 12, length, MSG_WAITALL) == static_cast<ssize_t>(length)) {
                     ::send(fd, kEnumerateOneDevice.data(), kEnumerateOneDevice.size(),
                            MSG_NOSIGNAL);
                 }

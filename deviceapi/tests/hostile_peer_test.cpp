@@ -283,8 +283,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(HostilePeer, ExecuteReplySplitAcrossSegmentsIsAssembled) {
     SplittingServer split(
         [](std::uint16_t command) {
-            return command == kCommandExecute ? ExecuteReply(Bytes(200, 1))
-                                              : Good(command)->bytes;
+            return command == kCommandExecute ? ExecuteReply(Bytes(200, 1)) : Good(command)->bytes;
         },
         kCommandExecute, 24, 300ms);
     std::uint32_t size = 0;

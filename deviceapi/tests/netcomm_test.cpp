@@ -57,9 +57,9 @@ TEST(Netcomm, DatagramReceiveReportsTheSender) {
     sockaddr_in from{};
     socklen_t length = sizeof from;
     char buffer[16] = {};
-    ASSERT_EQ(::recvfrom(receiver, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from),
-                         &length),
-              4);
+    ASSERT_EQ(
+        ::recvfrom(receiver, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &length),
+        4);
     ASSERT_EQ(::sendto(receiver, "pong!", 5, 0, reinterpret_cast<sockaddr*>(&from), length), 5);
     std::size_t size = 0;
     Endpoint answered{};

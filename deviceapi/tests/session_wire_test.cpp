@@ -157,8 +157,8 @@ Answer Truncated(Bytes bytes, std::size_t by) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, MalformedOpenReply,
-                         ::testing::Values(Answer(Reply({})),                        // no status
-                                           Answer(Reply({U32(0)})),                  // no session id
+                         ::testing::Values(Answer(Reply({})),        // no status
+                                           Answer(Reply({U32(0)})),  // no session id
                                            Answer(Reply({U32(0), Bytes{1, 2, 3}})),  // 3-byte id
                                            Answer(Reply({U32(0), Bytes(5, 1)})),     // 5-byte id
                                            Truncated(Reply({U32(0), kSessionId}), 2)));

@@ -134,8 +134,8 @@ TEST_F(TraceLogTest, CreatedReadableByItsOwnerOnly) {
     SetTraceEnabled(1);
     TraceWrite(0, "input 0102");
     const auto permissions = std::filesystem::status(dir_ + "/trace.log").permissions();
-    EXPECT_EQ(permissions & std::filesystem::perms::all, std::filesystem::perms::owner_read |
-                                                             std::filesystem::perms::owner_write);
+    EXPECT_EQ(permissions & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 TEST_F(TraceLogTest, SymbolicLinkIsNotFollowed) {

@@ -47,7 +47,7 @@ struct Delivery {
 std::optional<deviceapi::DeviceMessage> AnswerRequest(const Scenario& scenario,
                                                       Connection* connection,
                                                       const deviceapi::DeviceMessage& request,
-                                                      std::size_t received,
-                                                      std::mt19937_64* random, Delivery* delivery);
+                                                      std::size_t received, std::mt19937_64* random,
+                                                      Delivery* delivery);
 
 }  // namespace deviceserver

@@ -14,8 +14,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 
@@ -175,10 +175,10 @@ void ServeConnection(int handle, const Scenario* scenario, std::uint64_t seed) {
             deviceserver::AnswerRequest(*scenario, &connection, *request, n, &random, &delivery);
         if (!g_quiet) {
             Log("%s: %s", deviceserver::DescribeRequest(*request, n).c_str(),
-                !reply                    ? "left unanswered"
-                : delivery.delayMs > 0    ? "answered late"
-                : delivery.segments > 1   ? "answered in segments"
-                                          : "answered");
+                !reply                  ? "left unanswered"
+                : delivery.delayMs > 0  ? "answered late"
+                : delivery.segments > 1 ? "answered in segments"
+                                        : "answered");
         }
         if (reply)
             SendReply(handle, reply->bytes, deviceapi::MessageLength(*reply), delivery);

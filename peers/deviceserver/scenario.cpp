@@ -84,7 +84,8 @@ std::optional<Scenario> LoadScenario(const std::string& file, std::string* error
             }
             auto program = ParseProgram(text);
             if (!program) {
-                *error = section + "/" + key + ": expected \"NAME echo|status N|silent|long N|late MS|split N MS\"";
+                *error = section + "/" + key +
+                         ": expected \"NAME echo|status N|silent|long N|late MS|split N MS\"";
                 return std::nullopt;
             }
             device.programs.push_back(*program);

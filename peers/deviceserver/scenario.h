@@ -33,7 +33,7 @@ struct SimDevice {
 };
 
 struct Scenario {
-    std::string developer;  // empty or "ALL": every developer sees the devices
+    std::string developer;               // empty or "ALL": every developer sees the devices
     std::uint32_t discoveryAnswers = 1;  // copies of the answer to each discovery datagram
     std::vector<SimDevice> devices;
 };

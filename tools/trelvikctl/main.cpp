@@ -141,9 +141,9 @@ FileRun RunFile(DeviceContext* device, const std::string& file, const std::strin
                           file.c_str(), parameters.c_str(), static_cast<unsigned>(input.size()));
     std::uint8_t output[testconsole::kResultCapacity] = {};
     FileRun run;
-    run.status = deviceapi::ExecuteFile(device, testconsole::TextOnWire(file).c_str(),
-                                        input.data(), static_cast<std::uint32_t>(input.size()),
-                                        output, sizeof output, &run.length);
+    run.status = deviceapi::ExecuteFile(device, testconsole::TextOnWire(file).c_str(), input.data(),
+                                        static_cast<std::uint32_t>(input.size()), output,
+                                        sizeof output, &run.length);
     if (run.status != deviceapi::kDeviceOk) {
         deviceapi::TraceWrite(deviceapi::kTraceError, "执行文件%s错误，返回错误代码为0x%08X",
                               file.c_str(), run.status);
@@ -211,8 +211,7 @@ int Run(const std::string& scriptFile) {
         if (!run.message.empty())
             std::fprintf(stderr, "line %zu: %s\n", step.line, run.message.c_str());
         if (run.status == deviceapi::kDeviceOk) {
-            std::printf("%zu ok length=%u result=%s\n", step.line, run.length,
-                        run.result.c_str());
+            std::printf("%zu ok length=%u result=%s\n", step.line, run.length, run.result.c_str());
         } else {
             std::printf("%zu error status=0x%08X\n", step.line, run.status);
             exitCode = kExitDeviceStatus;

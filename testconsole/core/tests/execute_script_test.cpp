@@ -49,15 +49,12 @@ TEST_P(ExecuteScriptBadLine, IsReportedWithItsNumberAndThePagesMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ExecuteScriptBadLine,
-    ::testing::Values(BadLine{"ECH 01", "输入的文件格式不正确"},
-                      BadLine{"ECHOS 01", "输入的文件格式不正确"},
-                      BadLine{"ECHO GG", kTextParametersNotHex},
-                      BadLine{"ECHO 01 # note", kTextParametersNotHex},
-                      BadLine{"ECHO 01-02", kTextParametersNotHex},
-                      BadLine{"ECHO 01 02", kTextParametersNotHex},
-                      BadLine{"ECHO 0x01", kTextParametersNotHex},
-                      BadLine{"ECHO $ok$ zz", kTextParametersNotHex},
-                      BadLine{"ECHO " + std::string(1025, 'A'), "输入参数太长"}));
+    ::testing::Values(
+        BadLine{"ECH 01", "输入的文件格式不正确"}, BadLine{"ECHOS 01", "输入的文件格式不正确"},
+        BadLine{"ECHO GG", kTextParametersNotHex}, BadLine{"ECHO 01 # note", kTextParametersNotHex},
+        BadLine{"ECHO 01-02", kTextParametersNotHex}, BadLine{"ECHO 01 02", kTextParametersNotHex},
+        BadLine{"ECHO 0x01", kTextParametersNotHex}, BadLine{"ECHO $ok$ zz", kTextParametersNotHex},
+        BadLine{"ECHO " + std::string(1025, 'A'), "输入参数太长"}));
 
 TEST(ExecuteScript, EveryBadLineIsReported) {
     const ExecuteScript script = ParseExecuteScript("AB 01\nECHO 01\nECHO XY\n");
@@ -77,8 +74,7 @@ TEST(CheckParameterDigits, DigitsOutsideLiteralsAndSkips) {
     EXPECT_EQ(CheckParameterDigits("GG"), ExecuteRequestError::ParametersNotHex);
     EXPECT_EQ(CheckParameterDigits("01 02"), ExecuteRequestError::ParametersNotHex);
     EXPECT_EQ(CheckParameterDigits("$a$ 7"), ExecuteRequestError::ParametersNotHex);
-    EXPECT_EQ(ExecuteRequestMessage(ExecuteRequestError::ParametersNotHex),
-              kTextParametersNotHex);
+    EXPECT_EQ(ExecuteRequestMessage(ExecuteRequestError::ParametersNotHex), kTextParametersNotHex);
 }
 
 TEST(TextOnWire, CodePage936) {

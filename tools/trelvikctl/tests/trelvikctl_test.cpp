@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "deviceapi/tests/test_support.h"
-#include "testconsole/core/execute_messages.h"
 #include "platform/process_info.h"
+#include "testconsole/core/execute_messages.h"
 
 extern char** environ;
 
@@ -213,32 +213,34 @@ TEST_P(TrelvikctlRunTest, PrintsOneLinePerExecute) {
 // after the first proves the key rotated on the client too.
 INSTANTIATE_TEST_SUITE_P(
     Scripts, TrelvikctlRunTest,
-    ::testing::Values(
-        ScriptCase{"KeyRotatesOverSeveralExecutes",
-                   "# four echoes\nECHO 0102\n\nECHO $Hi$\n0001 ABC\nECHO\n", 0,
-                   "2 ok length=2 result=0102\n4 ok length=2 result=4869\n"
-                   "5 ok length=2 result=AB0C\n6 ok length=0 result=\n",
-                   ""},
-        ScriptCase{"StatusInTheMiddleAndTheRunGoesOn", "ECHO 11\nNOEX 00\nMISS\nECHO 22\n", 1,
-                   "1 ok length=1 result=11\n2 error status=0x00006981\n"
-                   "3 error status=0x00006A82\n4 ok length=1 result=22\n",
-                   "line 2: 该文件不是可执行文件\nline 3: MISS文件不存在\n"},
-        ScriptCase{"LongResultIsCut", "LONG\n", 0,
-                   "1 ok length=512 result=" + [] {
-                       std::string hex;
-                       static const char kDigits[] = "0123456789ABCDEF";
-                       for (int i = 0; i < 512; ++i) {
-                           hex += kDigits[(i & 0xFF) >> 4];
-                           hex += kDigits[i & 0x0F];
-                       }
-                       return hex;
-                   }() + "\n",
-                   "line 1: 返回结果太长,截取前512字符\n"},
-        ScriptCase{"BadLinesStopEverythingBeforeTheNetwork",
-                   "ECHO 01\nECH 01\nECHO GG\nECHO 01\n", 3, "",
-                   "line 2: 输入的文件格式不正确\nline 3: " +
-                       std::string(testconsole::kTextParametersNotHex) + "\n"},
-        ScriptCase{"EmptyScriptOpensAndCloses", "# nothing\n", 0, "", ""}),
+    ::testing::Values(ScriptCase{"KeyRotatesOverSeveralExecutes",
+                                 "# four echoes\nECHO 0102\n\nECHO $Hi$\n0001 ABC\nECHO\n", 0,
+                                 "2 ok length=2 result=0102\n4 ok length=2 result=4869\n"
+                                 "5 ok length=2 result=AB0C\n6 ok length=0 result=\n",
+                                 ""},
+                      ScriptCase{"StatusInTheMiddleAndTheRunGoesOn",
+                                 "ECHO 11\nNOEX 00\nMISS\nECHO 22\n", 1,
+                                 "1 ok length=1 result=11\n2 error status=0x00006981\n"
+                                 "3 error status=0x00006A82\n4 ok length=1 result=22\n",
+                                 "line 2: 该文件不是可执行文件\nline 3: MISS文件不存在\n"},
+                      ScriptCase{"LongResultIsCut", "LONG\n", 0,
+                                 "1 ok length=512 result=" +
+                                     [] {
+                                         std::string hex;
+                                         static const char kDigits[] = "0123456789ABCDEF";
+                                         for (int i = 0; i < 512; ++i) {
+                                             hex += kDigits[(i & 0xFF) >> 4];
+                                             hex += kDigits[i & 0x0F];
+                                         }
+                                         return hex;
+                                     }() +
+                                     "\n",
+                                 "line 1: 返回结果太长,截取前512字符\n"},
+                      ScriptCase{"BadLinesStopEverythingBeforeTheNetwork",
+                                 "ECHO 01\nECH 01\nECHO GG\nECHO 01\n", 3, "",
+                                 "line 2: 输入的文件格式不正确\nline 3: " +
+                                     std::string(testconsole::kTextParametersNotHex) + "\n"},
+                      ScriptCase{"EmptyScriptOpensAndCloses", "# nothing\n", 0, "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TrelvikctlTest, RunReadsStandardInputAndSendsNothingForABadLine) {
