@@ -69,9 +69,10 @@ TEST(DeviceMessage, ItemGetBoundedByReceivedBytes) {
     EXPECT_FALSE(ItemGetU32(message, bytes.size(), 2, &value));  // wrong size
     EXPECT_FALSE(ItemGet(message, bytes.size(), 4, &item));      // beyond the count
     EXPECT_FALSE(ItemGet(message, bytes.size(), 0, &item));
-    // The last item runs past what arrived.
-    EXPECT_FALSE(ItemGet(message, bytes.size() - 5, 3, &item));
-    EXPECT_TRUE(ItemGet(message, bytes.size() - 5, 2, &item));
+    // The last item runs past what arrived (the reply ends in 8 closing zeros).
+    const std::size_t itemsEnd = bytes.size() - 8;
+    EXPECT_FALSE(ItemGet(message, itemsEnd - 5, 3, &item));
+    EXPECT_TRUE(ItemGet(message, itemsEnd - 5, 2, &item));
     EXPECT_FALSE(ItemGet(message, 11, 1, &item));
 }
 
