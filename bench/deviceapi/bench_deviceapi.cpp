@@ -143,7 +143,7 @@ double RoundTripsPerSecond(void (*once)(), int count) {
 // sides alike; each side's best batch, the one least disturbed by others.
 double ExecuteRatio() {
     double execute = 0, bare = 0;
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round < 100; ++round) {
         execute = std::max(execute, RoundTripsPerSecond(ExecuteOnce, 300));
         bare = std::max(bare, RoundTripsPerSecond(BareOnce, 300));
     }
@@ -177,7 +177,7 @@ double ConnectionSequenceSeconds() {
 
 // `trelvikctl run` of a 1,000-line script of 16-byte echoes, the same
 // messages as above, from the program's start to its end, against 1,000 bare
-// round trips timed alike: alternating, the best of seven of each.
+// round trips timed alike: alternating, the best of fifteen of each.
 struct ScriptTimes {
     double run = 1e9;
     double bare = 1e9;
@@ -191,7 +191,7 @@ ScriptTimes RunScriptSeconds() {
     }
     const std::string program = platform::ExecutableDirectory() + "/trelvikctl";
     ScriptTimes best;
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < 15; ++i) {
         best.bare = std::min(best.bare, 1000.0 / RoundTripsPerSecond(BareOnce, 1000));
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
