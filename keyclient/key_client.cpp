@@ -5,13 +5,13 @@
 #include <netinet/in.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string_view>
 #include <system_error>
 
-#include "keyclient/keyclient.h"
 #include "platform/process_info.h"
 #include "platform/prompt.h"
 #include "platform/tick.h"
@@ -45,12 +45,15 @@ std::uint32_t ReplyStatus(const NetMessage& m) {
     return GetBe32(m.data + kOffStatus);
 }
 
-// The reply's value word (find, open), when the reply brought it.
-std::optional<std::uint32_t> ReplyValue(const NetMessage& m) {
+// A value reply (find, open) brings a status and a 4-byte value; one too
+// short for its value is no answer, so that nothing is taken from nothing.
+bool ReadValueReply(const NetMessage& m, std::uint32_t* status, std::uint32_t* value) {
     if (m.length < kOffValue + 4) {
-        return std::nullopt;
+        return false;
     }
-    return GetLe32(m.data + kOffValue);
+    *status = ReplyStatus(m);
+    *value = GetLe32(m.data + kOffValue);
+    return true;
 }
 
 // Writes `text` into a fixed field: at most `size` bytes of it, then zeros.
@@ -72,24 +75,19 @@ KeyClientSetup KeyClientSetup::ForProgram() {
 KeyClient::KeyClient(KeyClientSetup setup)
     : setup_(std::move(setup)), option_(setup_.programDirectory) {}
 
-KeyClient::~KeyClient() {
-    {
-        std::lock_guard lock(workerLock_);
-        closing_ = true;
-    }
-    workerWake_.notify_all();
-    if (worker_.joinable()) {
-        worker_.join();
-    }
-}
-
 void KeyClient::UseConfigFile(const std::string& path) {
-    std::lock_guard lock(requestLock_);
-    configFile_ = path.empty() ? std::string() : std::filesystem::absolute(path).string();
+    std::error_code error;
+    std::string chosen = path.empty() ? path : std::filesystem::absolute(path, error).string();
+    if (error) {
+        // No current directory to resolve against: the path as given.
+        chosen = path;
+    }
+    RequestTurn turn(requestLock_, {});
+    configFile_ = std::move(chosen);
 }
 
 void KeyClient::InitKeyClient() {
-    std::lock_guard lock(requestLock_);
+    RequestTurn turn(requestLock_, {});
     InitLocked();
 }
 
@@ -102,65 +100,99 @@ void KeyClient::InitLocked() {
     transport_.Init(option_.TransportKey, option_.TimeOut);
 }
 
-bool KeyClient::ExchangeRequest(NetMessage* message) {
-    const std::size_t length = kHeaderSize + request_.payloadLength;
-    WriteHeader(request_.packet, platform::TickCount(), GetBe32(request_.packet + kOffCommand), 0);
-    if (!initialised_ || (option_.bUsedTCP == 0 && option_.bUsedUDP == 0)) {
-        return false;
+ServiceTarget KeyClient::TargetLocked() const {
+    ServiceTarget target;
+    if (option_.bUsedTCP == 0 && option_.bUsedUDP == 0) {
+        return target;
     }
     const std::string_view list = option_.SearchList;
-    const auto address = ResolveHost(std::string(list.substr(0, list.find(','))));
+    target.host = std::string(list.substr(0, list.find(',')));
+    const bool tcp = option_.bUsedTCP != 0;
+    target.route = tcp ? ServiceTarget::kTcpThenUdp : ServiceTarget::kUdp;
+    target.port = static_cast<std::uint16_t>(tcp ? option_.TcpPort : option_.UdpPort);
+    return target;
+}
+
+ServiceTarget KeyClient::RequestTarget() {
+    std::lock_guard lock(targetLock_);
+    return loadedTarget_;
+}
+
+bool KeyClient::ExchangeRequest(NetMessage* message, std::stop_token stop) {
+    const std::size_t length = kHeaderSize + request_.payloadLength;
+    WriteHeader(request_.packet, platform::TickCount(), GetBe32(request_.packet + kOffCommand), 0);
+    if (!initialised_) {
+        return false;
+    }
+    const ServiceTarget target = TargetLocked();
+    if (target.route == ServiceTarget::kNone) {
+        return false;
+    }
+    const auto address = ResolveHost(target.host);
     if (!address) {
         return false;
     }
-    const bool tcp = option_.bUsedTCP != 0;
-    message->protocol = tcp ? kViaTcpThenUdp : kViaUdp;
-    message->port = htons(static_cast<std::uint16_t>(tcp ? option_.TcpPort : option_.UdpPort));
+    message->protocol = target.route == ServiceTarget::kTcpThenUdp ? kViaTcpThenUdp : kViaUdp;
+    message->port = htons(target.port);
     message->address = *address;
     message->length = static_cast<std::uint32_t>(std::min(length, kMessageCapacity));
     std::memcpy(message->data, request_.packet, message->length);
-    if (transport_.Send(message, true) != NET_OK) {
+    if (transport_.Send(message, true, std::move(stop)) != NET_OK) {
         return false;
     }
     // A reply too short for a header, or without the magic, is no reply.
     return HasHeader(message->data, message->length);
 }
 
-bool KeyClient::Request(std::uint32_t command, const std::uint8_t* payload, std::size_t length,
-                        NetMessage* reply) {
-    std::lock_guard lock(requestLock_);
+bool KeyClient::Exchange(std::uint32_t command, const std::uint8_t* payload, std::size_t length,
+                         NetMessage* reply, std::stop_token stop) {
     PutBe32(request_.packet + kOffCommand, command);
     std::memcpy(request_.packet + kHeaderSize, payload, length);
     request_.payloadLength = length;
-    const bool answered = ExchangeRequest(reply);
-    // Credentials must not linger in the shared buffer.
+    const bool answered = ExchangeRequest(reply, std::move(stop));
+    // A request may carry the administrator's password: neither the shared
+    // buffer nor the message keeps a copy of it, answered or not.
     ::explicit_bzero(request_.packet + kHeaderSize, length);
+    const std::size_t kept = answered ? reply->length : 0;
+    ::explicit_bzero(reply->data + kept, sizeof reply->data - kept);
     return answered;
+}
+
+bool KeyClient::Request(std::uint32_t command, const std::uint8_t* payload, std::size_t length,
+                        NetMessage* reply, std::stop_token stop) {
+    RequestTurn turn(requestLock_, stop);
+    return turn && Exchange(command, payload, length, reply, std::move(stop));
 }
 
 std::uint32_t KeyClient::FindKeyService(const char* vendorId, std::uint32_t* value) {
     if (vendorId == nullptr || value == nullptr) {
         return KS_ERR_PARAM;
     }
-    std::unique_lock lock(requestLock_);
-    option_.Load(configFile_.empty() ? "./clicfg.ini" : configFile_.c_str());
-    InitLocked();
-    if (option_.SearchFlag == 0) {
-        return KS_OK;
-    }
-    PutBe32(request_.packet + kOffCommand, CMD_FIND);
-    PutTextField(request_.packet + kHeaderSize, vendorId, kFindPayload);
-    request_.payloadLength = kFindPayload;
+    std::uint8_t payload[kFindPayload];
+    PutTextField(payload, vendorId, kFindPayload);
     NetMessage reply;
-    const bool answered = ExchangeRequest(&reply);
-    lock.unlock();
-    if (!answered) {
+    {
+        RequestTurn turn(requestLock_, {});
+        option_.Load(configFile_.empty() ? "./clicfg.ini" : configFile_.c_str());
+        InitLocked();
+        {
+            std::lock_guard lock(targetLock_);
+            loadedTarget_ = TargetLocked();
+        }
+        if (option_.SearchFlag == 0) {
+            return KS_OK;
+        }
+        if (!Exchange(CMD_FIND, payload, sizeof payload, &reply, {})) {
+            return KS_ERR_EXCHANGE;
+        }
+    }
+    std::uint32_t status = 0;
+    std::uint32_t found = 0;
+    if (!ReadValueReply(reply, &status, &found)) {
         return KS_ERR_EXCHANGE;
     }
-    if (const auto v = ReplyValue(reply)) {
-        *value = *v;
-    }
-    return ReplyStatus(reply);
+    *value = found;
+    return status;
 }
 
 std::uint32_t KeyClient::OpenKeyService(std::uint32_t* handle, std::uint32_t openMode) {
@@ -170,18 +202,18 @@ std::uint32_t KeyClient::OpenKeyService(std::uint32_t* handle, std::uint32_t ope
     std::uint8_t payload[kOpenPayload];
     PutLe32(payload, openMode);
     NetMessage reply;
-    if (!Request(CMD_OPEN, payload, sizeof payload, &reply)) {
+    std::uint32_t status = 0;
+    std::uint32_t opened = 0;
+    if (!Request(CMD_OPEN, payload, sizeof payload, &reply) ||
+        !ReadValueReply(reply, &status, &opened)) {
         return KS_ERR_EXCHANGE;
     }
-    std::uint32_t status = ReplyStatus(reply);
     // The handle bytes are the caller's whatever the status says.
-    if (const auto h = ReplyValue(reply)) {
-        *handle = *h;
-    }
+    *handle = opened;
     // Only one open can win the flag, even when two run at once.
     bool stopped = true;
     if (status == KS_OK && workerStopped_.compare_exchange_strong(stopped, false)) {
-        StartKeepAliveWorker(*handle, &status);
+        StartKeepAliveWorker(opened, &status);
     }
     return status;
 }
@@ -192,10 +224,8 @@ void KeyClient::StartKeepAliveWorker(std::uint32_t handle, std::uint32_t* status
         std::lock_guard lock(workerLock_);
         try {
             // The previous worker has ended: it set the flag on its way out.
-            if (worker_.joinable()) {
-                worker_.join();
-            }
-            worker_ = std::thread(&KeyClient::KeepAliveWorker, this, handle);
+            worker_ = std::jthread(
+                [this, handle](std::stop_token stop) { KeepAliveWorker(std::move(stop), handle); });
         } catch (const std::system_error&) {
             started = false;
         }
@@ -209,20 +239,24 @@ void KeyClient::StartKeepAliveWorker(std::uint32_t handle, std::uint32_t* status
     }
 }
 
-void KeyClient::KeepAliveWorker(std::uint32_t handle) {
+void KeyClient::KeepAliveWorker(std::stop_token stop, std::uint32_t handle) {
+    std::mutex sleepLock;
+    std::condition_variable_any sleeping;
     while (!workerStopped_) {
-        if (SendKeepAlive(handle, 0) == KS_KEEPALIVE_REFUSED) {
+        if (SendKeepAlive(handle, 0, stop) == KS_KEEPALIVE_REFUSED) {
             workerStopped_ = true;
             return;
         }
-        std::unique_lock lock(workerLock_);
-        if (workerWake_.wait_for(lock, setup_.keepAliveInterval, [this] { return closing_; })) {
+        std::unique_lock lock(sleepLock);
+        sleeping.wait_for(lock, stop, setup_.keepAliveInterval, [] { return false; });
+        if (stop.stop_requested()) {
             return;
         }
     }
 }
 
-std::uint32_t KeyClient::SendKeepAlive(std::uint32_t handle, std::uint8_t module) {
+std::uint32_t KeyClient::SendKeepAlive(std::uint32_t handle, std::uint8_t module,
+                                       std::stop_token stop) {
     if (module >= kModuleCount) {
         return KS_ERR_PARAM;
     }
@@ -237,16 +271,17 @@ std::uint32_t KeyClient::SendKeepAlive(std::uint32_t handle, std::uint8_t module
     std::memcpy(payload + 5, mac.data(), mac.size());
     PutLe32(payload + 11, platform::ProcessId());
     NetMessage reply;
-    if (!Request(CMD_KEEP_ALIVE, payload, sizeof payload, &reply)) {
+    if (!Request(CMD_KEEP_ALIVE, payload, sizeof payload, &reply, std::move(stop))) {
         return KS_ERR_EXCHANGE;
     }
     return ReplyStatus(reply);
 }
 
 std::uint32_t KeyClient::DataQuery(std::uint32_t command, const std::uint8_t* payload,
-                                   std::size_t length, std::uint8_t* out, std::uint32_t* outLen) {
+                                   std::size_t length, std::uint8_t* out, std::uint32_t* outLen,
+                                   std::stop_token stop) {
     NetMessage reply;
-    if (!Request(command, payload, length, &reply)) {
+    if (!Request(command, payload, length, &reply, std::move(stop))) {
         return KS_ERR_EXCHANGE;
     }
     if (reply.length < kOffData) {
@@ -262,19 +297,19 @@ std::uint32_t KeyClient::DataQuery(std::uint32_t command, const std::uint8_t* pa
 }
 
 std::uint32_t KeyClient::QueryModule(std::uint32_t handle, std::uint8_t module, std::uint8_t* out,
-                                     std::uint32_t* outLen) {
+                                     std::uint32_t* outLen, std::stop_token stop) {
     if (out == nullptr || outLen == nullptr) {
         return KS_ERR_PARAM;
     }
     std::uint8_t payload[kQueryModulePayload];
     PutLe32(payload, handle);
     payload[4] = module;
-    return DataQuery(CMD_QUERY_MODULE, payload, sizeof payload, out, outLen);
+    return DataQuery(CMD_QUERY_MODULE, payload, sizeof payload, out, outLen, std::move(stop));
 }
 
 std::uint32_t KeyClient::QueryConnection(std::uint32_t handle, std::uint8_t module,
                                          std::uint8_t* out, std::uint32_t* outLen,
-                                         std::uint32_t slot) {
+                                         std::uint32_t slot, std::stop_token stop) {
     if (module >= kModuleCount || out == nullptr || outLen == nullptr) {
         return KS_ERR_PARAM;
     }
@@ -282,12 +317,13 @@ std::uint32_t KeyClient::QueryConnection(std::uint32_t handle, std::uint8_t modu
     PutLe32(payload, handle);
     payload[4] = module;
     PutLe32(payload + 5, slot);
-    return DataQuery(CMD_QUERY_CONNECTION, payload, sizeof payload, out, outLen);
+    return DataQuery(CMD_QUERY_CONNECTION, payload, sizeof payload, out, outLen, std::move(stop));
 }
 
 std::uint32_t KeyClient::QueryConnectionProcess(std::uint32_t handle, std::uint8_t module,
                                                 std::uint8_t* out, std::uint32_t* outLen,
-                                                std::uint32_t slot, std::uint32_t index) {
+                                                std::uint32_t slot, std::uint32_t index,
+                                                std::stop_token stop) {
     if (module >= kModuleCount || slot >= kSlotCount || index >= kProcessIndexCount ||
         out == nullptr || outLen == nullptr) {
         return KS_ERR_PARAM;
@@ -297,7 +333,7 @@ std::uint32_t KeyClient::QueryConnectionProcess(std::uint32_t handle, std::uint8
     payload[4] = module;
     PutLe32(payload + 5, slot);
     PutLe32(payload + 9, index);
-    return DataQuery(CMD_QUERY_PROCESS, payload, sizeof payload, out, outLen);
+    return DataQuery(CMD_QUERY_PROCESS, payload, sizeof payload, out, outLen, std::move(stop));
 }
 
 std::uint32_t KeyClient::DeleteConnection(std::uint32_t handle, std::uint8_t module,
@@ -319,7 +355,6 @@ std::uint32_t KeyClient::DeleteConnection(std::uint32_t handle, std::uint8_t mod
     const bool answered = Request(CMD_DELETE_CONNECTION, payload, sizeof payload, &reply);
     // The password leaves no copy behind on the stack.
     ::explicit_bzero(payload, sizeof payload);
-    ::explicit_bzero(reply.data + reply.length, sizeof reply.data - reply.length);
     if (!answered) {
         return KS_ERR_EXCHANGE;
     }

@@ -4,16 +4,18 @@
 // the seams below.
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <stop_token>
 #include <string>
 #include <thread>
 
 #include "keyclient/client_option.h"
+#include "keyclient/keyclient.h"
 #include "keyclient/net_transport.h"
 #include "keyclient/packet.h"
+#include "keyclient/request_lock.h"
 #include "platform/adapter_address.h"
 
 namespace keyclient {
@@ -36,8 +38,8 @@ class KeyClient {
 public:
     explicit KeyClient(KeyClientSetup setup);
     // The process-wide instance is never destroyed; any other one stops its
-    // keep-alive worker and waits for it here.
-    ~KeyClient();
+    // keep-alive worker, cutting its exchange short, and waits for it.
+    ~KeyClient() = default;
     KeyClient(const KeyClient&) = delete;
     KeyClient& operator=(const KeyClient&) = delete;
 
@@ -46,16 +48,21 @@ public:
     std::uint32_t FindKeyService(const char* vendorId, std::uint32_t* value);
     std::uint32_t OpenKeyService(std::uint32_t* handle, std::uint32_t openMode);
     std::uint32_t QueryModule(std::uint32_t handle, std::uint8_t module, std::uint8_t* out,
-                              std::uint32_t* outLen);
+                              std::uint32_t* outLen, std::stop_token stop = {});
     std::uint32_t QueryConnection(std::uint32_t handle, std::uint8_t module, std::uint8_t* out,
-                                  std::uint32_t* outLen, std::uint32_t slot);
+                                  std::uint32_t* outLen, std::uint32_t slot,
+                                  std::stop_token stop = {});
     std::uint32_t QueryConnectionProcess(std::uint32_t handle, std::uint8_t module,
                                          std::uint8_t* out, std::uint32_t* outLen,
-                                         std::uint32_t slot, std::uint32_t index);
+                                         std::uint32_t slot, std::uint32_t index,
+                                         std::stop_token stop = {});
     std::uint32_t DeleteConnection(std::uint32_t handle, std::uint8_t module,
                                    const std::uint8_t* mac, std::uint32_t pid, const char* user,
                                    const char* password);
-    std::uint32_t SendKeepAlive(std::uint32_t handle, std::uint8_t module);
+    std::uint32_t SendKeepAlive(std::uint32_t handle, std::uint8_t module,
+                                std::stop_token stop = {});
+    // Where requests go, as the last FindKeyService loaded it.
+    ServiceTarget RequestTarget();
 
     // What the last load read, and the transport's time-out in seconds.
     const CClientOption& Option() const { return option_; }
@@ -66,22 +73,28 @@ public:
 
 private:
     void InitLocked();
+    // The target of the next request as the option record names it; the
+    // caller holds the request lock.
+    ServiceTarget TargetLocked() const;
     // Completes the shared request buffer's header, sends it and checks the
     // reply; the caller holds the request lock. False when no usable reply
     // came.
-    bool ExchangeRequest(NetMessage* message);
-    // Takes the request lock, writes the command and payload into the shared
-    // buffer and exchanges it.
+    bool ExchangeRequest(NetMessage* message, std::stop_token stop);
+    // Writes the command and payload into the shared buffer, exchanges it
+    // and wipes every copy of the request; the caller holds the request lock.
+    bool Exchange(std::uint32_t command, const std::uint8_t* payload, std::size_t length,
+                  NetMessage* reply, std::stop_token stop);
+    // Exchange under the request lock.
     bool Request(std::uint32_t command, const std::uint8_t* payload, std::size_t length,
-                 NetMessage* reply);
+                 NetMessage* reply, std::stop_token stop = {});
     std::uint32_t DataQuery(std::uint32_t command, const std::uint8_t* payload, std::size_t length,
-                            std::uint8_t* out, std::uint32_t* outLen);
+                            std::uint8_t* out, std::uint32_t* outLen, std::stop_token stop);
     void StartKeepAliveWorker(std::uint32_t handle, std::uint32_t* status);
-    void KeepAliveWorker(std::uint32_t handle);
+    void KeepAliveWorker(std::stop_token stop, std::uint32_t handle);
 
     const KeyClientSetup setup_;
 
-    std::mutex requestLock_;
+    RequestLock requestLock_;
     struct {
         std::uint8_t packet[kRequestCapacity] = {};
         std::size_t payloadLength = 0;
@@ -90,12 +103,15 @@ private:
     CNetTransport transport_;
     bool initialised_ = false;
     std::string configFile_;
+    // The target as the last find loaded it; read without waiting for a
+    // request that holds the request lock.
+    std::mutex targetLock_;
+    ServiceTarget loadedTarget_;
 
     std::atomic<bool> workerStopped_{true};
-    std::thread worker_;
     std::mutex workerLock_;
-    std::condition_variable workerWake_;
-    bool closing_ = false;
+    // Last, so that it stops before anything it uses goes.
+    std::jthread worker_;
 };
 
 // The process-wide instance behind keyclient.h.

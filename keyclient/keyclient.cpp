@@ -21,19 +21,20 @@ std::uint32_t OpenKeyService(std::uint32_t* handle, std::uint32_t openMode) {
 }
 
 std::uint32_t QueryModule(std::uint32_t handle, std::uint8_t module, std::uint8_t* out,
-                          std::uint32_t* outLen) {
-    return ProcessKeyClient().QueryModule(handle, module, out, outLen);
+                          std::uint32_t* outLen, std::stop_token stop) {
+    return ProcessKeyClient().QueryModule(handle, module, out, outLen, std::move(stop));
 }
 
 std::uint32_t QueryConnection(std::uint32_t handle, std::uint8_t module, std::uint8_t* out,
-                              std::uint32_t* outLen, std::uint32_t slot) {
-    return ProcessKeyClient().QueryConnection(handle, module, out, outLen, slot);
+                              std::uint32_t* outLen, std::uint32_t slot, std::stop_token stop) {
+    return ProcessKeyClient().QueryConnection(handle, module, out, outLen, slot, std::move(stop));
 }
 
 std::uint32_t QueryConnectionProcess(std::uint32_t handle, std::uint8_t module, std::uint8_t* out,
-                                     std::uint32_t* outLen, std::uint32_t slot,
-                                     std::uint32_t index) {
-    return ProcessKeyClient().QueryConnectionProcess(handle, module, out, outLen, slot, index);
+                                     std::uint32_t* outLen, std::uint32_t slot, std::uint32_t index,
+                                     std::stop_token stop) {
+    return ProcessKeyClient().QueryConnectionProcess(handle, module, out, outLen, slot, index,
+                                                     std::move(stop));
 }
 
 std::uint32_t DeleteConnection(std::uint32_t handle, std::uint8_t module, const std::uint8_t* mac,
@@ -43,6 +44,10 @@ std::uint32_t DeleteConnection(std::uint32_t handle, std::uint8_t module, const 
 
 std::uint32_t SendKeepAlive(std::uint32_t handle, std::uint8_t module) {
     return ProcessKeyClient().SendKeepAlive(handle, module);
+}
+
+ServiceTarget RequestTarget() {
+    return ProcessKeyClient().RequestTarget();
 }
 
 }  // namespace keyclient

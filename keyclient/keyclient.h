@@ -8,6 +8,7 @@
 // any thread; requests are serialised inside the library.
 #include <cstddef>
 #include <cstdint>
+#include <stop_token>
 #include <string>
 
 namespace keyclient {
@@ -59,18 +60,20 @@ std::uint32_t OpenKeyService(std::uint32_t* handle, std::uint32_t openMode);
 
 // Data queries. `out` must hold kMaxReplyData bytes; after a reply `*outLen`
 // holds the reply's data length word and `out` the data bytes that arrived.
-// A failed exchange leaves both untouched.
+// A failed exchange leaves both untouched. Once `stop` is asked to stop, the
+// query ends at once with KS_ERR_EXCHANGE, also while it waits for another
+// thread's request or for the service.
 //   QueryModule data (9 bytes): shared flag, current connections (LE32), max (LE32).
 //   QueryConnection data (15 bytes): adapter address (6), last connect time
 //     (LE32, seconds since 1970 UTC), process count (LE32), use state (1).
 //   QueryConnectionProcess data (4 bytes): process id (LE32).
 std::uint32_t QueryModule(std::uint32_t handle, std::uint8_t module, std::uint8_t* out,
-                          std::uint32_t* outLen);
+                          std::uint32_t* outLen, std::stop_token stop = {});
 std::uint32_t QueryConnection(std::uint32_t handle, std::uint8_t module, std::uint8_t* out,
-                              std::uint32_t* outLen, std::uint32_t slot);
+                              std::uint32_t* outLen, std::uint32_t slot, std::stop_token stop = {});
 std::uint32_t QueryConnectionProcess(std::uint32_t handle, std::uint8_t module, std::uint8_t* out,
-                                     std::uint32_t* outLen, std::uint32_t slot,
-                                     std::uint32_t index);
+                                     std::uint32_t* outLen, std::uint32_t slot, std::uint32_t index,
+                                     std::stop_token stop = {});
 
 // Forces a connection (pid 0) or one process of it off the key, in the name
 // of the administrator. `mac` is 6 bytes or null (sent as zeros); `user` and
@@ -81,5 +84,15 @@ std::uint32_t DeleteConnection(std::uint32_t handle, std::uint8_t module, const 
 
 // One keep-alive report for `handle`, as the worker sends it.
 std::uint32_t SendKeepAlive(std::uint32_t handle, std::uint8_t module);
+
+// Where requests go, as the configuration loaded by the last FindKeyService
+// says: for telling a user what was tried when no service answered.
+struct ServiceTarget {
+    enum Route { kNone, kTcpThenUdp, kUdp };
+    Route route = kNone;     // kNone: neither bUsedTCP nor bUsedUDP is set
+    std::string host;        // the first SearchList entry, as written
+    std::uint16_t port = 0;  // TcpPort with TCP (the UDP retry uses it too), else UdpPort
+};
+ServiceTarget RequestTarget();
 
 }  // namespace keyclient

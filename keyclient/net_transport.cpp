@@ -1,6 +1,7 @@
 #include "keyclient/net_transport.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace keyclient {
 
@@ -36,24 +38,64 @@ private:
     int fd_;
 };
 
-// 1 when `fd` is ready for `events` before `deadline`, 0 when the time ran
-// out, -1 on an error.
-int WaitUntil(int fd, short events, Clock::time_point deadline) {
+// A pipe whose read end becomes readable once `stop` is asked to stop, so
+// that poll() waits for it beside the socket. Nothing is made for a token
+// that can never stop.
+class StopPipe {
+public:
+    explicit StopPipe(std::stop_token stop) {
+        if (stop.stop_possible() && ::pipe2(fds_, O_CLOEXEC | O_NONBLOCK) == 0) {
+            callback_.emplace(std::move(stop), Notify{fds_[1]});
+        }
+    }
+    ~StopPipe() {
+        callback_.reset();  // no write can come after this
+        for (int fd : fds_) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+    }
+    StopPipe(const StopPipe&) = delete;
+    StopPipe& operator=(const StopPipe&) = delete;
+    // -1 when the exchange cannot be stopped; poll() skips it then.
+    int fd() const { return fds_[0]; }
+
+private:
+    struct Notify {
+        int fd;
+        void operator()() const noexcept {
+            const char byte = 1;
+            [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
+        }
+    };
+    int fds_[2] = {-1, -1};
+    std::optional<std::stop_callback<Notify>> callback_;
+};
+
+enum class Wait { kReady, kTimedOut, kFailed, kCancelled };
+
+// Waits until `fd` is ready for `events`, `deadline` passes or `cancel`
+// becomes readable. A pending socket error shows as readiness; the call that
+// follows reports it.
+Wait WaitUntil(int fd, short events, Clock::time_point deadline, int cancel) {
     for (;;) {
         // A huge configured time-out waits as long as poll can, never forever.
         const auto left = std::clamp<std::int64_t>(
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count(),
             0, std::numeric_limits<int>::max());
-        pollfd p{fd, events, 0};
-        const int n = ::poll(&p, 1, static_cast<int>(left));
+        pollfd p[2] = {{fd, events, 0}, {cancel, POLLIN, 0}};
+        const int n = ::poll(p, 2, static_cast<int>(left));
         if (n < 0 && errno == EINTR) {
             continue;
         }
-        if (n <= 0) {
-            return n;
+        if (n < 0) {
+            return Wait::kFailed;
         }
-        // A pending error shows as readiness; the following call reports it.
-        return 1;
+        if (p[1].revents != 0) {
+            return Wait::kCancelled;
+        }
+        return n == 0 ? Wait::kTimedOut : Wait::kReady;
     }
 }
 
@@ -74,40 +116,56 @@ int CNetTransport::Init(const char* key, std::uint32_t timeoutSeconds) {
     return NET_OK;
 }
 
-int CNetTransport::Send(NetMessage* message, bool waitReply) {
+int CNetTransport::Send(NetMessage* message, bool waitReply, std::stop_token stop) {
+    if (stop.stop_requested()) {
+        return NET_ERR_CANCELLED;
+    }
     if (message->length > kMessageCapacity) {
         message->length = kMessageCapacity;
     }
     cipher_.EncryptBuffer(message->data, message->length);
+    const StopPipe cancel(std::move(stop));
     switch (message->protocol) {
         case kViaUdp:
-            return SendUdp(message, waitReply);
-        case kViaTcpThenUdp:
-            if (SendTcp(message, waitReply) == NET_OK) {
-                return NET_OK;
+            return SendUdp(message, waitReply, cancel.fd());
+        case kViaTcpThenUdp: {
+            const int tcp = SendTcp(message, waitReply, cancel.fd());
+            if (tcp == NET_OK || tcp == NET_ERR_CANCELLED) {
+                return tcp;
             }
-            return SendUdp(message, waitReply);
+            return SendUdp(message, waitReply, cancel.fd());
+        }
         default:
             return NET_ERR_PROTOCOL;
     }
 }
 
-int CNetTransport::SendTcp(NetMessage* message, bool waitReply) {
-    Socket s(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+int CNetTransport::SendTcp(NetMessage* message, bool waitReply, int cancel) {
+    Socket s(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (!s.valid()) {
         return NET_ERR_TCP_SOCKET;
     }
+    const auto timeout = std::chrono::seconds(timeoutSeconds_);
+    // Connecting and becoming writable share the time-out: a host that
+    // never answers holds the request no longer than that.
+    const auto connectDeadline = Clock::now() + timeout;
     const sockaddr_in to = Target(*message);
-    int rc;
-    do {
-        rc = ::connect(s.fd(), reinterpret_cast<const sockaddr*>(&to), sizeof to);
-    } while (rc < 0 && errno == EINTR);
-    if (rc < 0) {
+    if (::connect(s.fd(), reinterpret_cast<const sockaddr*>(&to), sizeof to) < 0 &&
+        errno != EINPROGRESS && errno != EINTR) {
         return NET_ERR_CONNECT;
     }
-    const auto timeout = std::chrono::seconds(timeoutSeconds_);
-    if (WaitUntil(s.fd(), POLLOUT, Clock::now() + timeout) <= 0) {
-        return NET_ERR_TCP_NOT_WRITABLE;
+    switch (WaitUntil(s.fd(), POLLOUT, connectDeadline, cancel)) {
+        case Wait::kReady:
+            break;
+        case Wait::kCancelled:
+            return NET_ERR_CANCELLED;
+        default:
+            return NET_ERR_TCP_NOT_WRITABLE;
+    }
+    int error = 0;
+    socklen_t errorLength = sizeof error;
+    if (::getsockopt(s.fd(), SOL_SOCKET, SO_ERROR, &error, &errorLength) < 0 || error != 0) {
+        return NET_ERR_CONNECT;
     }
     if (::send(s.fd(), message->data, message->length, MSG_NOSIGNAL) < 0) {
         return NET_ERR_SEND;
@@ -115,8 +173,13 @@ int CNetTransport::SendTcp(NetMessage* message, bool waitReply) {
     if (!waitReply) {
         return NET_OK;
     }
-    if (WaitUntil(s.fd(), POLLIN, Clock::now() + timeout + kReplyGrace) <= 0) {
-        return NET_ERR_TCP_NO_REPLY;
+    switch (WaitUntil(s.fd(), POLLIN, Clock::now() + timeout + kReplyGrace, cancel)) {
+        case Wait::kReady:
+            break;
+        case Wait::kCancelled:
+            return NET_ERR_CANCELLED;
+        default:
+            return NET_ERR_TCP_NO_REPLY;
     }
     // One receive: the service answers in a single segment.
     ssize_t got;
@@ -130,8 +193,8 @@ int CNetTransport::SendTcp(NetMessage* message, bool waitReply) {
     return NET_OK;
 }
 
-int CNetTransport::SendUdp(NetMessage* message, bool waitReply) {
-    Socket s(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+int CNetTransport::SendUdp(NetMessage* message, bool waitReply, int cancel) {
+    Socket s(::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (!s.valid()) {
         return NET_ERR_UDP_SOCKET;
     }
@@ -147,8 +210,13 @@ int CNetTransport::SendUdp(NetMessage* message, bool waitReply) {
         return NET_ERR_SENDTO;
     }
     const auto timeout = std::chrono::seconds(timeoutSeconds_);
-    if (WaitUntil(s.fd(), POLLOUT, Clock::now() + timeout) <= 0) {
-        return NET_ERR_UDP_NOT_WRITABLE;
+    switch (WaitUntil(s.fd(), POLLOUT, Clock::now() + timeout, cancel)) {
+        case Wait::kReady:
+            break;
+        case Wait::kCancelled:
+            return NET_ERR_CANCELLED;
+        default:
+            return NET_ERR_UDP_NOT_WRITABLE;
     }
     if (::sendto(s.fd(), message->data, message->length, MSG_NOSIGNAL,
                  broadcast ? reinterpret_cast<const sockaddr*>(&to) : nullptr,
@@ -159,36 +227,48 @@ int CNetTransport::SendUdp(NetMessage* message, bool waitReply) {
         return NET_OK;
     }
     const auto start = Clock::now();
+    // The first answer may take the full reply wait, however many stray
+    // datagrams come before it; a broadcast then gathers until its window
+    // closes.
+    const auto firstDeadline = start + timeout + kReplyGrace;
     bool gathered = false;
     for (;;) {
-        // A broadcast gathers until its window closes; the first answer may
-        // take the full reply wait.
-        const auto deadline = gathered ? start + timeout : Clock::now() + timeout + kReplyGrace;
-        const int ready = WaitUntil(s.fd(), POLLIN, deadline);
-        if (ready == 0) {
-            return gathered ? NET_OK : NET_ERR_UDP_NO_REPLY;
-        }
-        if (ready < 0) {
-            return NET_ERR_RECVFROM;
+        switch (WaitUntil(s.fd(), POLLIN, gathered ? start + timeout : firstDeadline, cancel)) {
+            case Wait::kReady:
+                break;
+            case Wait::kCancelled:
+                return NET_ERR_CANCELLED;
+            case Wait::kTimedOut:
+                return gathered ? NET_OK : NET_ERR_UDP_NO_REPLY;
+            case Wait::kFailed:
+                return NET_ERR_RECVFROM;
         }
         sockaddr_in from{};
         socklen_t fromLength = sizeof from;
         std::uint8_t datagram[kMessageCapacity];
         const ssize_t got = ::recvfrom(s.fd(), datagram, sizeof datagram, 0,
                                        reinterpret_cast<sockaddr*>(&from), &fromLength);
-        if (got < 0 && errno == EINTR) {
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
             continue;
         }
         if (got < 0) {
             return NET_ERR_RECVFROM;
         }
-        if (got == 0) {
+        if (got == 0 && !broadcast) {
             return NET_ERR_UDP_NO_REPLY;
         }
-        std::memcpy(message->data, datagram, static_cast<std::size_t>(got));
+        const auto length = static_cast<std::uint32_t>(got);
+        cipher_.DecryptBuffer(datagram, length);
+        // Any host may answer a broadcast: only a packet of this protocol
+        // counts, so that a stray or empty datagram neither ends the
+        // gathering nor replaces a good answer.
+        if (broadcast && !HasHeader(datagram, length)) {
+            continue;
+        }
+        std::memcpy(message->data, datagram, length);
+        message->length = length;
         message->address = from.sin_addr.s_addr;
         message->port = from.sin_port;
-        OnReceive(message, static_cast<std::uint32_t>(got));
         if (!broadcast) {
             return NET_OK;
         }

@@ -2,8 +2,10 @@
 // Moves one enciphered request to the key service and brings back its reply:
 // TCP, UDP, or TCP with a UDP retry; a UDP request to 255.255.255.255 gathers
 // the answers of every service that replies. Each exchange has a socket of
-// its own.
+// its own, every wait has its time-out, and a stop request ends any wait at
+// once.
 #include <cstdint>
+#include <stop_token>
 
 #include "keyclient/packet.h"
 #include "keyclient/transencrypt.h"
@@ -39,20 +41,21 @@ enum NetResult : int {
     NET_ERR_TCP_NO_REPLY = 2018,
     NET_ERR_RECV = 2019,
     NET_ERR_UDP_NO_REPLY = 2029,
+    // The caller asked the exchange to stop; nothing is retried.
+    NET_ERR_CANCELLED = 2030,
 };
 
 class CNetTransport {
 public:
     // Keys the cipher (null or empty: the default key, cut at 255
-    // characters) and takes the time-out: a socket must become writable
-    // within it, a reply is awaited 10 seconds longer, a broadcast gathers
-    // for that long.
+    // characters) and takes the time-out: a TCP connection must be made and
+    // a socket become writable within it, a reply is awaited 10 seconds
+    // longer, a broadcast gathers for that long.
     int Init(const char* key, std::uint32_t timeoutSeconds);
 
-    // Enciphers the message once and exchanges it as its selector says.
-    int Send(NetMessage* message, bool waitReply);
-    int SendTcp(NetMessage* message, bool waitReply);
-    int SendUdp(NetMessage* message, bool waitReply);
+    // Enciphers the message once and exchanges it as its selector says. Once
+    // `stop` is asked to stop, every wait ends with NET_ERR_CANCELLED.
+    int Send(NetMessage* message, bool waitReply, std::stop_token stop = {});
 
     // Deciphers a reply of `length` bytes in place.
     void OnReceive(NetMessage* message, std::uint32_t length) const;
@@ -60,6 +63,10 @@ public:
     std::uint32_t TimeoutSeconds() const { return timeoutSeconds_; }
 
 private:
+    // `cancel` becomes readable when the exchange is to stop (-1: never).
+    int SendTcp(NetMessage* message, bool waitReply, int cancel);
+    int SendUdp(NetMessage* message, bool waitReply, int cancel);
+
     CTransEncrypt cipher_;
     std::uint32_t timeoutSeconds_ = 20;
 };

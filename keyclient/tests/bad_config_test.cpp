@@ -1,10 +1,13 @@
 // A clicfg.ini that is damaged: whatever parses is taken, everything else
 // keeps its default, and nothing crashes.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <climits>
 #include <string>
 
 #include "keyclient/client_option.h"
+#include "keyclient/key_client.h"
 #include "keyclient/tests/fake_service.h"
 
 namespace keyclient::test {
@@ -61,6 +64,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"NotNumbers", "[Common]\nTimeOut=soon\n[TCPUDP]\nTcpPort=\n", 0, kDefaultPort,
                 "127.0.0.1"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ConfigFile, NamedWhileTheCurrentDirectoryIsGoneDoesNotThrow) {
+    char before[PATH_MAX];
+    ASSERT_NE(::getcwd(before, sizeof before), nullptr);
+    TempDir gone;
+    ASSERT_EQ(::chdir(gone.Path().c_str()), 0);
+    ASSERT_EQ(::rmdir(gone.Path().c_str()), 0);
+    KeyClientSetup setup;
+    setup.programDirectory = before;
+    KeyClient client(std::move(setup));
+    EXPECT_NO_THROW(client.UseConfigFile("site.ini"));
+    ASSERT_EQ(::chdir(before), 0);
+}
 
 }  // namespace
 }  // namespace keyclient::test

@@ -4,12 +4,17 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sched.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <thread>
 
 #include "keyclient/key_client.h"
@@ -28,6 +33,24 @@ constexpr std::uint16_t kPort = 3152;
 
 bool Shell(const std::string& command) {
     return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// A find for VendorID 00000000, broadcast to the service's port.
+NetMessage BroadcastFind() {
+    NetMessage m;
+    WriteHeader(m.data, platform::TickCount(), CMD_FIND, 0);
+    std::memcpy(m.data + kHeaderSize, "00000000", kFindPayload);
+    m.length = kHeaderSize + kFindPayload;
+    m.protocol = kViaUdp;
+    m.address = INADDR_BROADCAST;
+    m.port = htons(kPort);
+    return m;
+}
+
+std::string Sender(const NetMessage& m) {
+    char from[INET_ADDRSTRLEN];
+    ::inet_ntop(AF_INET, &m.address, from, sizeof from);
+    return from;
 }
 
 class Broadcast : public ::testing::Test {
@@ -64,16 +87,28 @@ protected:
             Shell("ip netns del " + service_);
         }
     }
-    // Runs `body` on a thread inside the client's namespace.
-    void InClientNamespace(const std::function<void()>& body) {
-        std::thread t([&] {
-            const int fd = ::open(("/run/netns/" + client_).c_str(), O_RDONLY | O_CLOEXEC);
+    // Starts `body` on a thread inside the network namespace `name`.
+    static std::thread InNamespace(const std::string& name, std::function<void()> body) {
+        return std::thread([name, body = std::move(body)] {
+            const int fd = ::open(("/run/netns/" + name).c_str(), O_RDONLY | O_CLOEXEC);
             ASSERT_GE(fd, 0);
             ASSERT_EQ(::setns(fd, CLONE_NEWNET), 0) << std::strerror(errno);
             ::close(fd);
             body();
         });
-        t.join();
+    }
+    void InClientNamespace(std::function<void()> body) {
+        InNamespace(client_, std::move(body)).join();
+    }
+    std::unique_ptr<keyservice::SimProcess> StartSim() {
+        auto sim = std::make_unique<keyservice::SimProcess>(
+            std::vector<std::string>{
+                "--scenario",
+                std::string(NETKEY_SOURCE_DIR) + "/peers/keyservice/scenarios/demo.ini", "--bind",
+                "0.0.0.0", "--port", std::to_string(kPort)},
+            std::vector<std::string>{"ip", "netns", "exec", service_});
+        EXPECT_TRUE(sim->Ready()) << sim->Log();
+        return sim;
     }
 
     std::string client_;
@@ -82,29 +117,18 @@ protected:
 };
 
 TEST_F(Broadcast, GathersForTheTimeOutAndEndsWithTheLastReply) {
-    keyservice::SimProcess sim(
-        {"--scenario", std::string(NETKEY_SOURCE_DIR) + "/peers/keyservice/scenarios/demo.ini",
-         "--bind", "0.0.0.0", "--port", std::to_string(kPort)},
-        {"ip", "netns", "exec", service_});
-    ASSERT_TRUE(sim.Ready()) << sim.Log();
+    const auto sim = StartSim();
+    ASSERT_TRUE(sim->Ready());
     InClientNamespace([&] {
         CNetTransport transport;
         transport.Init(nullptr, 1);
-        NetMessage m;
-        WriteHeader(m.data, platform::TickCount(), CMD_FIND, 0);
-        std::memcpy(m.data + kHeaderSize, "00000000", kFindPayload);
-        m.length = kHeaderSize + kFindPayload;
-        m.protocol = kViaUdp;
-        m.address = INADDR_BROADCAST;
-        m.port = htons(kPort);
+        NetMessage m = BroadcastFind();
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(transport.Send(&m, true), NET_OK);
         const auto took = std::chrono::steady_clock::now() - start;
         EXPECT_GE(took, std::chrono::milliseconds(900));
         EXPECT_LT(took, std::chrono::seconds(5));
-        char from[INET_ADDRSTRLEN];
-        ::inet_ntop(AF_INET, &m.address, from, sizeof from);
-        EXPECT_STREQ(from, kServiceAddress);
+        EXPECT_EQ(Sender(m), kServiceAddress);
         ASSERT_TRUE(HasHeader(m.data, m.length));
         EXPECT_EQ(GetBe32(m.data + kOffStatus), 0u);
 
@@ -118,6 +142,52 @@ TEST_F(Broadcast, GathersForTheTimeOutAndEndsWithTheLastReply) {
         EXPECT_EQ(client.FindKeyService("00000000", &value), 0u);
         EXPECT_EQ(value, 1u);
     });
+}
+
+TEST_F(Broadcast, JunkAndEmptyDatagramsAfterAGoodReplyAreIgnored) {
+    const auto sim = StartSim();
+    ASSERT_TRUE(sim->Ready());
+    // A second socket on the service's port hears the broadcast too and
+    // answers after the service: bytes that are no packet, then nothing.
+    std::atomic<bool> listening{false};
+    std::atomic<bool> answered{false};
+    std::thread junk = InNamespace(service_, [&] {
+        const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        const int on = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(kPort);
+        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        listening = true;
+        pollfd p{fd, POLLIN, 0};
+        std::uint8_t request[kMessageCapacity];
+        sockaddr_in from{};
+        socklen_t n = sizeof from;
+        if (::poll(&p, 1, 5000) > 0 && ::recvfrom(fd, request, sizeof request, 0,
+                                                  reinterpret_cast<sockaddr*>(&from), &n) > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            const char text[] = "NOT A PACKET OF THIS PROTOCOL, NOR OF ANY";
+            ::sendto(fd, text, sizeof text, 0, reinterpret_cast<sockaddr*>(&from), n);
+            ::sendto(fd, text, 0, 0, reinterpret_cast<sockaddr*>(&from), n);
+            answered = true;
+        }
+        ::close(fd);
+    });
+    while (!listening) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    InClientNamespace([&] {
+        CNetTransport transport;
+        transport.Init(nullptr, 1);
+        NetMessage m = BroadcastFind();
+        EXPECT_EQ(transport.Send(&m, true), NET_OK);
+        EXPECT_EQ(Sender(m), kServiceAddress);
+        ASSERT_TRUE(HasHeader(m.data, m.length));
+        EXPECT_EQ(GetBe32(m.data + kOffStatus), 0u);
+    });
+    junk.join();
+    EXPECT_TRUE(answered) << "the second socket did not hear the broadcast";
 }
 
 }  // namespace

@@ -194,6 +194,14 @@ Answer FakeService::Record(const Received& r) {
     return handler_(r);
 }
 
+std::uint16_t UnusedLoopbackPort() {
+    // A port the system has just handed out and taken back.
+    const int fd = Bound(SOCK_DGRAM);
+    const std::uint16_t port = PortOf(fd);
+    ::close(fd);
+    return port;
+}
+
 std::string ClientConfig(std::uint16_t tcpPort, std::uint16_t udpPort, int useTcp, int useUdp,
                          const std::string& searchList) {
     return "[Common]\nTimeOut=1\nSearchFlag=1\n[TCPUDP]\nbUsedTCP=" + std::to_string(useTcp) +

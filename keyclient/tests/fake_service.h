@@ -67,6 +67,10 @@ private:
     std::thread thread_;
 };
 
+// A loopback port (TCP and UDP) where nothing listens: requests to it are
+// refused at once.
+std::uint16_t UnusedLoopbackPort();
+
 // The configuration file body for a client of `tcpPort`/`udpPort`.
 std::string ClientConfig(std::uint16_t tcpPort, std::uint16_t udpPort, int useTcp = 1,
                          int useUdp = 0, const std::string& searchList = "127.0.0.1");

@@ -1,8 +1,9 @@
 // Key services that are broken or hostile, beyond the malformed replies of
 // the session tests: an oversized reply, a reply split over several TCP
-// segments and a connection accepted and never answered. Each ends with its
-// documented status within the transport's time-outs, and the next request
-// after the service behaves again works.
+// segments, a connection accepted and never answered and a host that never
+// completes the connection. Each ends with its documented status within the
+// transport's time-outs, or at once when the caller stops it, and the next
+// request after the service behaves again works.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -178,6 +179,47 @@ TEST_F(HostileService, ReplySplitInsideTheDataCountsOnlyTheFirstSegment) {
     ExpectRecovered();
 }
 
+// Queries the module on a thread of its own, with a stop of its own.
+class QueryThread {
+public:
+    explicit QueryThread(KeyClient& client)
+        : thread_([this, &client](std::stop_token stop) {
+              std::uint8_t out[kMaxReplyData];
+              std::uint32_t length = 0;
+              status_ = client.QueryModule(kTestHandle, 0, out, &length, stop);
+              done_ = true;
+          }) {}
+    // Asks it to stop; returns how long it then took to end.
+    Clock::duration Stop() {
+        const auto start = Clock::now();
+        thread_.request_stop();
+        thread_.join();
+        return Clock::now() - start;
+    }
+    bool Done() const { return done_; }
+    std::uint32_t Status() const { return status_; }
+
+private:
+    std::atomic<bool> done_{false};
+    std::atomic<std::uint32_t> status_{0};
+    std::jthread thread_;
+};
+
+TEST_F(HostileService, StopEndsAQueryInFlightOrWaitingForTheLockAtOnce) {
+    service_.Set({}, {}, true);
+    QueryThread inFlight(*client_);
+    std::this_thread::sleep_for(300ms);  // connected, sent, waiting for the reply
+    QueryThread waiting(*client_);
+    std::this_thread::sleep_for(300ms);  // waiting for the first one's exchange
+    EXPECT_FALSE(waiting.Done());
+    EXPECT_LT(waiting.Stop(), 1s);
+    EXPECT_EQ(waiting.Status(), KS_ERR_EXCHANGE);
+    EXPECT_FALSE(inFlight.Done()) << "the other request goes on";
+    EXPECT_LT(inFlight.Stop(), 1s);
+    EXPECT_EQ(inFlight.Status(), KS_ERR_EXCHANGE);
+    ExpectRecovered();
+}
+
 TEST_F(HostileService, ConnectionNeverAnsweredFailsAfterTheTimeOutPlusTenSeconds) {
     service_.Set({}, {}, true);
     const auto start = Clock::now();
@@ -189,6 +231,51 @@ TEST_F(HostileService, ConnectionNeverAnsweredFailsAfterTheTimeOutPlusTenSeconds
     EXPECT_LT(took, 14s);
     EXPECT_EQ(length_, 0x7777u);
     ExpectRecovered();
+}
+
+// A loopback listener whose accept queue is full: the kernel drops every
+// further connection request, so a connect to it never completes.
+class FullListener {
+public:
+    FullListener() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t n = sizeof a;
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(listener_, 0);
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &n);
+        port_ = ntohs(a.sin_port);
+        for (int i = 0; i < 3; ++i) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+            ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+            fillers_.push_back(fd);
+        }
+        std::this_thread::sleep_for(100ms);  // the first ones are queued
+    }
+    ~FullListener() {
+        for (int fd : fillers_)
+            ::close(fd);
+        ::close(listener_);
+    }
+    std::uint16_t Port() const { return port_; }
+
+private:
+    int listener_ = -1;
+    std::uint16_t port_ = 0;
+    std::vector<int> fillers_;
+};
+
+TEST_F(SessionTest, ConnectThatNeverCompletesEndsWithinTheTimeOut) {
+    FullListener hung;
+    // TimeOut=1; the UDP retry to the same port is refused at once.
+    Configure(ClientConfig(hung.Port(), 0));
+    const auto start = Clock::now();
+    EXPECT_EQ(Find(), KS_ERR_EXCHANGE);
+    const auto took = Clock::now() - start;
+    EXPECT_GE(took, 900ms);
+    EXPECT_LT(took, 4s) << "a blocked connect waits for the system's time-out, minutes";
 }
 
 }  // namespace

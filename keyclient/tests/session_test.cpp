@@ -354,6 +354,50 @@ INSTANTIATE_TEST_SUITE_P(Replies, Malformed,
                                            MalformedCase{"ClosedWithoutSending", {Bytes{}}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---- Value replies too short for their value ----------------------------------------------
+
+struct ShortValueCase {
+    const char* name;
+    std::uint32_t command;
+    std::size_t length;
+};
+
+void PrintTo(const ShortValueCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ShortValue : public SessionTest, public ::testing::WithParamInterface<ShortValueCase> {};
+
+TEST_P(ShortValue, IsAFailedExchangeThatLeavesTheOutputAlone) {
+    FakeService service(
+        [](const Received& r) {
+            if (GetBe32(r.plain.data() + kOffCommand) != GetParam().command) {
+                return ServeKey(r);
+            }
+            Bytes p = ValueReply(0, 0xCAFE0001);
+            p.resize(GetParam().length);
+            return Answer{p};
+        },
+        FakeService::kTcp);
+    Configure(ClientConfig(service.TcpPort(), 0));
+    std::uint32_t out = 0xAAAA;
+    if (GetParam().command == CMD_FIND) {
+        EXPECT_EQ(client_->FindKeyService("00000000", &out), KS_ERR_EXCHANGE);
+    } else {
+        ASSERT_EQ(Find(), KS_OK);
+        EXPECT_EQ(client_->OpenKeyService(&out, 1), KS_ERR_EXCHANGE);
+        EXPECT_FALSE(client_->KeepAliveRunning());
+    }
+    EXPECT_EQ(out, 0xAAAAu);
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, ShortValue,
+                         ::testing::Values(ShortValueCase{"FindHeaderOnly", CMD_FIND, 28},
+                                           ShortValueCase{"FindThreeValueBytes", CMD_FIND, 31},
+                                           ShortValueCase{"OpenHeaderOnly", CMD_OPEN, 28},
+                                           ShortValueCase{"OpenThreeValueBytes", CMD_OPEN, 31}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Session, DataCopyIsBoundedByWhatArrived) {
     Bytes reply = DataReply(0, {9, 8, 7, 6});
     PutLe32(reply.data() + kOffValue, 1000);  // claims far more than it brings
@@ -411,6 +455,62 @@ TEST_F(Session, DeleteAndQueriesPassTheServiceStatus) {
     EXPECT_EQ(client_->QueryModule(kTestHandle, 0, out, &length), KS_OK);
     EXPECT_EQ(length, 9u);
     EXPECT_EQ(Bytes(out, out + 9), (Bytes{1, 3, 0, 0, 0, 16, 0, 0, 0}));
+}
+
+}  // namespace
+}  // namespace keyclient::test
+
+namespace keyclient::test {
+namespace {
+
+// ---- What an unanswered request leaves behind --------------------------------------------
+
+constexpr char kPassword[] = "Kestrin-Secret-77";
+// The password fills the packet's 8-byte block at offset 144 from its
+// second character on ("estrin-S"); that block travels enciphered as this.
+const std::uint8_t* const kPlainBlock = reinterpret_cast<const std::uint8_t*>(kPassword) + 1;
+constexpr std::uint8_t kEncipheredBlock[8] = {0x83, 0xd1, 0x82, 0x30, 0xaf, 0xf2, 0x94, 0x35};
+
+// Forces a connection off where nothing answers. Not inlined, so that the
+// library's frames lie below the caller's.
+[[gnu::noinline]] std::uint32_t DeleteUnanswered(KeyClient& client) {
+    return client.DeleteConnection(kTestHandle, 1, nullptr, 0, "admin", kPassword);
+}
+
+// True when the 8 bytes at `needle` are in the 64 KiB of stack below this
+// frame, where the frames of the calls made just before lay. A plain loop:
+// a call would overwrite what it looks for.
+[[gnu::noinline]] bool DeadStackHolds(const std::uint8_t* needle) {
+    volatile std::uint8_t here = 0;
+    const volatile std::uint8_t* top = &here;
+    const volatile std::uint8_t* bottom = top - 64 * 1024;
+    for (const volatile std::uint8_t* p = bottom; p + 8 <= top; ++p) {
+        int i = 0;
+        while (i < 8 && p[i] == needle[i]) {
+            ++i;
+        }
+        if (i == 8) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(Session, UnansweredRequestLeavesNoCopyOfThePasswordOnTheStack) {
+    // The find sends nothing; the delete is refused over TCP and UDP.
+    Configure("[Common]\nSearchFlag=0\nTimeOut=1\n[TCPUDP]\nTcpPort=" +
+              std::to_string(UnusedLoopbackPort()) + "\n");
+    ASSERT_EQ(Find(), KS_OK);
+    // A first unanswered exchange binds the system calls the transport makes:
+    // the dynamic linker's first-call path saves vector registers, and with
+    // them whatever they last copied, on the stack. For the same reason the
+    // test never copies the password itself.
+    std::uint8_t out[kMaxReplyData];
+    std::uint32_t length = 0;
+    ASSERT_EQ(client_->QueryModule(kTestHandle, 0, out, &length), KS_ERR_EXCHANGE);
+    ASSERT_EQ(DeleteUnanswered(*client_), KS_ERR_EXCHANGE);
+    EXPECT_FALSE(DeadStackHolds(kEncipheredBlock));
+    EXPECT_FALSE(DeadStackHolds(kPlainBlock));
 }
 
 }  // namespace
