@@ -12,17 +12,16 @@
 #include <QShortcut>
 #include <QTimer>
 #include <QTreeWidget>
-#include <chrono>
 #include <utility>
-#include <vector>
 
 #include "keyclient/keyclient.h"
 #include "manager/about_dlg.h"
+#include "manager/core/find_failure.h"
 #include "manager/core/node_text.h"
 #include "manager/dialog_templates.h"
-#include "manager/hand_over_queue.h"
 #include "manager/log_dlg.h"
 #include "manager/strings.h"
+#include "manager/tree_updates.h"
 #include "platform/ui/message_box.h"
 
 // The pictures live in a static library: register them before use.
@@ -32,14 +31,6 @@ static void InitResources() {
 
 namespace manager {
 namespace {
-
-QTreeWidgetItem* MakeItem(const TreeNode& node, const std::array<QIcon, 2>& images) {
-    auto* item = new QTreeWidgetItem(QStringList{QString::fromStdString(node.text)});
-    item->setIcon(0, images[node.image == kImageLeaf ? 1 : 0]);
-    for (const TreeNode& child : node.children)
-        item->addChild(MakeItem(child, images));
-    return item;
-}
 
 int Level(const QTreeWidgetItem* item) {
     int level = 0;
@@ -60,88 +51,8 @@ std::string Utf8(const QTreeWidgetItem* item) {
 
 }  // namespace
 
-// Hands the walk's nodes to the user-interface thread and waits until they
-// are in the tree. The items are built here, off the user-interface thread,
-// so that thread only links them in; client connections go over in batches.
-class UiWalkSink : public WalkSink {
-public:
-    UiWalkSink(CKestrinManagerDlg* dialog, const std::atomic<bool>& stop)
-        : dialog_(dialog), stop_(stop) {}
-
-    bool Restart(TreeNode root) override {
-        auto batch = std::make_shared<Batch>();
-        batch->items.push_back({0, MakeItem(root, dialog_->images_)});
-        return OnUiThread([batch](CKestrinManagerDlg* d) {
-            d->RestartTree(std::exchange(batch->items[0].item, nullptr));
-        });
-    }
-
-    bool AddModule(int module, TreeNode node) override {
-        if (!Flush())
-            return false;
-        auto batch = std::make_shared<Batch>();
-        batch->items.push_back({module, MakeItem(node, dialog_->images_)});
-        return OnUiThread([batch](CKestrinManagerDlg* d) {
-            d->AddModuleNode(batch->items[0].module, std::exchange(batch->items[0].item, nullptr));
-        });
-    }
-
-    bool AddConnection(int module, TreeNode node) override {
-        if (!pending_) {
-            pending_ = std::make_shared<Batch>();
-            pending_since_ = std::chrono::steady_clock::now();
-        }
-        pending_->items.push_back({module, MakeItem(node, dialog_->images_)});
-        if (pending_->items.size() < kBatchNodes &&
-            std::chrono::steady_clock::now() - pending_since_ < kBatchAge) {
-            return true;
-        }
-        return Flush();
-    }
-
-    // Hands over the connections still waiting.
-    bool Flush() {
-        if (!pending_)
-            return true;
-        auto batch = std::exchange(pending_, nullptr);
-        return OnUiThread([batch](CKestrinManagerDlg* d) {
-            for (Placed& p : batch->items)
-                d->AddConnectionNode(p.module, std::exchange(p.item, nullptr));
-        });
-    }
-
-    // Runs `change` on the user-interface thread; false when the dialog is
-    // going away before it ran.
-    bool OnUiThread(std::function<void(CKestrinManagerDlg*)> change) {
-        return dialog_->hand_over_->Run([d = dialog_, change = std::move(change)] { change(d); },
-                                        stop_);
-    }
-
-private:
-    static constexpr std::size_t kBatchNodes = 64;
-    static constexpr auto kBatchAge = std::chrono::milliseconds(100);
-
-    struct Placed {
-        int module;
-        QTreeWidgetItem* item;
-    };
-    // Owns the items until the tree takes them (or the dialog goes first).
-    struct Batch {
-        std::vector<Placed> items;
-        ~Batch() {
-            for (Placed& p : items)
-                delete p.item;
-        }
-    };
-
-    CKestrinManagerDlg* dialog_;
-    const std::atomic<bool>& stop_;
-    std::shared_ptr<Batch> pending_;
-    std::chrono::steady_clock::time_point pending_since_;
-};
-
 CKestrinManagerDlg::CKestrinManagerDlg(KeyService& service, QWidget* parent,
-                                       AutoRefresh::SleepFn sleep)
+                                       AutoRefresh::SleepFn sleep, ThreadStart start)
     : QDialog(parent),
       service_((InitResources(), service)),
       built_(this, MainTemplate()),
@@ -154,9 +65,10 @@ CKestrinManagerDlg::CKestrinManagerDlg(KeyService& service, QWidget* parent,
       auto_box_(built_.As<QCheckBox>(id::kAutoRefresh)),
       interval_(built_.As<QLineEdit>(id::kInterval)),
       refresh_(built_.As<QPushButton>(id::kRefresh)),
-      hand_over_(new HandOverQueue(this)),
-      walks_([this](const std::atomic<bool>& stop) { RunWalk(stop); }),
-      auto_refresh_([this] { walks_.Request(); }, std::move(sleep)) {
+      tree_updates_(new TreeUpdates(
+          [this](std::vector<TreeChange>& changes) { ApplyTreeChanges(changes); }, this)),
+      walks_([this](std::stop_token stop) { RunWalk(std::move(stop)); }, start),
+      auto_refresh_([this] { walks_.Request(); }, std::move(sleep), start) {
     setWindowIcon(icon_);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
@@ -186,14 +98,14 @@ CKestrinManagerDlg::CKestrinManagerDlg(KeyService& service, QWidget* parent,
 }
 
 CKestrinManagerDlg::~CKestrinManagerDlg() {
-    // The threads may be waiting for this thread; they see the stop, give
-    // up, and are joined while every widget still exists.
+    // The stop ends the query in flight at once, whatever the service does;
+    // the walk posts nothing after it is joined here.
     auto_refresh_.Stop();
     walks_.Stop();
 }
 
-void CKestrinManagerDlg::Message(const char* text) {
-    platform::ui::ShowMessage(this, QString::fromUtf8(text), QString::fromUtf8(strings::kAppName));
+void CKestrinManagerDlg::Message(const QString& text) {
+    platform::ui::ShowMessage(this, text, QString::fromUtf8(strings::kAppName));
 }
 
 void CKestrinManagerDlg::keyPressEvent(QKeyEvent* event) {
@@ -244,13 +156,14 @@ void CKestrinManagerDlg::OnConnect() {
 
     const QString typed = vendor_id_->text();
     if (typed.isEmpty()) {
-        Message(strings::kEnterVendorId);
+        Message(QString::fromUtf8(strings::kEnterVendorId));
         ResetToIdle();
         vendor_id_->setFocus();
         return;
     }
-    if (service_.Find(typed.toStdString()) != 0) {
-        Message(strings::kFindFailed);
+    if (const std::uint32_t found = service_.Find(typed.toStdString()); found != 0) {
+        Message(QString::fromUtf8(strings::kFindFailed) + QLatin1Char('\n') +
+                QString::fromStdString(FindFailureReason(found, service_.Target())));
         ResetToIdle();
         return;
     }
@@ -258,7 +171,7 @@ void CKestrinManagerDlg::OnConnect() {
     const std::uint32_t status = service_.Open(&handle, 1);
     handle_ = handle;
     if (status != 0) {
-        Message(strings::kOpenFailed);
+        Message(QString::fromUtf8(strings::kOpenFailed));
         ResetToIdle();
         return;
     }
@@ -266,25 +179,34 @@ void CKestrinManagerDlg::OnConnect() {
     root_item_ = new QTreeWidgetItem(tree_, QStringList{QString::fromUtf8(text::kRoot)});
     root_item_->setIcon(0, images_[0]);
     module_items_.fill(nullptr);
-    walks_.Request();
     auto_box_->setEnabled(false);
     refresh_->setEnabled(false);
+    RequestWalk();
+}
+
+void CKestrinManagerDlg::RequestWalk() {
+    // A walk the system has no thread for is not reported; the controls come
+    // back as after a walk, so that the next refresh can try again.
+    if (!walks_.Request())
+        EndOfWalk();
 }
 
 void CKestrinManagerDlg::OnRefresh() {
-    walks_.Request();
+    RequestWalk();
 }
 
 void CKestrinManagerDlg::OnAutoRefresh() {
     if (auto_box_->isChecked()) {
         const auto seconds = AcceptRefreshInterval(interval_->text().toStdString());
         if (!seconds) {
-            Message(strings::kIntervalTooShort);
+            Message(QString::fromUtf8(strings::kIntervalTooShort));
             auto_box_->setChecked(false);
             return;
         }
         auto_refresh_.SetInterval(*seconds);
         auto_refresh_.SetFlag(true);
+        // In case the system had no thread for it at start-up.
+        auto_refresh_.Start();
         interval_->setEnabled(false);
         refresh_->setEnabled(false);
     } else {
@@ -294,36 +216,44 @@ void CKestrinManagerDlg::OnAutoRefresh() {
     }
 }
 
-void CKestrinManagerDlg::RunWalk(const std::atomic<bool>& stop) {
-    UiWalkSink sink(this, stop);
-    if (!Walk(service_, handle_, *table_, sink, stop) || !sink.Flush())
-        return;
-    sink.OnUiThread([](CKestrinManagerDlg* d) { d->EndOfWalk(); });
+void CKestrinManagerDlg::RunWalk(std::stop_token stop) {
+    if (Walk(service_, handle_, *table_, *tree_updates_, std::move(stop)))
+        tree_updates_->WalkEnded();
 }
 
-void CKestrinManagerDlg::RestartTree(QTreeWidgetItem* root) {
-    tree_->clear();
-    module_items_.fill(nullptr);
-    root_item_ = root;
-    tree_->addTopLevelItem(root);
+QTreeWidgetItem* CKestrinManagerDlg::MakeItem(const TreeNode& node) const {
+    auto* item = new QTreeWidgetItem(QStringList{QString::fromStdString(node.text)});
+    item->setIcon(0, images_[node.image == kImageLeaf ? 1 : 0]);
+    for (const TreeNode& child : node.children)
+        item->addChild(MakeItem(child));
+    return item;
 }
 
-void CKestrinManagerDlg::AddModuleNode(int module, QTreeWidgetItem* node) {
-    if (!root_item_) {
-        delete node;
-        return;
+void CKestrinManagerDlg::ApplyTreeChanges(std::vector<TreeChange>& changes) {
+    for (const TreeChange& change : changes) {
+        switch (change.kind) {
+            case TreeChange::kRestart:
+                tree_->clear();
+                module_items_.fill(nullptr);
+                root_item_ = MakeItem(change.node);
+                tree_->addTopLevelItem(root_item_);
+                break;
+            case TreeChange::kModule:
+                if (root_item_) {
+                    module_items_[change.module] = MakeItem(change.node);
+                    root_item_->addChild(module_items_[change.module]);
+                }
+                break;
+            case TreeChange::kConnection:
+                // A connect may have emptied the tree while this walk ran.
+                if (module_items_[change.module])
+                    module_items_[change.module]->addChild(MakeItem(change.node));
+                break;
+            case TreeChange::kWalkEnded:
+                EndOfWalk();
+                break;
+        }
     }
-    root_item_->addChild(node);
-    module_items_[module] = node;
-}
-
-void CKestrinManagerDlg::AddConnectionNode(int module, QTreeWidgetItem* node) {
-    // A connect may have emptied the tree while this walk ran.
-    if (!module_items_[module]) {
-        delete node;
-        return;
-    }
-    module_items_[module]->addChild(node);
 }
 
 void CKestrinManagerDlg::EndOfWalk() {
@@ -335,14 +265,13 @@ void CKestrinManagerDlg::EndOfWalk() {
 }
 
 void CKestrinManagerDlg::WaitForWalks() {
-    // The walk's hand-overs wake this loop at once; the timer only makes sure
-    // it notices the walk's end.
+    // The timer only makes sure the loop notices the walk's end.
     QEventLoop loop;
     QTimer tick;
     tick.start(5);
     while (walks_.Busy())
         loop.processEvents(QEventLoop::WaitForMoreEvents);
-    QApplication::processEvents();
+    tree_updates_->Flush();
 }
 
 std::unique_ptr<QMenu> CKestrinManagerDlg::PrepareContextMenu(const QPoint& pos) {
@@ -405,10 +334,10 @@ void CKestrinManagerDlg::OnForceDisconnect() {
     }
     const std::uint32_t status = service_.DeleteConnection(handle_, target_, credentials_);
     if (status == keyclient::KS_DELETED) {
-        Message(strings::kDeleted);
-        walks_.Request();
+        Message(QString::fromUtf8(strings::kDeleted));
+        RequestWalk();
     } else if (status == keyclient::KS_BAD_LOGIN) {
-        Message(strings::kBadLogin);
+        Message(QString::fromUtf8(strings::kBadLogin));
     }
 }
 

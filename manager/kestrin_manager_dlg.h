@@ -6,12 +6,15 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <stop_token>
+#include <vector>
 
 #include "manager/core/admin_credentials.h"
 #include "manager/core/auto_refresh.h"
 #include "manager/core/disconnect_target.h"
 #include "manager/core/key_service.h"
 #include "manager/core/module_table.h"
+#include "manager/core/thread_start.h"
 #include "manager/core/walk.h"
 #include "manager/core/walk_runner.h"
 #include "platform/ui/dialog_builder.h"
@@ -25,16 +28,19 @@ class QTreeWidgetItem;
 
 namespace manager {
 
-class HandOverQueue;
+struct TreeChange;
+class TreeUpdates;
 
 class CKestrinManagerDlg : public QDialog {
     Q_OBJECT
 
 public:
-    // `sleep` replaces the auto-refresh thread's sleeps (tests).
+    // `sleep` replaces the auto-refresh thread's sleeps, `start` the way its
+    // threads are started (tests).
     explicit CKestrinManagerDlg(KeyService& service, QWidget* parent = nullptr,
-                                AutoRefresh::SleepFn sleep = {});
-    // Stops the auto-refresh thread and the walk before any widget goes.
+                                AutoRefresh::SleepFn sleep = {}, ThreadStart start = StartThread);
+    // Stops the auto-refresh thread and the walk, cutting a query in flight
+    // short, before any widget goes.
     ~CKestrinManagerDlg() override;
 
     // Enter anywhere but on a push button acts as the connect button.
@@ -49,8 +55,8 @@ public:
     void OnMenuCommand(int command);
     void OnForceDisconnect();
 
-    // Waits until no walk runs or is pending, handling the tree changes the
-    // walk asks for meanwhile (tests and the benchmark).
+    // Waits until no walk runs or is pending and puts every change it made
+    // into the tree (tests and the benchmark).
     void WaitForWalks();
 
     const DisconnectTarget& Target() const { return target_; }
@@ -67,17 +73,15 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    friend class UiWalkSink;
-
     void ResetToIdle();
-    void Message(const char* text);
+    void Message(const QString& text);
     void ShowContextMenu(const QPoint& pos);
-    void RunWalk(const std::atomic<bool>& stop);
+    void RequestWalk();
+    void RunWalk(std::stop_token stop);
 
     // Tree changes, carried out on the user-interface thread.
-    void RestartTree(QTreeWidgetItem* root);
-    void AddModuleNode(int module, QTreeWidgetItem* node);
-    void AddConnectionNode(int module, QTreeWidgetItem* node);
+    void ApplyTreeChanges(std::vector<TreeChange>& changes);
+    QTreeWidgetItem* MakeItem(const TreeNode& node) const;
     void EndOfWalk();
 
     KeyService& service_;
@@ -96,7 +100,7 @@ private:
     QLineEdit* interval_;
     QPushButton* refresh_;
 
-    HandOverQueue* hand_over_;  // tree changes asked for by the walks
+    TreeUpdates* tree_updates_;  // the walks' tree changes
     // Shared with the threads; the table is cleared once, here.
     std::unique_ptr<ModuleTable> table_ = std::make_unique<ModuleTable>();
     AdminCredentials credentials_;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <system_error>
 
 #include "manager/core/disconnect_target.h"
 
@@ -15,49 +16,51 @@ std::optional<std::int32_t> AcceptRefreshInterval(std::string_view text) {
     return seconds;
 }
 
-AutoRefresh::AutoRefresh(std::function<void()> start_walk, SleepFn sleep)
-    : start_walk_(std::move(start_walk)), sleep_(std::move(sleep)) {}
+AutoRefresh::AutoRefresh(std::function<void()> start_walk, SleepFn sleep, ThreadStart start)
+    : start_walk_(std::move(start_walk)), sleep_(std::move(sleep)), start_(std::move(start)) {}
 
-void AutoRefresh::Start() {
+bool AutoRefresh::Start() {
     std::lock_guard lock(mutex_);
-    if (!thread_.joinable() && !stopping_)
-        thread_ = std::thread([this] { Loop(); });
+    if (stopping_ || thread_.joinable())
+        return true;
+    try {
+        thread_ = start_([this](std::stop_token stop) { Loop(std::move(stop)); });
+    } catch (const std::system_error&) {
+        return false;
+    }
+    return true;
 }
 
 void AutoRefresh::Stop() {
+    std::jthread finishing;
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
+        finishing = std::move(thread_);
     }
-    wake_.notify_all();
-    if (thread_.joinable())
-        thread_.join();
+    // Going out of scope, it asks the thread to stop, which ends a real
+    // sleep at once, and waits for it.
 }
 
-void AutoRefresh::Sleep(std::chrono::milliseconds duration) {
+void AutoRefresh::Sleep(std::stop_token stop, std::chrono::milliseconds duration) {
     if (sleep_) {
         sleep_(duration);
         return;
     }
     std::unique_lock lock(mutex_);
-    wake_.wait_for(lock, duration, [this] { return stopping_; });
+    wake_.wait_for(lock, stop, duration, [] { return false; });
 }
 
-void AutoRefresh::Loop() {
+void AutoRefresh::Loop(std::stop_token stop) {
     using std::chrono::milliseconds;
-    for (;;) {
-        {
-            std::lock_guard lock(mutex_);
-            if (stopping_)
-                return;
-        }
+    while (!stop.stop_requested()) {
         if (!Flag()) {
-            Sleep(milliseconds(20));
+            Sleep(stop, milliseconds(20));
             continue;
         }
         start_walk_();
         // The interval as stored now; accepted values fit 32-bit milliseconds.
-        Sleep(milliseconds(std::int64_t{interval_.load()} * 1000));
+        Sleep(stop, milliseconds(std::int64_t{interval_.load()} * 1000));
     }
 }
 

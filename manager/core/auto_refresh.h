@@ -8,8 +8,11 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string_view>
 #include <thread>
+
+#include "manager/core/thread_start.h"
 
 namespace manager {
 
@@ -25,12 +28,15 @@ public:
     // when the thread is stopped.
     using SleepFn = std::function<void(std::chrono::milliseconds)>;
 
-    explicit AutoRefresh(std::function<void()> start_walk, SleepFn sleep = {});
+    explicit AutoRefresh(std::function<void()> start_walk, SleepFn sleep = {},
+                         ThreadStart start = StartThread);
     ~AutoRefresh() { Stop(); }
     AutoRefresh(const AutoRefresh&) = delete;
     AutoRefresh& operator=(const AutoRefresh&) = delete;
 
-    void Start();
+    // Starts the thread unless it runs. False when the system refused it;
+    // the next call tries again.
+    bool Start();
     void Stop();
 
     void SetFlag(bool on) { flag_ = on ? 1 : 0; }
@@ -39,17 +45,18 @@ public:
     std::int32_t Interval() const { return interval_; }
 
 private:
-    void Loop();
-    void Sleep(std::chrono::milliseconds duration);
+    void Loop(std::stop_token stop);
+    void Sleep(std::stop_token stop, std::chrono::milliseconds duration);
 
     std::function<void()> start_walk_;
     SleepFn sleep_;
+    ThreadStart start_;
     std::atomic<std::int32_t> flag_{0};
     std::atomic<std::int32_t> interval_{kDefaultRefreshSeconds};
     std::mutex mutex_;
-    std::condition_variable wake_;
+    std::condition_variable_any wake_;
     bool stopping_ = false;
-    std::thread thread_;
+    std::jthread thread_;
 };
 
 }  // namespace manager

@@ -19,21 +19,28 @@ std::uint32_t KeyClientService::Open(std::uint32_t* handle, std::uint32_t open_m
     return keyclient::OpenKeyService(handle, open_mode);
 }
 
+keyclient::ServiceTarget KeyClientService::Target() {
+    return keyclient::RequestTarget();
+}
+
 std::uint32_t KeyClientService::QueryModule(std::uint32_t handle, std::uint8_t module,
-                                            std::uint8_t* out, std::uint32_t* out_len) {
-    return keyclient::QueryModule(handle, module, out, out_len);
+                                            std::uint8_t* out, std::uint32_t* out_len,
+                                            std::stop_token stop) {
+    return keyclient::QueryModule(handle, module, out, out_len, std::move(stop));
 }
 
 std::uint32_t KeyClientService::QueryConnection(std::uint32_t handle, std::uint8_t module,
                                                 std::uint8_t* out, std::uint32_t* out_len,
-                                                std::uint32_t slot) {
-    return keyclient::QueryConnection(handle, module, out, out_len, slot);
+                                                std::uint32_t slot, std::stop_token stop) {
+    return keyclient::QueryConnection(handle, module, out, out_len, slot, std::move(stop));
 }
 
 std::uint32_t KeyClientService::QueryConnectionProcess(std::uint32_t handle, std::uint8_t module,
                                                        std::uint8_t* out, std::uint32_t* out_len,
-                                                       std::uint32_t slot, std::uint32_t index) {
-    return keyclient::QueryConnectionProcess(handle, module, out, out_len, slot, index);
+                                                       std::uint32_t slot, std::uint32_t index,
+                                                       std::stop_token stop) {
+    return keyclient::QueryConnectionProcess(handle, module, out, out_len, slot, index,
+                                             std::move(stop));
 }
 
 std::uint32_t KeyClientService::DeleteConnection(std::uint32_t handle,

@@ -21,8 +21,8 @@ TreeNode Leaf(std::string text, int image = kImageBranch) {
 class Walker {
 public:
     Walker(KeyService& service, std::uint32_t handle, ModuleTable& table, WalkSink& sink,
-           const std::atomic<bool>& stop)
-        : service_(service), handle_(handle), table_(table), sink_(sink), stop_(stop) {}
+           std::stop_token stop)
+        : service_(service), handle_(handle), table_(table), sink_(sink), stop_(std::move(stop)) {}
 
     bool Run() {
         if (!sink_.Restart(Leaf(text::kRoot)))
@@ -35,7 +35,7 @@ public:
     }
 
 private:
-    bool Stopped() const { return stop_.load(std::memory_order_relaxed); }
+    bool Stopped() const { return stop_.stop_requested(); }
 
     std::uint8_t* Cleared() {
         buffer_.fill(0);
@@ -45,7 +45,7 @@ private:
     bool WalkModule(int m) {
         const auto module = static_cast<std::uint8_t>(m);
         std::uint8_t* reply = Cleared();
-        service_.QueryModule(handle_, module, reply, &length_);
+        service_.QueryModule(handle_, module, reply, &length_, stop_);
         const std::uint32_t shared = reply[0];
         const std::uint32_t current = ReadU32(reply + 1);
         const std::uint32_t max = ReadU32(reply + 5);
@@ -74,7 +74,7 @@ private:
         const auto module = static_cast<std::uint8_t>(m);
         ConnectionSlot& c = module_slot.connections[j];
         std::uint8_t* reply = Cleared();
-        service_.QueryConnection(handle_, module, reply, &length_, j);
+        service_.QueryConnection(handle_, module, reply, &length_, j, stop_);
         std::memcpy(c.adapter_address.data(), reply, c.adapter_address.size());
         c.last_connect_time = ReadU32(reply + 6);
         c.process_count = ReadU32(reply + 10);
@@ -88,7 +88,7 @@ private:
             if (Stopped())
                 return false;
             std::uint8_t* p = Cleared();
-            service_.QueryConnectionProcess(handle_, module, p, &length_, j, k);
+            service_.QueryConnectionProcess(handle_, module, p, &length_, j, k, stop_);
             c.process_ids[k] = ReadU32(p);
         }
         if (c.use_state == 0)
@@ -117,7 +117,7 @@ private:
     const std::uint32_t handle_;
     ModuleTable& table_;
     WalkSink& sink_;
-    const std::atomic<bool>& stop_;
+    const std::stop_token stop_;
     std::array<std::uint8_t, kReplyBufferBytes> buffer_{};
     std::uint32_t length_ = 0;
 };
@@ -125,8 +125,8 @@ private:
 }  // namespace
 
 bool Walk(KeyService& service, std::uint32_t handle, ModuleTable& table, WalkSink& sink,
-          const std::atomic<bool>& stop) {
-    return Walker(service, handle, table, sink, stop).Run();
+          std::stop_token stop) {
+    return Walker(service, handle, table, sink, std::move(stop)).Run();
 }
 
 }  // namespace manager

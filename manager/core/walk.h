@@ -2,8 +2,8 @@
 // One walk: asks the key service about every module, connection and process
 // slot, stores the answers in the ModuleTable and hands the tree's nodes to a
 // sink as they are known. Shared by the console and kestrinctl.
-#include <atomic>
 #include <cstdint>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -23,7 +23,7 @@ struct TreeNode {
 };
 
 // Receives the tree as the walk builds it. Every call returns false when the
-// walk is to stop at once (its owner is going away).
+// walk is to stop at once.
 class WalkSink {
 public:
     virtual ~WalkSink() = default;
@@ -36,9 +36,10 @@ public:
     virtual bool AddConnection(int module, TreeNode node) = 0;
 };
 
-// Runs one walk. Returns false when it stopped early because `stop` was set
-// or the sink asked to stop.
+// Runs one walk. Returns false when it stopped early because `stop` was
+// asked to stop (which also cuts the query in flight short) or the sink
+// asked to stop.
 bool Walk(KeyService& service, std::uint32_t handle, ModuleTable& table, WalkSink& sink,
-          const std::atomic<bool>& stop);
+          std::stop_token stop);
 
 }  // namespace manager

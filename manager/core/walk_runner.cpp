@@ -1,25 +1,32 @@
 #include "manager/core/walk_runner.h"
 
+#include <system_error>
+
 namespace manager {
 
-void WalkRunner::Request() {
+bool WalkRunner::Request() {
     std::lock_guard lock(mutex_);
     if (stopping_)
-        return;
+        return true;
     if (running_) {
         pending_ = true;
-        return;
+        return true;
     }
     // The previous walk's thread has cleared running_ and is only returning.
     if (thread_.joinable())
         thread_.join();
+    try {
+        thread_ = start_([this](std::stop_token stop) { Loop(std::move(stop)); });
+    } catch (const std::system_error&) {
+        return false;
+    }
     running_ = true;
-    thread_ = std::thread([this] { Loop(); });
+    return true;
 }
 
-void WalkRunner::Loop() {
+void WalkRunner::Loop(std::stop_token stop) {
     for (;;) {
-        body_(stop_);
+        body_(stop);
         std::lock_guard lock(mutex_);
         if (pending_ && !stopping_) {
             pending_ = false;
@@ -32,15 +39,13 @@ void WalkRunner::Loop() {
 }
 
 void WalkRunner::Stop() {
-    std::thread finishing;
+    std::jthread finishing;
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
-        stop_ = true;
         finishing = std::move(thread_);
     }
-    if (finishing.joinable())
-        finishing.join();
+    // Going out of scope, it asks the walk to stop and waits for it.
 }
 
 bool WalkRunner::Busy() {

@@ -2,24 +2,29 @@
 // At most one walk at a time, each on a thread of its own. A walk asked for
 // while one runs is folded into one more walk after it, however many asks
 // came meanwhile.
-#include <atomic>
 #include <functional>
 #include <mutex>
+#include <stop_token>
 #include <thread>
+
+#include "manager/core/thread_start.h"
 
 namespace manager {
 
 class WalkRunner {
 public:
-    // The body runs one walk; it must return soon after `stop` is set.
-    using Body = std::function<void(const std::atomic<bool>& stop)>;
+    // The body runs one walk; it must return soon after `stop` is asked to stop.
+    using Body = std::function<void(std::stop_token stop)>;
 
-    explicit WalkRunner(Body body) : body_(std::move(body)) {}
+    explicit WalkRunner(Body body, ThreadStart start = StartThread)
+        : body_(std::move(body)), start_(std::move(start)) {}
     ~WalkRunner() { Stop(); }
     WalkRunner(const WalkRunner&) = delete;
     WalkRunner& operator=(const WalkRunner&) = delete;
 
-    void Request();
+    // False when no thread could be started for the walk: nothing is left
+    // set, and the next request tries again.
+    bool Request();
     // Asks the running walk to stop and waits for its thread; later requests
     // are ignored.
     void Stop();
@@ -27,15 +32,15 @@ public:
     bool Busy();
 
 private:
-    void Loop();
+    void Loop(std::stop_token stop);
 
     Body body_;
+    ThreadStart start_;
     std::mutex mutex_;
-    std::thread thread_;
+    std::jthread thread_;
     bool running_ = false;
     bool pending_ = false;
     bool stopping_ = false;
-    std::atomic<bool> stop_{false};
 };
 
 }  // namespace manager

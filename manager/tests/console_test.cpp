@@ -11,7 +11,11 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <system_error>
+#include <thread>
 
 #include "keyclient/keyclient.h"
 #include "manager/dialog_templates.h"
@@ -29,6 +33,7 @@ using testing::FakeConnection;
 using testing::FakeKeyService;
 using testing::FakeModule;
 using testing::TreeText;
+using namespace std::chrono_literals;
 
 constexpr std::array<std::uint8_t, 6> kMac{0x00, 0x1a, 0x2b, 0x3c, 0x4d, 0x5e};
 
@@ -37,11 +42,23 @@ protected:
     Console() {
         FakeConnection client{kMac, 1299346200, 2, 1, {{0, 4321}, {1, 77}}};
         service.modules[3] = FakeModule{1, 1, 5, {{0, client}}};
-        dialog = std::make_unique<CKestrinManagerDlg>(service);
+        MakeDialog();
+    }
+    void MakeDialog(AutoRefresh::SleepFn sleep = {}, ThreadStart start = StartThread) {
+        dialog.reset();
+        dialog = std::make_unique<CKestrinManagerDlg>(service, nullptr, std::move(sleep),
+                                                      std::move(start));
         // Laid out and focusable but never painted: Qt's painting hands image
         // work to threads of its own that ThreadSanitizer cannot follow.
         dialog->setUpdatesEnabled(false);
         dialog->show();
+    }
+    // Handles events until `done` or a generous deadline.
+    static bool ProcessEventsUntil(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done() && std::chrono::steady_clock::now() < deadline)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        return done();
     }
 
     template <typename T>
@@ -119,10 +136,15 @@ TEST_P(ConnectFailure, ShowsItsMessageAndReturnsToIdle) {
 
 INSTANTIATE_TEST_SUITE_P(
     Console, ConnectFailure,
-    ::testing::Values(FailedConnect{"EmptyVendorId", "", 0, 0, "请输入正确的VendorID"},
-                      FailedConnect{"FindFails", "00000000", keyclient::KS_ERR_EXCHANGE, 0,
-                                    "查找锁失败"},
-                      FailedConnect{"OpenFails", "00000000", 0, 0xF0000010, "打开锁失败"}),
+    ::testing::Values(
+        FailedConnect{"EmptyVendorId", "", 0, 0, "请输入正确的VendorID"},
+        FailedConnect{"NoServiceAnswers", "00000000", keyclient::KS_ERR_EXCHANGE, 0,
+                      "查找锁失败\n没有网络锁服务应答：127.0.0.1 端口 3152（TCP，然后 UDP）"},
+        FailedConnect{"VendorIdNotServed", "00000000", 0xF0000004, 0,
+                      "查找锁失败\n网络锁服务返回状态 0xF0000004：该服务不提供此 VendorID"},
+        FailedConnect{"FindRefused", "00000000", 0xF0000031, 0,
+                      "查找锁失败\n网络锁服务返回状态 0xF0000031"},
+        FailedConnect{"OpenFails", "00000000", 0, 0xF0000010, "打开锁失败"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Console, ConnectFillsTheTreeAndEnablesTheRefreshControls) {
@@ -140,6 +162,61 @@ TEST_F(Console, ConnectFillsTheTreeAndEnablesTheRefreshControls) {
     EXPECT_TRUE(Interval()->isEnabled());
     EXPECT_TRUE(Refresh()->isEnabled());
     EXPECT_FALSE(VendorId()->isEnabled());
+}
+
+TEST_F(Console, ConnectionNodesReachTheTreeWhileTheServiceIsStillBusy) {
+    service.Edit([](auto& modules) {
+        modules[3].connections[1] = FakeConnection{kMac, 0, 1, 1, {{0, 99}}};
+    });
+    service.HoldConnectionsFrom(1);
+    ConnectButton()->click();
+    // The walk waits on the service after the first connection: what it has
+    // is in the tree all the same.
+    EXPECT_TRUE(ProcessEventsUntil([&] { return Find(QStringLiteral("4321")) != nullptr; }));
+    EXPECT_EQ(service.connection_queries, 1);
+    EXPECT_FALSE(Refresh()->isEnabled()) << "the walk has not ended";
+    service.Release();
+    dialog->WaitForWalks();
+    EXPECT_NE(Find(QStringLiteral("99")), nullptr);
+    EXPECT_TRUE(Refresh()->isEnabled());
+}
+
+TEST_F(Console, ClosingEndsAWalkThatWaitsOnTheService) {
+    service.HoldConnectionsFrom(0);
+    ConnectButton()->click();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Find(QStringLiteral("Module3")) != nullptr; }));
+    dialog->reject();
+    dialog.reset();  // joins the walk, which the stop has released
+    EXPECT_EQ(service.connection_queries, 0);
+}
+
+TEST_F(Console, ThreadsTheSystemRefusesAreNotReportedAndTriedAgain) {
+    // Refused: the auto-refresh thread at start-up, then the connect's walk.
+    std::atomic<int> refusals{2};
+    MakeDialog([](std::chrono::milliseconds) { std::this_thread::sleep_for(1ms); },
+               [&refusals](ThreadBody body) -> std::jthread {
+                   if (refusals.fetch_sub(1) > 0)
+                       throw std::system_error(
+                           std::make_error_code(std::errc::resource_unavailable_try_again));
+                   return StartThread(std::move(body));
+               });
+    ConnectButton()->click();  // any message box fails the test
+    EXPECT_EQ(service.module_queries, 0);
+    EXPECT_EQ(TreeText(dialog->Tree()), "加密锁\n");
+    EXPECT_TRUE(Refresh()->isEnabled());
+    EXPECT_TRUE(AutoBox()->isEnabled());
+
+    Refresh()->click();
+    dialog->WaitForWalks();
+    EXPECT_NE(Find(QStringLiteral("Module3")), nullptr);
+
+    // The auto-refresh thread is started when automatic refresh is asked for.
+    const int walked = service.module_queries;
+    Interval()->setText(QStringLiteral("61"));
+    AutoBox()->click();
+    EXPECT_TRUE(ProcessEventsUntil([&] { return service.module_queries > walked; }));
+    AutoBox()->click();
+    dialog->WaitForWalks();
 }
 
 TEST_F(Console, SecondConnectReplacesTheTree) {

@@ -3,9 +3,11 @@
 // records what was asked.
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -58,8 +60,11 @@ public:
         *handle = next_handle;
         return open_status;
     }
+    keyclient::ServiceTarget Target() override {
+        return {keyclient::ServiceTarget::kTcpThenUdp, "127.0.0.1", 3152};
+    }
     std::uint32_t QueryModule(std::uint32_t, std::uint8_t module, std::uint8_t* out,
-                              std::uint32_t* out_len) override {
+                              std::uint32_t* out_len, std::stop_token) override {
         ++module_queries;
         std::lock_guard lock(mutex_);
         auto it = modules.find(module);
@@ -72,7 +77,14 @@ public:
         return 0;
     }
     std::uint32_t QueryConnection(std::uint32_t, std::uint8_t module, std::uint8_t* out,
-                                  std::uint32_t* out_len, std::uint32_t slot) override {
+                                  std::uint32_t* out_len, std::uint32_t slot,
+                                  std::stop_token stop) override {
+        {
+            // A slow service: held until released or the walk is stopped.
+            std::unique_lock lock(hold_mutex_);
+            if (!released_.wait(lock, stop, [&] { return slot < hold_from_; }))
+                return keyclient::KS_ERR_EXCHANGE;
+        }
         ++connection_queries;
         std::lock_guard lock(mutex_);
         const FakeConnection* c = Connection(module, slot);
@@ -87,7 +99,7 @@ public:
     }
     std::uint32_t QueryConnectionProcess(std::uint32_t, std::uint8_t module, std::uint8_t* out,
                                          std::uint32_t* out_len, std::uint32_t slot,
-                                         std::uint32_t index) override {
+                                         std::uint32_t index, std::stop_token) override {
         std::lock_guard lock(mutex_);
         process_queries.push_back({module, slot, index});
         const FakeConnection* c = Connection(module, slot);
@@ -102,6 +114,19 @@ public:
                                    const AdminCredentials& credentials) override {
         deletes.push_back({handle, target, credentials.user_name, credentials.password});
         return delete_status;
+    }
+
+    // Connection queries for `slot` and above wait until Release().
+    void HoldConnectionsFrom(std::uint32_t slot) {
+        std::lock_guard lock(hold_mutex_);
+        hold_from_ = slot;
+    }
+    void Release() {
+        {
+            std::lock_guard lock(hold_mutex_);
+            hold_from_ = UINT32_MAX;
+        }
+        released_.notify_all();
     }
 
     // Changes the scenario while walks may be running.
@@ -125,6 +150,9 @@ private:
     }
 
     std::mutex mutex_;
+    std::mutex hold_mutex_;
+    std::condition_variable_any released_;
+    std::uint32_t hold_from_ = UINT32_MAX;
 };
 
 }  // namespace manager::testing

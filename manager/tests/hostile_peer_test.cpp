@@ -32,10 +32,12 @@ public:
     std::function<void()> before_connection_query;
 
     std::uint32_t QueryConnection(std::uint32_t handle, std::uint8_t module, std::uint8_t* out,
-                                  std::uint32_t* out_len, std::uint32_t slot) override {
+                                  std::uint32_t* out_len, std::uint32_t slot,
+                                  std::stop_token stop) override {
         if (before_connection_query)
             before_connection_query();
-        return KeyClientService::QueryConnection(handle, module, out, out_len, slot);
+        return KeyClientService::QueryConnection(handle, module, out, out_len, slot,
+                                                 std::move(stop));
     }
 };
 

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <thread>
@@ -74,10 +75,16 @@ TEST_F(StandIn, ConnectFillsTheTreeWithTheSampleKey) {
     EXPECT_TRUE(dialog_->Control(id::kRefresh)->isEnabled());
 }
 
-TEST_F(StandIn, ClosingDuringAWalkEndsPromptly) {
+class Closing : public StandIn, public ::testing::WithParamInterface<bool> {};
+
+// Closing during a walk, with the service at work or stopped (SIGSTOP: it
+// accepts connections and never answers): the query in flight ends at once,
+// and nothing is left for the process to wait for.
+TEST_P(Closing, DuringAWalkEndsWithinASecond) {
+    const bool stopped = GetParam();
     Start("heavy.ini");
     qobject_cast<QPushButton*>(dialog_->Control(id::kConnect))->click();
-    // Let the walk get going: the first module node is in the tree.
+    // Let the walk get going: connection nodes of the first module are in the tree.
     const auto deadline = std::chrono::steady_clock::now() + 20s;
     while (std::chrono::steady_clock::now() < deadline) {
         QApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -86,11 +93,19 @@ TEST_F(StandIn, ClosingDuringAWalkEndsPromptly) {
             break;
     }
     ASSERT_GT(dialog_->Tree()->topLevelItem(0)->childCount(), 0);
+    if (stopped) {
+        ASSERT_EQ(::kill(sim_->Pid(), SIGSTOP), 0);
+        std::this_thread::sleep_for(300ms);  // the walk now waits on it
+    }
     dialog_->reject();
     const auto before = std::chrono::steady_clock::now();
     dialog_.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - before, 3s);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 1s);
 }
+
+INSTANTIATE_TEST_SUITE_P(StandIn, Closing, ::testing::Values(false, true), [](const auto& info) {
+    return std::string(info.param ? "ServiceStopped" : "ServiceAtWork");
+});
 
 }  // namespace
 }  // namespace manager

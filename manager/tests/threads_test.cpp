@@ -1,9 +1,12 @@
 // The walk runner's one-at-a-time rule and the auto-refresh thread's timing.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "manager/core/auto_refresh.h"
@@ -21,7 +24,7 @@ TEST(WalkRunner, AsksDuringAWalkFoldIntoOneMoreWalk) {
     int started = 0;
     int concurrent = 0;
     int most_concurrent = 0;
-    WalkRunner runner([&](const std::atomic<bool>&) {
+    WalkRunner runner([&](std::stop_token) {
         std::unique_lock lock(m);
         ++started;
         most_concurrent = std::max(most_concurrent, ++concurrent);
@@ -55,9 +58,9 @@ TEST(WalkRunner, AsksDuringAWalkFoldIntoOneMoreWalk) {
 
 TEST(WalkRunner, StopEndsTheRunningWalkAndRefusesLaterOnes) {
     std::atomic<int> started{0};
-    WalkRunner runner([&](const std::atomic<bool>& stop) {
+    WalkRunner runner([&](std::stop_token stop) {
         ++started;
-        while (!stop)
+        while (!stop.stop_requested())
             std::this_thread::sleep_for(1ms);
     });
     runner.Request();
@@ -66,6 +69,42 @@ TEST(WalkRunner, StopEndsTheRunningWalkAndRefusesLaterOnes) {
     runner.Stop();
     runner.Request();
     EXPECT_EQ(started, 1);
+}
+
+// Refuses the first `refusals` threads as a system out of threads does.
+ThreadStart RefuseFirst(std::atomic<int>& refusals) {
+    return [&refusals](ThreadBody body) -> std::jthread {
+        if (refusals.fetch_sub(1) > 0)
+            throw std::system_error(
+                std::make_error_code(std::errc::resource_unavailable_try_again));
+        return StartThread(std::move(body));
+    };
+}
+
+TEST(WalkRunner, RefusedThreadLeavesNothingSetAndTheNextRequestTriesAgain) {
+    std::atomic<int> refusals{1};
+    std::atomic<int> walks{0};
+    WalkRunner runner([&](std::stop_token) { ++walks; }, RefuseFirst(refusals));
+    EXPECT_FALSE(runner.Request());
+    EXPECT_FALSE(runner.Busy());
+    EXPECT_TRUE(runner.Request());
+    while (runner.Busy())
+        std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(walks, 1);
+}
+
+TEST(AutoRefresh, RefusedThreadStartsOnTheNextStart) {
+    std::atomic<int> refusals{1};
+    std::atomic<int> walks{0};
+    AutoRefresh refresh([&] { ++walks; }, {}, RefuseFirst(refusals));
+    refresh.SetInterval(61);
+    refresh.SetFlag(true);
+    EXPECT_FALSE(refresh.Start());
+    EXPECT_TRUE(refresh.Start());
+    while (walks == 0)
+        std::this_thread::sleep_for(1ms);
+    refresh.Stop();
+    EXPECT_EQ(walks, 1);
 }
 
 // Records the sleeps the thread asks for and lets it run on at once.

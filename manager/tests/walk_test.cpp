@@ -17,8 +17,7 @@ using testing::FakeModule;
 
 std::string WalkText(FakeKeyService& service, ModuleTable& table) {
     TreeCollector tree;
-    std::atomic<bool> stop{false};
-    EXPECT_TRUE(Walk(service, 7, table, tree, stop));
+    EXPECT_TRUE(Walk(service, 7, table, tree, {}));
     return TreeToText(tree.Root());
 }
 
@@ -95,8 +94,7 @@ TEST(Walk, SharedConnectionOfThreeHundredProcessesAsksSlotsUpTo254) {
     service.modules[1] = FakeModule{1, 1, 1, {{0, c}}};
     auto table = std::make_unique<ModuleTable>();
     TreeCollector tree;
-    std::atomic<bool> stop{false};
-    Walk(service, 7, *table, tree, stop);
+    Walk(service, 7, *table, tree, {});
 
     std::uint32_t highest = 0;
     int asked_for_slot0 = 0;
@@ -148,8 +146,9 @@ TEST(Walk, StopsWhenAskedTo) {
     service.modules[0] = FakeModule{0, 1, 1, {}};
     auto table = std::make_unique<ModuleTable>();
     TreeCollector tree;
-    std::atomic<bool> stop{true};
-    EXPECT_FALSE(Walk(service, 7, *table, tree, stop));
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_FALSE(Walk(service, 7, *table, tree, stop.get_token()));
     EXPECT_EQ(service.module_queries, 0);
 }
 

@@ -73,6 +73,7 @@ SimProcess::SimProcess(const std::vector<std::string>& arguments,
 SimProcess::~SimProcess() {
     if (pid_ > 0) {
         ::kill(pid_, SIGTERM);
+        ::kill(pid_, SIGCONT);
         int status = 0;
         ::waitpid(pid_, &status, 0);
     }

@@ -15,11 +15,12 @@ public:
     // `prefix` runs it through another program first (e.g. ip netns exec NAME).
     explicit SimProcess(const std::vector<std::string>& arguments,
                         const std::vector<std::string>& prefix = {});
-    ~SimProcess();  // SIGTERM, then waits for it
+    ~SimProcess();  // SIGTERM (and SIGCONT, should a test have stopped it), then waits for it
     SimProcess(const SimProcess&) = delete;
     SimProcess& operator=(const SimProcess&) = delete;
 
     bool Ready() const { return ready_; }
+    pid_t Pid() const { return pid_; }
     std::uint16_t TcpPort() const { return tcpPort_; }
     std::uint16_t UdpPort() const { return udpPort_; }
     // Everything it has logged so far.

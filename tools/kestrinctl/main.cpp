@@ -1,7 +1,13 @@
 // kestrinctl: the console's find, open and walk from the command line, and
 // its force-disconnect.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -11,6 +17,7 @@
 #include "keyclient/keyclient.h"
 #include "manager/core/admin_credentials.h"
 #include "manager/core/disconnect_target.h"
+#include "manager/core/find_failure.h"
 #include "manager/core/keyclient_service.h"
 #include "manager/core/module_table.h"
 #include "manager/core/tree_output.h"
@@ -48,8 +55,10 @@ KestrinManager console does when its connect button is pressed.
   --config FILE  the client configuration to use instead of clicfg.ini
                  (or clicfg6.ini) beside kestrinctl.
 
-Exit status: 0 done; 1 finding the key failed ("查找锁失败"); 2 opening the key
-failed ("打开锁失败"); 3 usage error; 4 wrong user name or password
+Exit status: 0 done; 1 finding the key failed ("查找锁失败", followed by the
+reason: no key service answered at the host, port and transport tried, or the
+service's status in hexadecimal); 2 opening the key failed ("打开锁失败");
+3 usage error or a configuration file that cannot be read; 4 wrong user name or password
 ("用户名或密码不正确"); 5 the key service answered another status (printed in
 hexadecimal).
 )";
@@ -146,11 +155,25 @@ std::optional<int> ParseOptions(const std::vector<std::string>& args, Options& o
     return std::nullopt;
 }
 
+// A file named with --config must be there: silently using the defaults
+// would send requests somewhere the user did not ask for.
+std::optional<std::string> UnreadableFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::strerror(errno);
+    struct stat st {};
+    const bool directory = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+    ::close(fd);
+    if (directory)
+        return std::strerror(EISDIR);
+    return std::nullopt;
+}
+
 // Find and open, as the console's connect button does.
 std::optional<int> Connect(manager::KeyService& service, const std::string& vendor_id,
                            std::uint32_t& handle) {
-    if (service.Find(vendor_id) != 0) {
-        std::cerr << "查找锁失败\n";
+    if (const std::uint32_t status = service.Find(vendor_id); status != 0) {
+        std::cerr << "查找锁失败\n" << manager::FindFailureReason(status, service.Target()) << "\n";
         return kFindFailed;
     }
     if (service.Open(&handle, 1) != 0) {
@@ -166,8 +189,7 @@ int Tree(manager::KeyService& service, const Options& o) {
         return *failed;
     auto table = std::make_unique<manager::ModuleTable>();
     manager::TreeCollector tree;
-    std::atomic<bool> stop{false};
-    manager::Walk(service, handle, *table, tree, stop);
+    manager::Walk(service, handle, *table, tree, {});
     std::cout << (o.json ? manager::TreeToJson(tree.Root()) : manager::TreeToText(tree.Root()));
     return kOk;
 }
@@ -217,8 +239,14 @@ int main(int argc, char** argv) {
     if (auto done = ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options)) {
         return *done;
     }
-    if (!options.config.empty())
+    if (!options.config.empty()) {
+        if (const auto why = UnreadableFile(options.config)) {
+            std::cerr << "kestrinctl: cannot read the configuration file " << options.config << ": "
+                      << *why << "\n";
+            return kUsage;
+        }
         keyclient::UseConfigFile(options.config);
+    }
     manager::KeyClientService service;
     std::cout.flush();
     const int status =

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "keyclient/tests/fake_service.h"
 #include "peers/keyservice/sim_process.h"
 #include "platform/process_info.h"
 
@@ -78,10 +79,30 @@ TEST_F(Kestrinctl, TreeAsJson) {
         << run.out;
 }
 
-TEST_F(Kestrinctl, UnknownVendorIdFailsTheFind) {
-    const Outcome run = Kestrin("tree 99999999");
+TEST_F(Kestrinctl, FailedFindSaysWhy) {
+    Outcome run = Kestrin("tree 99999999");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, "查找锁失败\n");
+    EXPECT_EQ(run.out, "查找锁失败\n网络锁服务返回状态 0xF0000004：该服务不提供此 VendorID\n");
+
+    const std::string port = std::to_string(keyclient::test::UnusedLoopbackPort());
+    const std::string config = dir_ + "/nobody.ini";
+    std::ofstream(config) << "[Common]\nTimeOut=1\n[TCPUDP]\nTcpPort=" << port
+                          << "\nSearchList=127.0.0.1\n";
+    run = Kestrin("--config " + config + " tree 00000000");
+    std::remove(config.c_str());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out,
+              "查找锁失败\n没有网络锁服务应答：127.0.0.1 端口 " + port + "（TCP，然后 UDP）\n");
+}
+
+TEST_F(Kestrinctl, ConfigFileThatCannotBeReadIsAnError) {
+    for (const std::string& file : {dir_ + "/missing.ini", dir_}) {
+        const Outcome run = Kestrin("--config " + file + " tree 00000000");
+        EXPECT_EQ(run.status, 3) << file;
+        EXPECT_NE(run.out.find("kestrinctl: cannot read the configuration file " + file + ": "),
+                  std::string::npos)
+            << run.out;
+    }
 }
 
 TEST_F(Kestrinctl, DisconnectStatuses) {
