@@ -5,6 +5,7 @@
 #   ./dev.sh test --asan     the same under AddressSanitizer + UndefinedBehaviorSanitizer
 #   ./dev.sh test --tsan     the threaded tests under ThreadSanitizer
 #   ./dev.sh bench           run every benchmark and print its ratio
+#   ./dev.sh soak            one console walks the heavy key 200 times: memory and walk times
 #   ./dev.sh fuzz SECONDS    run each fuzz target for SECONDS (ASan + UBSan)
 #   ./dev.sh package         build the Debian packages into build/packages/ and check them
 #   ./dev.sh build [PRESET]  configure and build only (default, asan, tsan, fuzz)
@@ -76,6 +77,11 @@ bench() {
     [ $found -eq 1 ] || echo "no benchmarks built yet"
 }
 
+soak() {
+    build default --target soak_manager keyservice-sim
+    build/bin/soak_manager
+}
+
 fuzz() {
     local seconds=${1:?usage: ./dev.sh fuzz SECONDS}
     build fuzz --target fuzzers
@@ -116,6 +122,7 @@ case "${1:-}" in
     build) build "${2:-default}" ;;
     test) run_tests "${2:-}" ;;
     bench) bench ;;
+    soak) soak ;;
     fuzz) fuzz "${2:-}" ;;
     package) package ;;
     demo) build default && exec "$ROOT/scripts/demo.sh" ;;
