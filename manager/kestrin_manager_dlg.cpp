@@ -66,7 +66,7 @@ CKestrinManagerDlg::CKestrinManagerDlg(KeyService& service, QWidget* parent,
       interval_(built_.As<QLineEdit>(id::kInterval)),
       refresh_(built_.As<QPushButton>(id::kRefresh)),
       tree_updates_(new TreeUpdates(
-          [this](std::vector<TreeChange>& changes) { ApplyTreeChanges(changes); }, this)),
+          [this](const std::vector<TreeChange>& changes) { ApplyTreeChanges(changes); }, this)),
       walks_([this](std::stop_token stop) { RunWalk(std::move(stop)); }, start),
       auto_refresh_([this] { walks_.Request(); }, std::move(sleep), start) {
     setWindowIcon(icon_);
@@ -229,7 +229,7 @@ QTreeWidgetItem* CKestrinManagerDlg::MakeItem(const TreeNode& node) const {
     return item;
 }
 
-void CKestrinManagerDlg::ApplyTreeChanges(std::vector<TreeChange>& changes) {
+void CKestrinManagerDlg::ApplyTreeChanges(const std::vector<TreeChange>& changes) {
     for (const TreeChange& change : changes) {
         switch (change.kind) {
             case TreeChange::kRestart:

@@ -80,7 +80,7 @@ private:
     void RunWalk(std::stop_token stop);
 
     // Tree changes, carried out on the user-interface thread.
-    void ApplyTreeChanges(std::vector<TreeChange>& changes);
+    void ApplyTreeChanges(const std::vector<TreeChange>& changes);
     QTreeWidgetItem* MakeItem(const TreeNode& node) const;
     void EndOfWalk();
 

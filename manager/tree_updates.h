@@ -27,7 +27,7 @@ class TreeUpdates : public QObject, public WalkSink {
 public:
     // `apply` runs on this object's thread with the changes in the order
     // they were posted.
-    using Apply = std::function<void(std::vector<TreeChange>&)>;
+    using Apply = std::function<void(const std::vector<TreeChange>&)>;
     TreeUpdates(Apply apply, QObject* parent);
 
     // From any thread.

@@ -479,8 +479,9 @@ constexpr std::uint8_t kEncipheredBlock[8] = {0x83, 0xd1, 0x82, 0x30, 0xaf, 0xf2
 
 // True when the 8 bytes at `needle` are in the 64 KiB of stack below this
 // frame, where the frames of the calls made just before lay. A plain loop:
-// a call would overwrite what it looks for.
-[[gnu::noinline]] bool DeadStackHolds(const std::uint8_t* needle) {
+// a call would overwrite what it looks for. Reading there is the point, so
+// AddressSanitizer is told not to watch it.
+[[gnu::noinline, gnu::no_sanitize("address")]] bool DeadStackHolds(const std::uint8_t* needle) {
     volatile std::uint8_t here = 0;
     const volatile std::uint8_t* top = &here;
     const volatile std::uint8_t* bottom = top - 64 * 1024;
