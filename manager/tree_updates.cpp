@@ -1,33 +1,41 @@
 #include "manager/tree_updates.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <chrono>
 #include <utility>
 
 namespace manager {
 
+namespace {
+
+const auto kChangesPosted = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+}  // namespace
+
 TreeUpdates::TreeUpdates(Apply apply, QObject* parent) : QObject(parent), apply_(std::move(apply)) {
     flush_.setSingleShot(true);
     flush_.setInterval(std::chrono::milliseconds(100));
     connect(&flush_, &QTimer::timeout, this, &TreeUpdates::Flush);
-    connect(
-        this, &TreeUpdates::Posted, this,
-        [this] {
-            if (!flush_.isActive())
-                flush_.start();
-        },
-        Qt::QueuedConnection);
 }
 
 void TreeUpdates::Post(TreeChange change) {
-    bool wake;
+    std::lock_guard lock(mutex_);
+    // One wake-up per batch. It is posted under the lock that customEvent
+    // takes before it looks at the event: Qt's own locking of its event
+    // queue is out of ThreadSanitizer's sight, ours is not, so the hand-over
+    // of the event is as plain to it as that of the changes.
+    if (pending_.empty())
+        QCoreApplication::postEvent(this, new QEvent(kChangesPosted));
+    pending_.push_back(std::move(change));
+}
+
+void TreeUpdates::customEvent(QEvent* event) {
     {
-        std::lock_guard lock(mutex_);
-        wake = pending_.empty();
-        pending_.push_back(std::move(change));
+        std::lock_guard lock(mutex_);  // after the post: see Post
     }
-    // One wake-up per batch: the changes themselves stay in our own list.
-    if (wake)
-        emit Posted();
+    if (event->type() == kChangesPosted && !flush_.isActive())
+        flush_.start();
 }
 
 bool TreeUpdates::Restart(TreeNode root) {

@@ -1,8 +1,8 @@
 #pragma once
 // Carries a walk's tree changes to the user-interface thread. The walk
-// posts plain values and goes on at once; a queued signal wakes this object
-// on its own thread, and a timer hands what has come to the tree at most
-// every 100 ms, so that a slow service never holds back nodes already
+// posts plain values and goes on at once; an event posted to this object
+// wakes it on its own thread, and a timer hands what has come to the tree at
+// most every 100 ms, so that a slow service never holds back nodes already
 // known. Changes still queued when this object goes are dropped with it.
 #include <QObject>
 #include <QTimer>
@@ -39,8 +39,8 @@ public:
     // Hands over what has come, now.
     void Flush();
 
-signals:
-    void Posted();
+protected:
+    void customEvent(QEvent* event) override;
 
 private:
     void Post(TreeChange change);
