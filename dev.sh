@@ -44,22 +44,14 @@ build() {
     cmake --build --preset "$preset" -j "$(nproc)" "${@:2}"
 }
 
-# ThreadSanitizer builds only the threaded tests, read from the discovery
-# scripts that CTest includes now, and the programs they start.
-TSAN_PROGRAMS=(keyservice-sim deviceserver-sim kestrinctl trelvikctl)
-threaded_tests() {
-    find "$1" -name CTestTestfile.cmake -exec grep -ho 'include("[^"]*_include\.cmake")' {} + |
-        sed 's/^include("//; s/")$//' | xargs -d '\n' grep -l 'LABELS;threaded' |
-        sed 's|.*/||; s|\[1\]_include\.cmake$||'
-}
-
 run_tests() {
     case "${1:-}" in
         "")      build default && ctest --preset default ;;
         --asan)  build asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
                      UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --preset asan ;;
-        --tsan)  build tsan --target "${TSAN_PROGRAMS[@]}" &&
-                 build tsan --target $(threaded_tests build-tsan) &&
+        # ThreadSanitizer builds only the tests labelled threaded (the
+        # target that collects them) and the programs they start.
+        --tsan)  build tsan --target threaded_tests &&
                  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --preset tsan ;;
         *) echo "unknown test mode: $1" >&2; exit 2 ;;
     esac

@@ -2,7 +2,10 @@ include(GoogleTest)
 
 # add_unit_test(NAME SOURCES a.cpp b.cpp LIBRARIES lib... [GUI] [THREADED] [TIMEOUT s])
 # GUI tests run on Qt's offscreen platform through the shared Qt test main.
-# THREADED tests also run under ThreadSanitizer in CI.
+# THREADED tests also run under ThreadSanitizer in CI; the target
+# threaded_tests builds all of them, with the programs they start.
+add_custom_target(threaded_tests)
+
 function(add_unit_test name)
     cmake_parse_arguments(T "GUI;THREADED" "TIMEOUT" "SOURCES;LIBRARIES" ${ARGN})
     add_executable(${name} ${T_SOURCES})
@@ -14,6 +17,7 @@ function(add_unit_test name)
     # One label per test: a list would not survive gtest_discover_tests.
     if(T_THREADED)
         set(label threaded)
+        add_dependencies(threaded_tests ${name})
     elseif(T_GUI)
         set(label gui)
     else()

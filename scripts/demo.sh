@@ -11,37 +11,44 @@ PIDS=()
 cleanup() { for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done; }
 trap cleanup EXIT
 
-free_port() {  # a free TCP and UDP port on loopback
-    python3 -c 'import socket
-for p in range(int(__import__("sys").argv[1]), 65000):
-    try:
-        t=socket.socket(); t.bind(("127.0.0.1",p)); u=socket.socket(type=socket.SOCK_DGRAM); u.bind(("127.0.0.1",p))
-        print(p); break
-    except OSError: pass' "$1"
+# Both stand-ins take port 0 as "any free port" and print the ports they got
+# on a ready line, which this waits for in their log: ready_port LOG NAME.
+ready_port() {
+    local line
+    for _ in $(seq 50); do
+        line=$(grep -m 1 '^ready ' "$1" || true)
+        if [ -n "$line" ]; then
+            sed -n "s/.*\b$2=\([0-9]*\).*/\1/p" <<<"$line"
+            return 0
+        fi
+        sleep 0.1
+    done
+    echo "no ready line in $1" >&2
+    return 1
 }
 
 have() { [ -x "$BIN/$1" ]; }
 
 if have keyservice-sim; then
-    KS_PORT=$(free_port 3152)
     "$BIN/keyservice-sim" --scenario "$ROOT/peers/keyservice/scenarios/demo.ini" \
-        --bind 127.0.0.1 --port "$KS_PORT" >"$RUN/keyservice-sim.log" 2>&1 &
+        --bind 127.0.0.1 --port 0 >"$RUN/keyservice-sim.log" 2>&1 &
     PIDS+=($!)
+    KS_TCP=$(ready_port "$RUN/keyservice-sim.log" tcp)
+    KS_UDP=$(ready_port "$RUN/keyservice-sim.log" udp)
     # The console reads clicfg.ini beside its executable.
     printf '[Common]\r\nTimeOut=2\r\nSearchFlag=1\r\n[TCPUDP]\r\nbUsedTCP=1\r\nbUsedUDP=0\r\nTcpPort=%s\r\nUdpPort=%s\r\nSearchList=127.0.0.1\r\n' \
-        "$KS_PORT" "$KS_PORT" >"$BIN/clicfg.ini"
-    echo "keyservice-sim listens on 127.0.0.1:$KS_PORT (log: $RUN/keyservice-sim.log)"
+        "$KS_TCP" "$KS_UDP" >"$BIN/clicfg.ini"
+    echo "keyservice-sim listens on 127.0.0.1 (TCP $KS_TCP, UDP $KS_UDP; log: $RUN/keyservice-sim.log)"
 else
     echo "keyservice-sim is not built yet: KestrinManager has nothing to connect to."
 fi
 
 if have deviceserver-sim; then
-    DS_UDP=$(free_port 7900)
-    DS_TCP=$(free_port 7910)
     "$BIN/deviceserver-sim" --scenario "$ROOT/peers/deviceserver/scenarios/demo.ini" \
-        --bind 127.0.0.1 --discovery-port "$DS_UDP" --tcp-port "$DS_TCP" \
-        >"$RUN/deviceserver-sim.log" 2>&1 &
+        --bind 127.0.0.1 --discovery-port 0 --tcp-port 0 >"$RUN/deviceserver-sim.log" 2>&1 &
     PIDS+=($!)
+    DS_UDP=$(ready_port "$RUN/deviceserver-sim.log" udp)
+    DS_TCP=$(ready_port "$RUN/deviceserver-sim.log" tcp)
     # Trelvik reads qv7cli.ini from its current directory.
     printf '[NET_CONFIG]\r\nHOSTADDR=127.0.0.1\r\nUDPPORT=%s\r\nTCPPORT=%s\r\n' "$DS_UDP" "$DS_TCP" \
         >"$RUN/trelvik/qv7cli.ini"
@@ -49,7 +56,6 @@ if have deviceserver-sim; then
 else
     echo "deviceserver-sim is not built yet: Trelvik has no device to open."
 fi
-sleep 0.5
 
 if have kestrinctl && have keyservice-sim; then
     echo; echo "\$ kestrinctl tree 00000000"
