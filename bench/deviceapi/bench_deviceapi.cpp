@@ -157,7 +157,7 @@ double SecondsSince(Clock::time_point start) {
 // The connection sequence as trelvikctl runs it: size query, enumeration,
 // open, and the close at the end; the best of twenty.
 double ConnectionSequenceSeconds() {
-    WriteConfig(1, g_sim.tcp());
+    WriteConfig(1, g_sim.TcpPort());
     double best = 1e9;
     for (int i = 0; i < 20; ++i) {
         const auto start = Clock::now();
@@ -218,7 +218,7 @@ ScriptTimes RunScriptSeconds() {
 // EnumDevices by discovery with one server, minus the one second that the
 // collection waits after the last reply; the best of three.
 double EnumerationOverheadMs() {
-    WriteConfig(g_sim.udp(), 0);
+    WriteConfig(g_sim.UdpPort(), 0);
     double best = 1e9;
     for (int i = 0; i < 3; ++i) {
         deviceapi::DeviceContext records[4];
@@ -249,7 +249,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot start the peers: %s\n", error.c_str());
         return 1;
     }
-    WriteConfig(1, g_sim.tcp());
+    WriteConfig(1, g_sim.TcpPort());
     std::vector<deviceapi::DeviceContext> records(2);  // the demo's two devices
     std::uint32_t size = static_cast<std::uint32_t>(records.size() * sizeof records[0]);
     if (deviceapi::EnumDevices(records.data(), &size) != deviceapi::kDeviceOk ||

@@ -8,7 +8,7 @@
 #include "deviceapi/net_config.h"
 #include "deviceapi/tests/test_support.h"
 
-namespace deviceapi {
+namespace deviceapi::test {
 namespace {
 
 struct BadFile {
@@ -19,7 +19,7 @@ struct BadFile {
     std::string developer;
 };
 
-class BadNetConfig : public testing::WorkDirTest, public ::testing::WithParamInterface<BadFile> {};
+class BadNetConfig : public WorkDirTest, public ::testing::WithParamInterface<BadFile> {};
 
 TEST_P(BadNetConfig, GivesTheValuesThatParseAndTheDefaults) {
     std::ofstream(kNetConfigFile, std::ios::binary) << GetParam().text;
@@ -58,4 +58,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace deviceapi
+}  // namespace deviceapi::test

@@ -12,12 +12,8 @@
 #include "deviceapi/net_config.h"
 #include "deviceapi/tests/test_support.h"
 
-namespace deviceapi {
+namespace deviceapi::test {
 namespace {
-
-using testing::Bytes;
-using testing::Reply;
-using testing::U32;
 
 DeviceMessage FromBytes(const Bytes& bytes) {
     DeviceMessage message{};
@@ -86,7 +82,7 @@ TEST(DeviceMessage, HugeItemLengthIsRefused) {
     EXPECT_FALSE(ItemGet(message, kMessageSize, 2, &item));
 }
 
-class NetConfigTest : public testing::WorkDirTest {
+class NetConfigTest : public WorkDirTest {
 protected:
     NetConfig Read(const std::string& text) {
         std::ofstream(dir_ + "/qv7cli.ini") << text;
@@ -253,4 +249,4 @@ TEST(ExecuteCipher, KeystreamBlockRepeatsOverTheInput) {
 }
 
 }  // namespace
-}  // namespace deviceapi
+}  // namespace deviceapi::test

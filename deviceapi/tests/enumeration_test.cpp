@@ -13,17 +13,10 @@
 #include "deviceapi/orvik4.h"
 #include "deviceapi/tests/test_support.h"
 
-namespace deviceapi {
+namespace deviceapi::test {
 namespace {
 
-using testing::Bytes;
-using testing::Reply;
-using testing::ScriptedDiscovery;
-using testing::ScriptedServer;
-using testing::SimServer;
-using testing::U32;
-
-class EnumDevicesTest : public testing::WorkDirTest {
+class EnumDevicesTest : public WorkDirTest {
 protected:
     std::vector<DeviceContext> EnumerateAll(std::uint32_t* result) {
         std::uint32_t size = 0;
@@ -58,17 +51,17 @@ protected:
 
 // A reply with `count` records whose handle words are 0x300 + i.
 Bytes RecordsReply(std::uint32_t status, int count) {
-    Bytes records(count * sizeof(DeviceContext), 0);
+    Bytes records(count * 92, 0);
     for (int i = 0; i < count; ++i) {
-        StoreLe32(records.data() + i * sizeof(DeviceContext) + 8, 0x300 + i);
+        PutU32(&records, i * 92 + 8, 0x300 + i);
     }
     return Reply({U32(status), U32(static_cast<std::uint32_t>(records.size())), records});
 }
 
 TEST_F(EnumDevicesTest, FixedServerWithTheSizeQuery) {
     SimServer sim;
-    ASSERT_TRUE(sim.started());
-    WriteConfig(1, sim.tcp());
+    ASSERT_TRUE(sim.Started());
+    WriteConfig(1, sim.TcpPort());
     std::uint32_t size = 0;
     EXPECT_EQ(EnumDevices(nullptr, &size), kDeviceBufferTooSmall);
     EXPECT_EQ(size, 2 * 92u);
@@ -89,8 +82,8 @@ TEST_F(EnumDevicesTest, FixedServerWithTheSizeQuery) {
 
 TEST_F(EnumDevicesTest, DiscoveryToTheConfiguredHost) {
     SimServer sim;
-    ASSERT_TRUE(sim.started());
-    WriteConfig(sim.udp(), 0);
+    ASSERT_TRUE(sim.Started());
+    WriteConfig(sim.UdpPort(), 0);
     DeviceContext records[4] = {};
     std::uint32_t size = sizeof records;
     EXPECT_EQ(EnumDevices(records, &size), kDeviceOk);
@@ -100,30 +93,28 @@ TEST_F(EnumDevicesTest, DiscoveryToTheConfiguredHost) {
 
 TEST_F(EnumDevicesTest, NoDeviceAnywhere) {
     TraceAll();
-    ScriptedServer server([](const DeviceMessage&, std::size_t) { return Reply({U32(18)}); });
-    WriteConfig(1, server.port());
+    ScriptedServer server([](const Bytes&) { return Reply({U32(18)}); });
+    WriteConfig(1, server.Port());
     std::uint32_t size = 0;
     EXPECT_EQ(EnumDevices(nullptr, &size), kDeviceNotFound);
     EXPECT_EQ(size, 0u);
     EXPECT_EQ(Count("Kestrin: 主机返回未发现设备!\r\n"), 1);
-    // The request: the caller's size and the developer identifier.
-    const Bytes request = server.received().at(0);
-    const Bytes expected = Reply({U32(0), Bytes{'A', 'L', 'L'}});
-    EXPECT_EQ(Bytes(request.begin(), request.begin() + 12),
-              Bytes({1, 0, 10, 0, 23, 0, 0, 0, 2, 0, 0, 0}));
-    EXPECT_EQ(request.size(), 35u);
-    EXPECT_EQ(Bytes(request.begin() + 12, request.begin() + 27),
-              Bytes(expected.begin() + 12, expected.end() - 8));  // without the closing zeros
+    // The request: the caller's size (0) and the developer identifier.
+    EXPECT_EQ(server.Received().at(0), FromHex("0100 0A00 17000000 02000000"
+                                               "04000000 00000000 03000000 414C4C"
+                                               "0000000000000000"));
 }
 
 TEST_F(EnumDevicesTest, SlotIndexesRunAcrossServers) {
     SimServer first(Scenario(2)), second(Scenario(3));
-    ASSERT_TRUE(first.started() && second.started());
-    ScriptedDiscovery discovery({first.tcp(), second.tcp()});
-    WriteConfig(discovery.port(), 0);
+    ASSERT_TRUE(first.Started() && second.Started());
+    ScriptedDiscovery discovery({first.TcpPort(), second.TcpPort()});
+    WriteConfig(discovery.Port(), 0);
     std::uint32_t result = 0;
     const std::vector<DeviceContext> records = EnumerateAll(&result);
     ASSERT_EQ(result, kDeviceOk);
+    // Each call sends the 12-byte discovery request: version 1, command 10.
+    EXPECT_EQ(discovery.Received().at(0), FromHex("0100 0A00 00000000 00000000"));
     ASSERT_EQ(records.size(), 5u);
     const std::uint32_t versions[] = {0x20001, 0x20002, 0x20001, 0x20002, 0x20003};
     for (std::uint32_t i = 0; i < 5; ++i) {
@@ -134,26 +125,24 @@ TEST_F(EnumDevicesTest, SlotIndexesRunAcrossServers) {
 
 TEST_F(EnumDevicesTest, EachFailingServerIsSkippedWithItsTraceLine) {
     TraceAll();
-    auto reply = [](testing::Answer answer) {
-        return [answer](const DeviceMessage&, std::size_t) {
-            return std::optional<testing::Answer>(answer);
-        };
+    auto reply = [](Answer answer) {
+        return [answer](const Bytes&) { return std::optional<Answer>(answer); };
     };
     Bytes runsPast = RecordsReply(0, 1);
     runsPast.resize(runsPast.size() - 10);  // item 3 cut short in transit, then the end
     Bytes shortRecords = Reply({U32(0), U32(2 * 92), Bytes(92, 0)});
-    ScriptedServer reset([](const DeviceMessage&, std::size_t) { return std::nullopt; });
+    ScriptedServer reset([](const Bytes&) { return std::nullopt; });
     ScriptedServer empty(reply(Reply({})));
     ScriptedServer noCount(reply(Reply({U32(0)})));
     ScriptedServer wideStatus(reply(Reply({Bytes(8, 0), U32(92), Bytes(92, 0)})));
-    ScriptedServer cut(reply(testing::Answer(runsPast, true)));
+    ScriptedServer cut(reply(Answer(runsPast, true)));
     ScriptedServer shortItem(reply(shortRecords));
     ScriptedServer none(reply(Reply({U32(18)})));
     ScriptedServer good(reply(RecordsReply(0, 1)));
-    ScriptedDiscovery discovery({testing::ClosedLoopbackPort(), reset.port(), empty.port(),
-                                 noCount.port(), wideStatus.port(), cut.port(), shortItem.port(),
-                                 none.port(), good.port()});
-    WriteConfig(discovery.port(), 0);
+    ScriptedDiscovery discovery({ClosedLoopbackPort(), reset.Port(), empty.Port(), noCount.Port(),
+                                 wideStatus.Port(), cut.Port(), shortItem.Port(), none.Port(),
+                                 good.Port()});
+    WriteConfig(discovery.Port(), 0);
     DeviceContext records[3] = {};
     std::uint32_t size = sizeof records;
     EXPECT_EQ(EnumDevices(records, &size), kDeviceOk);
@@ -168,12 +157,12 @@ TEST_F(EnumDevicesTest, EachFailingServerIsSkippedWithItsTraceLine) {
 TEST_F(EnumDevicesTest, StatusSeventeenCountsTheServersDevices) {
     TraceAll();
     SimServer sim;
-    ASSERT_TRUE(sim.started());
-    ScriptedServer full([](const DeviceMessage&, std::size_t) {
+    ASSERT_TRUE(sim.Started());
+    ScriptedServer full([](const Bytes&) {
         return std::optional<Bytes>(Reply({U32(17), U32(3 * 92)}));
     });
-    ScriptedDiscovery discovery({sim.tcp(), full.port()});
-    WriteConfig(discovery.port(), 0);
+    ScriptedDiscovery discovery({sim.TcpPort(), full.Port()});
+    WriteConfig(discovery.Port(), 0);
     DeviceContext records[2] = {};
     std::uint32_t size = sizeof records;
     EXPECT_EQ(EnumDevices(records, &size), kDeviceBufferTooSmall);
@@ -185,20 +174,19 @@ TEST_F(EnumDevicesTest, AtMostTwentyServersAnd127Records) {
     std::vector<std::unique_ptr<ScriptedServer>> many;
     std::vector<std::uint16_t> ports;
     for (int i = 0; i < 25; ++i) {
-        many.push_back(std::make_unique<ScriptedServer>([](const DeviceMessage&, std::size_t) {
-            return std::optional<testing::Answer>(RecordsReply(0, 10));
-        }));
-        ports.push_back(many.back()->port());
+        many.push_back(std::make_unique<ScriptedServer>(
+            [](const Bytes&) { return std::optional<Answer>(RecordsReply(0, 10)); }));
+        ports.push_back(many.back()->Port());
     }
     ScriptedDiscovery discovery(ports);
-    WriteConfig(discovery.port(), 0);
+    WriteConfig(discovery.Port(), 0);
     std::vector<DeviceContext> records(200);
     std::uint32_t size = static_cast<std::uint32_t>(records.size() * sizeof(DeviceContext));
     EXPECT_EQ(EnumDevices(records.data(), &size), kDeviceOk);
     EXPECT_EQ(size, 127 * 92u);
     int requests = 0;
     for (const auto& server : many)
-        requests += server->requests();
+        requests += server->Requests();
     EXPECT_EQ(requests, 20);
     EXPECT_EQ(records[126].dwSlotIndex, 126u);
     EXPECT_EQ(records[126].dwHandle, 0x306u);
@@ -207,9 +195,9 @@ TEST_F(EnumDevicesTest, AtMostTwentyServersAnd127Records) {
 TEST_F(EnumDevicesTest, AServerThatAnswersDiscoveryTwiceIsListedOnce) {
     // Twice from a scripted peer, and from the stand-in told to.
     SimServer sim;
-    ASSERT_TRUE(sim.started());
-    ScriptedDiscovery discovery({sim.tcp(), sim.tcp()});
-    WriteConfig(discovery.port(), 0);
+    ASSERT_TRUE(sim.Started());
+    ScriptedDiscovery discovery({sim.TcpPort(), sim.TcpPort()});
+    WriteConfig(discovery.Port(), 0);
     std::uint32_t result = 0;
     EXPECT_EQ(EnumerateAll(&result).size(), 2u);
     EXPECT_EQ(result, kDeviceOk);
@@ -218,8 +206,8 @@ TEST_F(EnumDevicesTest, AServerThatAnswersDiscoveryTwiceIsListedOnce) {
                                        << "[device1]\natr=3B0F00112233445566545256303030303"
                                           "1\nfile1=ECHO echo\n";
     SimServer twice(dir_ + "/twice.ini");
-    ASSERT_TRUE(twice.started());
-    WriteConfig(twice.udp(), 0);
+    ASSERT_TRUE(twice.Started());
+    WriteConfig(twice.UdpPort(), 0);
     const std::vector<DeviceContext> records = EnumerateAll(&result);
     EXPECT_EQ(result, kDeviceOk);
     EXPECT_EQ(records.size(), 1u);
@@ -227,9 +215,9 @@ TEST_F(EnumDevicesTest, AServerThatAnswersDiscoveryTwiceIsListedOnce) {
 
 TEST_F(EnumDevicesTest, HostAddressMayBeAName) {
     SimServer sim;
-    ASSERT_TRUE(sim.started());
+    ASSERT_TRUE(sim.Started());
     std::ofstream(dir_ + "/qv7cli.ini")
-        << "[NET_CONFIG]\nHOSTADDR=localhost\nTCPPORT=" << sim.tcp() << "\n";
+        << "[NET_CONFIG]\nHOSTADDR=localhost\nTCPPORT=" << sim.TcpPort() << "\n";
     std::uint32_t result = 0;
     EXPECT_EQ(EnumerateAll(&result).size(), 2u);
     EXPECT_EQ(result, kDeviceOk);
@@ -248,4 +236,4 @@ TEST_F(EnumDevicesTest, AHostNameThatDoesNotResolveIsNoDeviceWithATraceLine) {
 }
 
 }  // namespace
-}  // namespace deviceapi
+}  // namespace deviceapi::test

@@ -21,12 +21,11 @@
 #include "deviceapi/device_api.h"
 #include "deviceapi/tests/test_support.h"
 
-namespace deviceapi {
+namespace deviceapi::test {
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-using testing::Bytes;
 
 // Replies as the device server writes them: header (version 1, command 0,
 // length L, item count), the items, 8 closing zero bytes.
@@ -74,7 +73,7 @@ class LiteralPeer {
 public:
     using AnswerFor = std::function<Delivery(int command, int executeNumber)>;
     explicit LiteralPeer(AnswerFor answer) : answer_(std::move(answer)) {
-        listener_ = testing::BindLoopback(SOCK_STREAM, &port_);
+        listener_ = BindLoopback(SOCK_STREAM, &port_);
         thread_ = std::thread([this] { Run(); });
     }
     ~LiteralPeer() {
@@ -82,7 +81,7 @@ public:
         thread_.join();
         ::close(listener_);
     }
-    std::uint16_t port() const { return port_; }
+    std::uint16_t Port() const { return port_; }
     int executes() const { return executes_; }
 
 private:
@@ -155,7 +154,7 @@ Delivery Plain(int command) {
     }
 }
 
-class FaultyNetwork : public testing::WorkDirTest {
+class FaultyNetwork : public WorkDirTest {
 protected:
     // Execute time-out 600 ms, the others 400 ms.
     static DeviceApiSetup ShortTimeouts() {
@@ -199,7 +198,7 @@ TEST_F(FaultyNetwork, LateReplyIsNeverTakenForTheNextRequest) {
             d.delay = 900ms;
         return d;
     });
-    OpenOn(peer.port());
+    OpenOn(peer.Port());
     auto start = Clock::now();
     EXPECT_EQ(Execute(), kDeviceExecuteTimeout);
     EXPECT_GE(Clock::now() - start, 590ms);
@@ -214,7 +213,7 @@ TEST_F(FaultyNetwork, LateReplyIsNeverTakenForTheNextRequest) {
     EXPECT_NE(TraceLog().find("连接已重置，需要重新连接设备"), std::string::npos);
 
     EXPECT_EQ(api_.CloseDevice(&record_), kDeviceOk);
-    OpenOn(peer.port());
+    OpenOn(peer.Port());
     ASSERT_EQ(Execute(), kDeviceOk);
     EXPECT_EQ(Output(), Bytes({0xA0, 0xA1, 2}));
     ASSERT_EQ(Execute(), kDeviceOk);
@@ -231,7 +230,7 @@ TEST_F(FaultyNetwork, ReplyInThreeSegmentsWithinTheTimeOut) {
         d.pause = 150ms;
         return d;
     });
-    OpenOn(peer.port());
+    OpenOn(peer.Port());
     for (std::uint8_t run = 1; run <= 2; ++run) {
         ASSERT_EQ(Execute(), kDeviceOk);
         EXPECT_EQ(length_, 3u);
@@ -249,7 +248,7 @@ TEST_F(FaultyNetwork, SegmentsThatOutlastTheTimeOutEndTheSession) {
         d.pause = 800ms;
         return d;
     });
-    OpenOn(peer.port());
+    OpenOn(peer.Port());
     EXPECT_EQ(Execute(), kDeviceExecuteTimeout);
     EXPECT_EQ(output_, Bytes(8, 0xEE));
     EXPECT_EQ(Execute(), kDeviceExchangeFailed);
@@ -266,7 +265,7 @@ TEST_F(FaultyNetwork, BytesWaitingBeforeARequestEndTheSession) {
             d.extraAfter = 100ms;
         return d;
     });
-    OpenOn(peer.port());
+    OpenOn(peer.Port());
     ASSERT_EQ(Execute(), kDeviceOk);
     EXPECT_EQ(Output(), Bytes({0xC0, 0xC1, 1}));
     std::this_thread::sleep_for(300ms);
@@ -297,7 +296,7 @@ public:
             server_.join();
         ::close(handle_);
     }
-    std::uint16_t port() const { return port_; }
+    std::uint16_t Port() const { return port_; }
 
     // Answers the enumeration of the next connection, then accepts no more.
     void AnswerOneEnumeration() {
@@ -339,7 +338,7 @@ TEST_F(FaultyNetwork, ConnectToAFullAcceptQueueEndsWithinTheTimeOut) {
     // Enumeration of that server: no device, within its 400 ms.
     FullListener full;
     full.Fill();
-    WriteConfig(1, full.port());
+    WriteConfig(1, full.Port());
     std::uint32_t size = sizeof record_;
     const auto start = Clock::now();
     EXPECT_EQ(api_.EnumDevices(&record_, &size), kDeviceNotFound);
@@ -349,7 +348,7 @@ TEST_F(FaultyNetwork, ConnectToAFullAcceptQueueEndsWithinTheTimeOut) {
 TEST_F(FaultyNetwork, OpenOfAServerThatStoppedAcceptingEndsWithinTheTimeOut) {
     FullListener server;
     server.AnswerOneEnumeration();
-    WriteConfig(1, server.port());
+    WriteConfig(1, server.Port());
     std::uint32_t size = sizeof record_;
     ASSERT_EQ(api_.EnumDevices(&record_, &size), kDeviceOk);
     server.Fill();
@@ -370,8 +369,8 @@ TEST_F(FaultyNetwork, TheLockIsHeldNoLongerThanACallsTimeOuts) {
         return d;
     });
     LiteralPeer second([](int command, int) { return Plain(command); });
-    OpenOn(peer.port());
-    WriteConfig(1, second.port());
+    OpenOn(peer.Port());
+    WriteConfig(1, second.Port());
     std::atomic<std::uint32_t> executed{1};
     std::thread waiting([&] { executed = Execute(); });
     std::this_thread::sleep_for(100ms);
@@ -385,4 +384,4 @@ TEST_F(FaultyNetwork, TheLockIsHeldNoLongerThanACallsTimeOuts) {
 }
 
 }  // namespace
-}  // namespace deviceapi
+}  // namespace deviceapi::test

@@ -17,28 +17,22 @@
 #include "deviceapi/orvik4.h"
 #include "deviceapi/tests/test_support.h"
 
-namespace deviceapi {
+namespace deviceapi::test {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::Answer;
-using testing::Bytes;
-using testing::Reply;
-using testing::ScriptedServer;
-using testing::U32;
 using Clock = std::chrono::steady_clock;
 
 const Bytes kSessionId = {0x0A, 0x0B, 0x0C, 0x0D};
 const Bytes kNextKey = Bytes(8, 0x42);
 
+// Records of 92 bytes: version at 4, handle word at 8, answer-to-reset at 24.
 Bytes Records(int count) {
-    Bytes records(count * sizeof(DeviceContext), 0);
+    Bytes records(count * 92, 0);
     for (int i = 0; i < count; ++i) {
-        DeviceContext record{};
-        record.dwDeviceVersion = 0x20001;
-        record.dwHandle = 0x300 + i;
-        record.bAtr[0] = 0x3B;
-        std::memcpy(records.data() + i * sizeof record, &record, sizeof record);
+        PutU32(&records, i * 92 + 4, 0x20001);
+        PutU32(&records, i * 92 + 8, 0x300 + i);
+        records[i * 92 + 24] = 0x3B;
     }
     return Reply({U32(0), U32(static_cast<std::uint32_t>(records.size())), records});
 }
@@ -49,14 +43,14 @@ Bytes ExecuteReply(const Bytes& output) {
 
 // A reply whose item count claims far more items than the message holds.
 Bytes HugeItemCount(Bytes reply) {
-    StoreLe32(reply.data() + 8, 0xFFFFFFFF);
+    PutU32(&reply, 8, 0xFFFFFFFF);
     return reply;
 }
 
 // One device whose records item claims 0x7FFFFFF0 bytes.
 Bytes RecordsItemPastTheMessage() {
     Bytes reply = Records(1);
-    StoreLe32(reply.data() + 12 + 8 + 8, 0x7FFFFFF0);
+    PutU32(&reply, 12 + 8 + 8, 0x7FFFFFF0);
     return reply;
 }
 
@@ -85,7 +79,7 @@ public:
         thread_.join();
         ::close(listener_);
     }
-    std::uint16_t port() const { return port_; }
+    std::uint16_t Port() const { return port_; }
 
 private:
     static bool Readable(int fd) {
@@ -100,7 +94,7 @@ private:
             while (connection >= 0 && !stop_) {
                 if (!Readable(connection))
                     continue;
-                std::uint8_t request[kMessageSize];
+                std::uint8_t request[kMaxMessage];
                 if (::recv(connection, request, sizeof request, 0) < 4)
                     break;
                 const auto command = static_cast<std::uint16_t>(request[2] | request[3] << 8);
@@ -126,7 +120,7 @@ private:
     std::thread thread_;
 };
 
-class HostilePeer : public testing::WorkDirTest {
+class HostilePeer : public WorkDirTest {
 protected:
     // Enumerates the fixed server on `port`; the records land in records_.
     std::uint32_t Enumerate(std::uint16_t port, std::uint32_t* size) {
@@ -145,11 +139,11 @@ protected:
     // A well-behaved server: one device, an open session and a 3-byte result.
     static std::optional<Answer> Good(std::uint16_t command) {
         switch (command) {
-            case kCommandEnumerate:
+            case kEnumerateCommand:
                 return Records(1);
-            case kCommandOpen:
+            case kOpenCommand:
                 return Reply({U32(0), kSessionId});
-            case kCommandExecute:
+            case kExecuteCommand:
                 return ExecuteReply({7, 8, 9});
             default:
                 return Reply({U32(0)});
@@ -183,16 +177,16 @@ class HostileEnumeration : public HostilePeer,
 
 TEST_P(HostileEnumeration, FindsNoDeviceThenRecovers) {
     std::atomic<bool> hostile{true};
-    ScriptedServer server([&](const DeviceMessage& request, std::size_t) {
-        if (hostile && MessageCommand(request) == kCommandEnumerate)
+    ScriptedServer server([&](const Bytes& request) {
+        if (hostile && Command(request) == kEnumerateCommand)
             return std::optional<Answer>(GetParam().reply);
-        return Good(MessageCommand(request));
+        return Good(Command(request));
     });
     std::uint32_t size = 0;
-    EXPECT_EQ(Enumerate(server.port(), &size), kDeviceNotFound);
+    EXPECT_EQ(Enumerate(server.Port(), &size), kDeviceNotFound);
     EXPECT_EQ(size, 0u);
     hostile = false;
-    ExpectRecovered(server.port());
+    ExpectRecovered(server.Port());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -207,28 +201,28 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HostilePeer, EnumerationReplySplitAcrossSegmentsIsAssembled) {
     // The status item arrives, the records 300 ms later: both are read.
-    SplittingServer split([](std::uint16_t) { return Records(1); }, kCommandEnumerate, 20, 300ms);
+    SplittingServer split([](std::uint16_t) { return Records(1); }, kEnumerateCommand, 20, 300ms);
     std::uint32_t size = 0;
-    EXPECT_EQ(Enumerate(split.port(), &size), kDeviceOk);
+    EXPECT_EQ(Enumerate(split.Port(), &size), kDeviceOk);
     EXPECT_EQ(size, sizeof(DeviceContext));
     EXPECT_EQ(records_[0].dwDeviceVersion, 0x20001u);
 }
 
 TEST_F(HostilePeer, EnumerationNeverAnsweredEndsAfterFiveSeconds) {
     std::atomic<bool> silent{true};
-    ScriptedServer server([&](const DeviceMessage& request, std::size_t) {
+    ScriptedServer server([&](const Bytes& request) {
         if (silent)
             return std::optional<Answer>(Bytes{});  // accepted, never answered
-        return Good(MessageCommand(request));
+        return Good(Command(request));
     });
     const auto start = Clock::now();
     std::uint32_t size = 0;
-    EXPECT_EQ(Enumerate(server.port(), &size), kDeviceNotFound);
+    EXPECT_EQ(Enumerate(server.Port(), &size), kDeviceNotFound);
     const auto took = Clock::now() - start;
     EXPECT_GE(took, 4500ms);
     EXPECT_LT(took, 7s);
     silent = false;
-    ExpectRecovered(server.port());
+    ExpectRecovered(server.Port());
 }
 
 // ---- Execute replies on an open session ----------------------------------------------------
@@ -242,13 +236,13 @@ class HostileExecute : public HostilePeer, public ::testing::WithParamInterface<
 
 TEST_P(HostileExecute, FailsTheExchangeLeavesTheOutputsAndReconnects) {
     std::atomic<bool> hostile{true};
-    ScriptedServer server([&](const DeviceMessage& request, std::size_t) {
-        if (hostile && MessageCommand(request) == kCommandExecute)
+    ScriptedServer server([&](const Bytes& request) {
+        if (hostile && Command(request) == kExecuteCommand)
             return std::optional<Answer>(GetParam().reply);
-        return Good(MessageCommand(request));
+        return Good(Command(request));
     });
     std::uint32_t size = 0;
-    ASSERT_EQ(Enumerate(server.port(), &size), kDeviceOk);
+    ASSERT_EQ(Enumerate(server.Port(), &size), kDeviceOk);
     ASSERT_EQ(OpenDevice(&records_[0]), kDeviceOk);
     EXPECT_EQ(Execute(), kDeviceExchangeFailed);
     EXPECT_EQ(output_, Bytes(16, 0xEE));
@@ -260,13 +254,13 @@ TEST_P(HostileExecute, FailsTheExchangeLeavesTheOutputsAndReconnects) {
     EXPECT_EQ(CloseDevice(&records_[0]), kDeviceOk);
     EXPECT_EQ(records_[0].dwHandle, 0u);
     hostile = false;
-    ExpectRecovered(server.port());
+    ExpectRecovered(server.Port());
 }
 
 Bytes DataLengthPastTheMessage() {
     Bytes reply = ExecuteReply({1, 2, 3});
     // Item 3 (the output) claims 0x10000 bytes.
-    StoreLe32(reply.data() + 12 + 8 + 12, 0x10000);
+    PutU32(&reply, 12 + 8 + 12, 0x10000);
     return reply;
 }
 
@@ -283,11 +277,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(HostilePeer, ExecuteReplySplitAcrossSegmentsIsAssembled) {
     SplittingServer split(
         [](std::uint16_t command) {
-            return command == kCommandExecute ? ExecuteReply(Bytes(200, 1)) : Good(command)->bytes;
+            return command == kExecuteCommand ? ExecuteReply(Bytes(200, 1)) : Good(command)->bytes;
         },
-        kCommandExecute, 24, 300ms);
+        kExecuteCommand, 24, 300ms);
     std::uint32_t size = 0;
-    ASSERT_EQ(Enumerate(split.port(), &size), kDeviceOk);
+    ASSERT_EQ(Enumerate(split.Port(), &size), kDeviceOk);
     ASSERT_EQ(OpenDevice(&records_[0]), kDeviceOk);
     for (int run = 0; run < 2; ++run) {
         EXPECT_EQ(Execute(), kDeviceOk);
@@ -298,10 +292,10 @@ TEST_F(HostilePeer, ExecuteReplySplitAcrossSegmentsIsAssembled) {
 }
 
 TEST_F(HostilePeer, ServerKilledDuringASessionAndStartedAgain) {
-    auto server = std::make_unique<testing::SimServer>();
-    ASSERT_TRUE(server->started());
+    auto server = std::make_unique<SimServer>();
+    ASSERT_TRUE(server->Started());
     std::uint32_t size = 0;
-    ASSERT_EQ(Enumerate(server->tcp(), &size), kDeviceOk);
+    ASSERT_EQ(Enumerate(server->TcpPort(), &size), kDeviceOk);
     ASSERT_EQ(OpenDevice(&records_[0]), kDeviceOk);
     server.reset();  // gone, with the session's connection
     const auto start = Clock::now();
@@ -310,13 +304,13 @@ TEST_F(HostilePeer, ServerKilledDuringASessionAndStartedAgain) {
     EXPECT_EQ(CloseDevice(&records_[0]), kDeviceOk);
     EXPECT_EQ(Enumerate(1, &size), kDeviceNotFound);  // nothing listens
 
-    testing::SimServer again;
-    ASSERT_TRUE(again.started());
-    ASSERT_EQ(Enumerate(again.tcp(), &size), kDeviceOk);
+    SimServer again;
+    ASSERT_TRUE(again.Started());
+    ASSERT_EQ(Enumerate(again.TcpPort(), &size), kDeviceOk);
     ASSERT_EQ(OpenDevice(&records_[0]), kDeviceOk);
     EXPECT_EQ(Execute(), kDeviceOk);
     EXPECT_EQ(CloseDevice(&records_[0]), kDeviceOk);
 }
 
 }  // namespace
-}  // namespace deviceapi
+}  // namespace deviceapi::test

@@ -13,7 +13,7 @@
 
 #include "deviceapi/tests/test_support.h"
 
-namespace deviceapi {
+namespace deviceapi::test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -34,7 +34,7 @@ bool HandleIsOpen(int handle) {
 
 TEST(Netcomm, ReceiveEndsAtItsDeadline) {
     std::uint16_t port = 0;
-    const int peer = testing::BindLoopback(SOCK_DGRAM, &port);
+    const int peer = BindLoopback(SOCK_DGRAM, &port);
     CommSocket socket = CommSocket::Datagram();
     ASSERT_EQ(socket.Connect(Loopback(port), DeadlineAfter(1000)), 0);
     ASSERT_EQ(socket.Send("x", 1, DeadlineAfter(1000)), 0);  // now bound, so it can receive
@@ -49,7 +49,7 @@ TEST(Netcomm, ReceiveEndsAtItsDeadline) {
 
 TEST(Netcomm, DatagramReceiveReportsTheSender) {
     std::uint16_t receiverPort = 0;
-    const int receiver = testing::BindLoopback(SOCK_DGRAM, &receiverPort);
+    const int receiver = BindLoopback(SOCK_DGRAM, &receiverPort);
     CommSocket sender = CommSocket::Datagram();
     ASSERT_TRUE(sender.IsOpen());
     ASSERT_EQ(sender.Connect(Loopback(receiverPort), DeadlineAfter(1000)), 0);
@@ -71,7 +71,7 @@ TEST(Netcomm, DatagramReceiveReportsTheSender) {
 
 TEST(Netcomm, StreamClosedByPeerReadsAsNoBytesAndIsPending) {
     std::uint16_t listening = 0;
-    const int listener = testing::BindLoopback(SOCK_STREAM, &listening);
+    const int listener = BindLoopback(SOCK_STREAM, &listening);
     CommSocket client = CommSocket::Stream();
     ASSERT_EQ(client.Connect(Loopback(listening), DeadlineAfter(1000)), 0);
     const int server = ::accept(listener, nullptr, nullptr);
@@ -101,8 +101,7 @@ TEST(Netcomm, StreamClosedByPeerReadsAsNoBytesAndIsPending) {
 TEST(Netcomm, ConnectRefusedFailsAtOnce) {
     CommSocket socket = CommSocket::Stream();
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(socket.Connect(Loopback(testing::ClosedLoopbackPort()), DeadlineAfter(5000)),
-              kCommFailed);
+    EXPECT_EQ(socket.Connect(Loopback(ClosedLoopbackPort()), DeadlineAfter(5000)), kCommFailed);
     EXPECT_LT(Seconds(start), 1.0);
 }
 
@@ -154,4 +153,4 @@ TEST(Netcomm, SocketClosesItselfAndMovesItsHandle) {
 }
 
 }  // namespace
-}  // namespace deviceapi
+}  // namespace deviceapi::test

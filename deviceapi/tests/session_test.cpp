@@ -10,18 +10,15 @@
 #include "deviceapi/orvik4.h"
 #include "deviceapi/tests/test_support.h"
 
-namespace deviceapi {
+namespace deviceapi::test {
 namespace {
 
-using testing::Bytes;
-using testing::SimServer;
-
-class SessionTest : public testing::WorkDirTest {
+class SessionTest : public WorkDirTest {
 protected:
     void SetUp() override {
         WorkDirTest::SetUp();
-        ASSERT_TRUE(sim_.started());
-        WriteConfig(1, sim_.tcp());
+        ASSERT_TRUE(sim_.Started());
+        WriteConfig(1, sim_.TcpPort());
         std::uint32_t size = 0;
         ASSERT_EQ(EnumDevices(nullptr, &size), kDeviceBufferTooSmall);
         records_.resize(size / sizeof(DeviceContext));
@@ -221,4 +218,4 @@ TEST_F(SessionTest, SecondDeviceOpensOnItsOwnConnection) {
 }
 
 }  // namespace
-}  // namespace deviceapi
+}  // namespace deviceapi::test

@@ -2,66 +2,49 @@
 // take malformed replies, against a scripted device server.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "deviceapi/common/debug_log.h"
-#include "deviceapi/execute_cipher.h"
 #include "deviceapi/orvik4.h"
 #include "deviceapi/tests/test_support.h"
 
-namespace deviceapi {
+namespace deviceapi::test {
 namespace {
-
-using testing::Answer;
-using testing::Bytes;
-using testing::Reply;
-using testing::ScriptedServer;
-using testing::U32;
 
 const Bytes kSessionId = {0x01, 0x02, 0x03, 0x04};
 const Bytes kNextKey = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF};
 
-// One device whose answer-to-reset carries `historical` as historical bytes.
+// One device whose answer-to-reset (at offset 24 of the record) carries
+// `historical` as historical bytes; handle word 0x55 at offset 8.
 Bytes EnumerationReply(const std::string& historical) {
-    DeviceContext record{};
-    record.dwHandle = 0x55;
-    record.bAtr[0] = 0x3B;
-    record.bAtr[1] = static_cast<std::uint8_t>(historical.size());
-    std::memcpy(record.bAtr + 2, historical.data(), historical.size());
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&record);
-    return Reply({U32(0), U32(92), Bytes(bytes, bytes + 92)});
+    Bytes record(92, 0);
+    PutU32(&record, 8, 0x55);
+    record[24] = 0x3B;
+    record[25] = static_cast<std::uint8_t>(historical.size());
+    std::copy(historical.begin(), historical.end(), record.begin() + 26);
+    return Reply({U32(0), U32(92), record});
 }
 
-Bytes Item(const Bytes& message, std::uint32_t k) {
-    DeviceMessage copy{};
-    std::memcpy(copy.bytes, message.data(), message.size());
-    ItemView item{};
-    if (!ItemGet(copy, message.size(), k, &item))
-        return {0xBA, 0xD0};
-    return Bytes(item.data, item.data + item.length);
-}
-
-class SessionWireTest : public testing::WorkDirTest {
+class SessionWireTest : public WorkDirTest {
 protected:
     // Enumeration and open answer as a real server; execute with `execute`.
     void Serve(Answer execute, Answer open = Reply({U32(0), kSessionId}),
                std::string historical = "1234567DEVICE01") {
-        server_ = std::make_unique<ScriptedServer>(
-            [execute, open, historical](const DeviceMessage& request, std::size_t) {
-                switch (MessageCommand(request)) {
-                    case kCommandEnumerate:
+        server_ =
+            std::make_unique<ScriptedServer>([execute, open, historical](const Bytes& request) {
+                switch (Command(request)) {
+                    case kEnumerateCommand:
                         return std::optional<Answer>(EnumerationReply(historical));
-                    case kCommandOpen:
+                    case kOpenCommand:
                         return std::optional<Answer>(open);
-                    case kCommandExecute:
+                    case kExecuteCommand:
                         return std::optional<Answer>(execute);
                     default:
                         return std::optional<Answer>(Reply({U32(0)}));
                 }
             });
-        WriteConfig(1, server_->port());
+        WriteConfig(1, server_->Port());
         std::uint32_t size = sizeof record_;
         ASSERT_EQ(EnumDevices(&record_, &size), kDeviceOk);
     }
@@ -95,22 +78,23 @@ TEST_F(SessionWireTest, OpenSendsTheIdentifierAndExecuteTheKeystream) {
     EXPECT_EQ(CloseDevice(&record_), kDeviceOk);
     EXPECT_EQ(record_.dwHandle, 0u);
 
-    const std::vector<Bytes> requests = server_->received();
+    const std::vector<Bytes> requests = server_->Received();
     ASSERT_EQ(requests.size(), 6u);  // enumerate, open, 3 x execute, close
-    const Bytes& open = requests[1];
-    EXPECT_EQ(Item(open, 1), Bytes(4, 0));
-    EXPECT_EQ(Item(open, 2), Bytes({'D', 'E', 'V', 'I', 'C', 'E', '0', '1'}));
+    // Enumeration: the caller's size (92) and the developer "ALL".
+    EXPECT_EQ(requests[0], FromHex("0100 0A00 17000000 02000000"
+                                   "04000000 5C000000 03000000 414C4C 0000000000000000"));
+    // Open: four zero bytes and the identifier from the answer-to-reset.
+    EXPECT_EQ(requests[1], FromHex("0100 1400 1C000000 02000000"
+                                   "04000000 00000000 08000000 4445564943453031"
+                                   "0000000000000000"));
 
-    // First run under the all-zero key, later ones under the key of the reply.
-    const std::uint8_t block[8] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x80, 0x00, 0x00};
-    std::uint8_t zeroStream[8], nextStream[8];
-    const std::uint8_t zeroKey[8] = {};
-    DesEncryptBlock(zeroKey, block, zeroStream);
-    DesEncryptBlock(kNextKey.data(), block, nextStream);
+    // The keystream is the block 00 01 02 03 04 80 00 00 under DES: the first
+    // run under a new session's all-zero key, later ones under the reply's key.
+    const Bytes zeroStream = FromHex("88FBD7F75ECA34B3");
     const Bytes& first = requests[2];
     EXPECT_EQ(Item(first, 1), kSessionId);
     EXPECT_EQ(Item(first, 2), Bytes({'0', '0', '0', '1'}));
-    const Bytes cipher = Item(first, 3);
+    const Bytes cipher = Item(first, 3).value_or(Bytes());
     ASSERT_EQ(cipher.size(), 300u);
     for (std::size_t i = 0; i < cipher.size(); ++i) {
         ASSERT_EQ(cipher[i], input[i] ^ zeroStream[i % 8]) << "byte " << i;
@@ -118,18 +102,21 @@ TEST_F(SessionWireTest, OpenSendsTheIdentifierAndExecuteTheKeystream) {
     EXPECT_EQ(Item(first, 4), U32(300));
     EXPECT_EQ(Item(first, 5), U32(16));
 
-    EXPECT_EQ(Item(requests[3], 3), Bytes());  // no input: still items 4 and 5
-    EXPECT_EQ(Item(requests[3], 4), U32(0));
-    EXPECT_EQ(Item(requests[3], 5), U32(16));
-    EXPECT_EQ(Item(requests[4], 3), Bytes({static_cast<std::uint8_t>(0x10 ^ nextStream[0]),
-                                           static_cast<std::uint8_t>(0x20 ^ nextStream[1])}));
-    EXPECT_EQ(requests[5], Bytes({1, 0, 70, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    // No input: an empty item 3, and still items 4 and 5.
+    EXPECT_EQ(requests[3], FromHex("0100 3C00 2C000000 05000000"
+                                   "04000000 01020304 04000000 30303031 00000000"
+                                   "04000000 00000000 04000000 10000000 0000000000000000"));
+    // 10 20 under the reply's key 0123456789ABCDEF: keystream 3080B498445FA5C3.
+    EXPECT_EQ(requests[4], FromHex("0100 3C00 2E000000 05000000"
+                                   "04000000 01020304 04000000 30303031 02000000 20A0"
+                                   "04000000 02000000 04000000 10000000 0000000000000000"));
+    EXPECT_EQ(requests[5], FromHex("0100 4600 00000000 00000000"));
 }
 
 TEST_F(SessionWireTest, ShortAnswerToResetOpensWithAnEmptyIdentifier) {
     Serve(Reply({U32(0)}), Reply({U32(0), kSessionId}), "12345");
     ASSERT_EQ(OpenDevice(&record_), kDeviceOk);
-    EXPECT_EQ(Item(server_->received().at(1), 2), Bytes());
+    EXPECT_EQ(Item(server_->Received().at(1), 2), Bytes());
     CloseDevice(&record_);
 }
 
@@ -177,7 +164,7 @@ TEST_P(MalformedExecuteReply, FailsTheExchangeAndLeavesOutputs) {
     // The session is over: nothing more goes to the server for it.
     EXPECT_EQ(Execute({1, 2, 3}), kDeviceExchangeFailed);
     EXPECT_EQ(output_, Bytes(16, 0xEE));
-    EXPECT_EQ(server_->requests(), 3);  // enumerate, open, execute
+    EXPECT_EQ(server_->Requests(), 3);  // enumerate, open, execute
     EXPECT_EQ(CloseDevice(&record_), kDeviceOk);
     EXPECT_EQ(record_.dwHandle, 0u);
 }
@@ -218,12 +205,12 @@ TEST_F(SessionWireTest, RequestTooLongIsRefusedBeforeSending) {
     output_.assign(16, 0);
     EXPECT_EQ(ExecuteFile(&record_, longName.c_str(), nullptr, 0, output_.data(), 16, &length_),
               kDeviceInvalid);
-    EXPECT_EQ(server_->requests(), 2);  // enumerate and open only
+    EXPECT_EQ(server_->Requests(), 2);  // enumerate and open only
     EXPECT_EQ(Execute(Bytes(968, 1)), kDeviceOk);
-    EXPECT_EQ(server_->requests(), 3);
+    EXPECT_EQ(server_->Requests(), 3);
     EXPECT_NE(TraceLog().find("输入数据太长!"), std::string::npos);
     CloseDevice(&record_);
 }
 
 }  // namespace
-}  // namespace deviceapi
+}  // namespace deviceapi::test

@@ -7,16 +7,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "deviceapi/common/debug_log.h"
 
-namespace deviceapi::testing {
+namespace deviceapi::test {
 namespace {
 
 sockaddr_in Loopback(std::uint16_t port) {
@@ -100,9 +100,62 @@ SimServer::SimServer(const std::string& scenario) {
     }
 }
 
+Bytes FromHex(std::string_view digits) {
+    Bytes bytes;
+    int high = -1;
+    for (const char c : digits) {
+        if (c == ' ')
+            continue;
+        const int value =
+            std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::tolower(c) - 'a' + 10;
+        if (high < 0) {
+            high = value;
+        } else {
+            bytes.push_back(static_cast<std::uint8_t>(high << 4 | value));
+            high = -1;
+        }
+    }
+    return bytes;
+}
+
 Bytes U32(std::uint32_t value) {
     return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
             static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
+}
+
+void PutU32(Bytes* message, std::size_t offset, std::uint32_t value) {
+    const Bytes bytes = U32(value);
+    std::copy(bytes.begin(), bytes.end(), message->begin() + static_cast<std::ptrdiff_t>(offset));
+}
+
+namespace {
+
+std::uint32_t GetU32(const Bytes& message, std::size_t offset) {
+    return std::uint32_t{message[offset]} | std::uint32_t{message[offset + 1]} << 8 |
+           std::uint32_t{message[offset + 2]} << 16 | std::uint32_t{message[offset + 3]} << 24;
+}
+
+}  // namespace
+
+std::uint16_t Command(const Bytes& message) {
+    return message.size() < 4 ? 0 : static_cast<std::uint16_t>(message[2] | message[3] << 8);
+}
+
+std::optional<Bytes> Item(const Bytes& message, std::uint32_t number) {
+    if (message.size() < 12 || number == 0 || number > GetU32(message, 8))
+        return std::nullopt;
+    std::size_t at = 12;
+    for (std::uint32_t i = 1;; ++i) {
+        if (message.size() - at < 4)
+            return std::nullopt;
+        const std::uint32_t length = GetU32(message, at);
+        if (length > message.size() - at - 4)
+            return std::nullopt;
+        if (i == number)
+            return Bytes(message.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                         message.begin() + static_cast<std::ptrdiff_t>(at + 4 + length));
+        at += 4 + length;
+    }
 }
 
 Bytes Reply(const std::vector<Bytes>& items) {
@@ -118,10 +171,8 @@ Bytes Reply(const std::vector<Bytes>& items) {
     // The stated length counts 8 closing zero bytes, which are sent too.
     if (!items.empty())
         message.insert(message.end(), 8, 0);
-    const Bytes length = U32(items.empty() ? 0 : itemBytes + 8);
-    const Bytes count = U32(static_cast<std::uint32_t>(items.size()));
-    std::copy(length.begin(), length.end(), message.begin() + 4);
-    std::copy(count.begin(), count.end(), message.begin() + 8);
+    PutU32(&message, 4, items.empty() ? 0 : itemBytes + 8);
+    PutU32(&message, 8, static_cast<std::uint32_t>(items.size()));
     return message;
 }
 
@@ -136,7 +187,7 @@ ScriptedServer::~ScriptedServer() {
     ::close(listener_);
 }
 
-std::vector<Bytes> ScriptedServer::received() const {
+std::vector<Bytes> ScriptedServer::Received() const {
     std::lock_guard lock(mutex_);
     return received_;
 }
@@ -152,17 +203,17 @@ void ScriptedServer::Run() {
         while (open && !stop_) {
             if (!Readable(connection, 20))
                 continue;
-            auto request = std::make_unique<DeviceMessage>();
-            std::memset(request->bytes, 0, kMessageSize);
-            const ssize_t n = ::recv(connection, request->bytes, kMessageSize, 0);
+            Bytes request(kMaxMessage);
+            const ssize_t n = ::recv(connection, request.data(), request.size(), 0);
             if (n <= 0)
                 break;
+            request.resize(static_cast<std::size_t>(n));
             {
                 std::lock_guard lock(mutex_);
-                received_.emplace_back(request->bytes, request->bytes + n);
+                received_.push_back(request);
             }
             ++requests_;
-            const std::optional<Answer> reply = script_(*request, static_cast<std::size_t>(n));
+            const std::optional<Answer> reply = script_(request);
             if (!reply) {
                 // Reset rather than close, so that the client sees a failure.
                 const linger hard{1, 0};
@@ -190,16 +241,26 @@ ScriptedDiscovery::~ScriptedDiscovery() {
     ::close(socket_);
 }
 
+std::vector<Bytes> ScriptedDiscovery::Received() const {
+    std::lock_guard lock(mutex_);
+    return received_;
+}
+
 void ScriptedDiscovery::Run() {
     while (!stop_) {
         if (!Readable(socket_, 20))
             continue;
-        std::uint8_t request[kMessageSize];
+        Bytes request(kMaxMessage);
         sockaddr_in from{};
         socklen_t length = sizeof from;
-        if (::recvfrom(socket_, request, sizeof request, 0, reinterpret_cast<sockaddr*>(&from),
-                       &length) < 0) {
+        const ssize_t n = ::recvfrom(socket_, request.data(), request.size(), 0,
+                                     reinterpret_cast<sockaddr*>(&from), &length);
+        if (n < 0)
             continue;
+        request.resize(static_cast<std::size_t>(n));
+        {
+            std::lock_guard lock(mutex_);
+            received_.push_back(request);
         }
         for (std::uint16_t port : tcpPorts_) {
             const Bytes reply = Reply(
@@ -210,4 +271,4 @@ void ScriptedDiscovery::Run() {
     }
 }
 
-}  // namespace deviceapi::testing
+}  // namespace deviceapi::test

@@ -10,13 +10,13 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
-#include "deviceapi/device_message.h"
 #include "peers/deviceserver/sim_process.h"
 
-namespace deviceapi::testing {
+namespace deviceapi::test {
 
 // Changes into a fresh temporary directory for the test and back afterwards.
 class WorkDirTest : public ::testing::Test {
@@ -40,9 +40,9 @@ protected:
 class SimServer {
 public:
     explicit SimServer(const std::string& scenario = "");
-    bool started() const { return process_.udp() != 0; }
-    std::uint16_t udp() const { return process_.udp(); }
-    std::uint16_t tcp() const { return process_.tcp(); }
+    bool Started() const { return process_.UdpPort() != 0; }
+    std::uint16_t UdpPort() const { return process_.UdpPort(); }
+    std::uint16_t TcpPort() const { return process_.TcpPort(); }
     void Stop() { process_.Stop(); }
 
 private:
@@ -56,20 +56,37 @@ int BindLoopback(int type, std::uint16_t* port);
 // A loopback TCP port where nobody listens.
 std::uint16_t ClosedLoopbackPort();
 
+// The wire as the tests read and write it, by the offsets of the protocol
+// rather than with the library's code: a 12-byte header (version at 0,
+// command at 2, length L at 4, item count at 8; little-endian), then items
+// of a 4-byte length and their bytes.
+using Bytes = std::vector<std::uint8_t>;
+
+inline constexpr std::uint16_t kEnumerateCommand = 10;
+inline constexpr std::uint16_t kOpenCommand = 20;
+inline constexpr std::uint16_t kExecuteCommand = 60;
+inline constexpr std::uint16_t kCloseCommand = 70;
+inline constexpr std::size_t kMaxMessage = 1024;
+
+// Bytes written as hexadecimal digits, blanks between them ignored.
+Bytes FromHex(std::string_view digits);
+Bytes U32(std::uint32_t value);
+void PutU32(Bytes* message, std::size_t offset, std::uint32_t value);
+std::uint16_t Command(const Bytes& message);
+// Item `number` (from 1) of a message; nothing when it is not there whole.
+std::optional<Bytes> Item(const Bytes& message, std::uint32_t number);
+
+// Builds a reply of the given items (each item's bytes as they are).
+Bytes Reply(const std::vector<Bytes>& items);
+
 // The raw bytes a scripted peer answers with; nothing closes the connection
 // unless `thenClose` says so.
-using Bytes = std::vector<std::uint8_t>;
 struct Answer {
     Answer(Bytes b, bool close = false) : bytes(std::move(b)), thenClose(close) {}
     Bytes bytes;
     bool thenClose;
 };
-using Script = std::function<std::optional<Answer>(const DeviceMessage& request, std::size_t size)>;
-
-// Builds a reply of the given items (each item's bytes as they are), with an
-// encoder of its own rather than the client's.
-Bytes Reply(const std::vector<Bytes>& items);
-Bytes U32(std::uint32_t value);
+using Script = std::function<std::optional<Answer>(const Bytes& request)>;
 
 // A TCP peer on 127.0.0.1 that answers every request of every connection with
 // its script, one connection at a time, until destroyed.
@@ -77,9 +94,9 @@ class ScriptedServer {
 public:
     explicit ScriptedServer(Script script);
     ~ScriptedServer();
-    std::uint16_t port() const { return port_; }
-    int requests() const { return requests_.load(); }
-    std::vector<Bytes> received() const;
+    std::uint16_t Port() const { return port_; }
+    int Requests() const { return requests_.load(); }
+    std::vector<Bytes> Received() const;
 
 private:
     void Run();
@@ -99,7 +116,8 @@ class ScriptedDiscovery {
 public:
     explicit ScriptedDiscovery(std::vector<std::uint16_t> tcpPorts);
     ~ScriptedDiscovery();
-    std::uint16_t port() const { return port_; }
+    std::uint16_t Port() const { return port_; }
+    std::vector<Bytes> Received() const;
 
 private:
     void Run();
@@ -107,7 +125,9 @@ private:
     int socket_ = -1;
     std::uint16_t port_ = 0;
     std::atomic<bool> stop_{false};
+    mutable std::mutex mutex_;
+    std::vector<Bytes> received_;
     std::thread thread_;
 };
 
-}  // namespace deviceapi::testing
+}  // namespace deviceapi::test

@@ -10,14 +10,14 @@
 #include "deviceapi/tests/test_support.h"
 #include "platform/prompt.h"
 
-namespace deviceapi {
+namespace deviceapi::test {
 namespace {
 
 TraceTime FixedTime() {
     return {2007, 3, 5, 9, 4, 3, 7};
 }
 
-class TraceLogTest : public testing::WorkDirTest {
+class TraceLogTest : public WorkDirTest {
 protected:
     void SetUp() override {
         WorkDirTest::SetUp();
@@ -155,4 +155,4 @@ TEST_F(TraceLogTest, SymbolicLinkIsNotFollowed) {
 }
 
 }  // namespace
-}  // namespace deviceapi
+}  // namespace deviceapi::test

@@ -4,106 +4,69 @@
 #include <string>
 #include <vector>
 
-#include "deviceapi/execute_cipher.h"
-
 namespace deviceserver {
 namespace {
 
-using deviceapi::DeviceMessage;
-using deviceapi::ItemAppend;
-using deviceapi::ItemGet;
-using deviceapi::ItemGetU32;
-using deviceapi::ItemView;
+// Room left for output bytes in a reply of status, key, output and length
+// within the client's message buffer.
+constexpr std::size_t kMaxOutput = kMessageCapacity - kHeaderSize - 8 - 4 * 4 - 4 - 8 - 4;
 
-// Room left for output bytes in a reply of status, key, output and length.
-constexpr std::size_t kMaxOutput = deviceapi::kMessageSize - 12 - 8 - 4 * 4 - 4 - 8 - 4;
-
-DeviceMessage Reply(std::uint16_t command, std::uint32_t status) {
-    DeviceMessage reply;
-    deviceapi::MessageStart(&reply, command);
-    std::uint8_t bytes[4];
-    deviceapi::StoreLe32(bytes, status);
-    ItemAppend(&reply, bytes, 4);
-    return reply;
-}
-
-void AppendU32(DeviceMessage* message, std::uint32_t value) {
-    std::uint8_t bytes[4];
-    deviceapi::StoreLe32(bytes, value);
-    ItemAppend(message, bytes, 4);
-}
-
-DeviceMessage Enumerate(const Scenario& scenario, const DeviceMessage& request,
-                        std::size_t received) {
-    std::uint32_t callerSize = 0;
-    ItemView developer{};
-    if (!ItemGetU32(request, received, 1, &callerSize) ||
-        !ItemGet(request, received, 2, &developer)) {
-        return Reply(deviceapi::kCommandEnumerate, kStatusBadRequest);
-    }
-    const std::string asked(reinterpret_cast<const char*>(developer.data), developer.length);
+Bytes Enumerate(const Scenario& scenario, const Request& request) {
+    const auto callerSize = request.ItemU32(1);
+    const auto asked = request.ItemText(2);
+    if (!callerSize || !asked)
+        return StatusReply(kEnumerate, kStatusBadRequest).Encode();
     const bool everyone = scenario.developer.empty() || scenario.developer == "ALL";
-    if (scenario.devices.empty() || (!everyone && asked != "ALL" && asked != scenario.developer)) {
-        return Reply(deviceapi::kCommandEnumerate, kStatusNoDevice);
+    if (scenario.devices.empty() ||
+        (!everyone && *asked != "ALL" && *asked != scenario.developer)) {
+        return StatusReply(kEnumerate, kStatusNoDevice).Encode();
     }
-    const auto bytes =
-        static_cast<std::uint32_t>(scenario.devices.size() * deviceapi::kDeviceRecordSize);
-    if (callerSize < bytes) {
-        DeviceMessage reply = Reply(deviceapi::kCommandEnumerate, kStatusBufferTooSmall);
-        AppendU32(&reply, bytes);
-        return reply;
-    }
-    std::vector<deviceapi::DeviceContext> records;
+    const auto bytes = static_cast<std::uint32_t>(scenario.devices.size() * kRecordSize);
+    if (*callerSize < bytes)
+        return StatusReply(kEnumerate, kStatusBufferTooSmall).AddU32(bytes).Encode();
+    Bytes records;
     for (const SimDevice& device : scenario.devices)
-        records.push_back(device.record);
-    DeviceMessage reply = Reply(deviceapi::kCommandEnumerate, 0);
-    AppendU32(&reply, bytes);
-    ItemAppend(&reply, records.data(), bytes);
-    return reply;
+        AppendRecord(&records, device.record);
+    return StatusReply(kEnumerate, 0).AddU32(bytes).Add(records).Encode();
 }
 
-DeviceMessage Open(const Scenario& scenario, Connection* connection, const DeviceMessage& request,
-                   std::size_t received, std::mt19937_64* random) {
-    ItemView identifier{};
-    if (!ItemGet(request, received, 2, &identifier)) {
-        return Reply(deviceapi::kCommandOpen, kStatusBadRequest);
-    }
-    const std::string name(reinterpret_cast<const char*>(identifier.data), identifier.length);
+Bytes Open(const Scenario& scenario, Connection* connection, const Request& request,
+           std::mt19937_64* random) {
+    const auto name = request.ItemText(2);
+    if (!name)
+        return StatusReply(kOpen, kStatusBadRequest).Encode();
     for (const SimDevice& device : scenario.devices) {
-        if (device.identifier != name)
+        if (device.identifier != *name)
             continue;
         connection->device = &device;
-        deviceapi::StoreLe32(connection->sessionId, static_cast<std::uint32_t>((*random)()));
+        const auto id = static_cast<std::uint32_t>((*random)());
+        for (int i = 0; i < 4; ++i)
+            connection->sessionId[i] = static_cast<std::uint8_t>(id >> (8 * i));
         std::memset(connection->key, 0, sizeof connection->key);  // a new session starts at zero
-        connection->keystreamReady = false;
-        DeviceMessage reply = Reply(deviceapi::kCommandOpen, 0);
-        ItemAppend(&reply, connection->sessionId, 4);
-        return reply;
+        connection->keystream.reset();
+        return StatusReply(kOpen, 0).Add(connection->sessionId).Encode();
     }
-    return Reply(deviceapi::kCommandOpen, kStatusNoDevice);
+    return StatusReply(kOpen, kStatusNoDevice).Encode();
 }
 
-std::optional<DeviceMessage> Execute(Connection* connection, const DeviceMessage& request,
-                                     std::size_t received, std::mt19937_64* random,
-                                     Delivery* delivery) {
-    ItemView sessionId{}, name{}, input{};
-    std::uint32_t inputLength = 0, capacity = 0;
-    if (connection->device == nullptr || !ItemGet(request, received, 1, &sessionId) ||
-        sessionId.length != 4 || std::memcmp(sessionId.data, connection->sessionId, 4) != 0 ||
-        !ItemGet(request, received, 2, &name) || !ItemGet(request, received, 3, &input) ||
-        !ItemGetU32(request, received, 4, &inputLength) ||
-        !ItemGetU32(request, received, 5, &capacity) || inputLength != input.length) {
-        return Reply(deviceapi::kCommandExecute, kStatusBadRequest);
+std::optional<Bytes> Execute(Connection* connection, const Request& request,
+                             std::mt19937_64* random, Delivery* delivery) {
+    const auto sessionId = request.Item(1);
+    const auto name = request.ItemText(2);
+    const auto input = request.Item(3);
+    const auto inputLength = request.ItemU32(4);
+    if (connection->device == nullptr || !sessionId || sessionId->size() != 4 ||
+        std::memcmp(sessionId->data(), connection->sessionId, 4) != 0 || !name || !input ||
+        !inputLength || !request.ItemU32(5) || *inputLength != input->size()) {
+        return StatusReply(kExecute, kStatusBadRequest).Encode();
     }
-    const Program* program = FindProgram(
-        *connection->device, std::string(reinterpret_cast<const char*>(name.data), name.length));
+    const Program* program = FindProgram(*connection->device, *name);
     if (program == nullptr)
-        return Reply(deviceapi::kCommandExecute, kStatusFileMissing);
+        return StatusReply(kExecute, kStatusFileMissing).Encode();
     if (program->kind == ProgramKind::Silent)
         return std::nullopt;
-    if (program->kind == ProgramKind::Status) {
-        return Reply(deviceapi::kCommandExecute, program->value);
-    }
+    if (program->kind == ProgramKind::Status)
+        return StatusReply(kExecute, program->value).Encode();
     if (program->kind == ProgramKind::Late)
         delivery->delayMs = program->value;
     if (program->kind == ProgramKind::Split) {
@@ -111,11 +74,11 @@ std::optional<DeviceMessage> Execute(Connection* connection, const DeviceMessage
         delivery->pauseMs = program->pauseMs;
     }
 
-    std::vector<std::uint8_t> output(input.data, input.data + input.length);
+    Bytes output(input->begin(), input->end());
     PrepareKeystream(connection);
     for (std::size_t i = 0; i < output.size(); ++i)
-        output[i] ^= connection->keystream[i % 8];
-    std::uint32_t length = static_cast<std::uint32_t>(output.size());
+        output[i] ^= (*connection->keystream)[i % 8];
+    auto length = static_cast<std::uint32_t>(output.size());
     if (program->kind == ProgramKind::Long) {
         length = program->value;
         output.resize(length < kMaxOutput ? length : kMaxOutput);
@@ -125,74 +88,65 @@ std::optional<DeviceMessage> Execute(Connection* connection, const DeviceMessage
     const std::uint64_t next = (*random)();
     for (int i = 0; i < 8; ++i)
         connection->key[i] = static_cast<std::uint8_t>(next >> (8 * i));
-    connection->keystreamReady = false;
-    DeviceMessage reply = Reply(deviceapi::kCommandExecute, 0);
-    ItemAppend(&reply, connection->key, 8);
-    ItemAppend(&reply, output.data(), static_cast<std::uint32_t>(output.size()));
-    AppendU32(&reply, length);
-    return reply;
+    connection->keystream.reset();
+    return StatusReply(kExecute, 0).Add(connection->key).Add(output).AddU32(length).Encode();
 }
 
 }  // namespace
 
 void PrepareKeystream(Connection* connection) {
-    if (connection->keystreamReady)
-        return;
-    deviceapi::ExecuteKeystream(0, connection->sessionId, connection->key, connection->keystream);
-    connection->keystreamReady = true;
+    if (!connection->keystream)
+        connection->keystream = ExecuteKeystream(connection->sessionId, connection->key);
 }
 
-DeviceMessage DiscoveryReply(std::uint16_t tcpPort) {
-    DeviceMessage reply = Reply(deviceapi::kCommandEnumerate, 0);
+Bytes DiscoveryReply(std::uint16_t tcpPort) {
     const std::uint8_t port[2] = {static_cast<std::uint8_t>(tcpPort),
                                   static_cast<std::uint8_t>(tcpPort >> 8)};
-    ItemAppend(&reply, port, 2);
-    return reply;
+    return StatusReply(kEnumerate, 0).Add(port).Encode();
 }
 
-std::string DescribeRequest(const DeviceMessage& request, std::size_t received) {
-    ItemView name{};
+std::string DescribeRequest(const Request& request) {
     auto named = [&](const char* what) {
         std::string text = what;
-        if (ItemGet(request, received, 2, &name)) {
+        if (const auto name = request.Item(2)) {
             text += ' ';
-            for (std::uint32_t i = 0; i < name.length && i < 16; ++i) {
-                const char c = static_cast<char>(name.data[i]);
+            for (std::size_t i = 0; i < name->size() && i < 16; ++i) {
+                const char c = static_cast<char>((*name)[i]);
                 text += c >= 0x20 && c < 0x7F ? c : '?';
             }
         }
         return text;
     };
-    switch (deviceapi::MessageCommand(request)) {
-        case deviceapi::kCommandEnumerate:
+    switch (request.command) {
+        case kEnumerate:
             return "enumerate";
-        case deviceapi::kCommandOpen:
+        case kOpen:
             return named("open");
-        case deviceapi::kCommandExecute:
+        case kExecute:
             return named("execute");
-        case deviceapi::kCommandClose:
+        case kClose:
             return "close";
         default:
-            return "command " + std::to_string(deviceapi::MessageCommand(request));
+            return "command " + std::to_string(request.command);
     }
 }
 
-std::optional<DeviceMessage> AnswerRequest(const Scenario& scenario, Connection* connection,
-                                           const DeviceMessage& request, std::size_t received,
-                                           std::mt19937_64* random, Delivery* delivery) {
+std::optional<Bytes> AnswerRequest(const Scenario& scenario, Connection* connection,
+                                   const Request& request, std::mt19937_64* random,
+                                   Delivery* delivery) {
     *delivery = Delivery{};
-    switch (deviceapi::MessageCommand(request)) {
-        case deviceapi::kCommandEnumerate:
-            return Enumerate(scenario, request, received);
-        case deviceapi::kCommandOpen:
-            return Open(scenario, connection, request, received, random);
-        case deviceapi::kCommandExecute:
-            return Execute(connection, request, received, random, delivery);
-        case deviceapi::kCommandClose:
+    switch (request.command) {
+        case kEnumerate:
+            return Enumerate(scenario, request);
+        case kOpen:
+            return Open(scenario, connection, request, random);
+        case kExecute:
+            return Execute(connection, request, random, delivery);
+        case kClose:
             connection->device = nullptr;
-            return Reply(deviceapi::kCommandClose, 0);
+            return StatusReply(kClose, 0).Encode();
         default:
-            return Reply(deviceapi::MessageCommand(request), kStatusBadRequest);
+            return StatusReply(request.command, kStatusBadRequest).Encode();
     }
 }
 

@@ -5,8 +5,9 @@
 #include <random>
 #include <string>
 
-#include "deviceapi/device_message.h"
+#include "peers/deviceserver/keystream.h"
 #include "peers/deviceserver/scenario.h"
+#include "peers/deviceserver/wire.h"
 
 namespace deviceserver {
 
@@ -22,18 +23,18 @@ struct Connection {
     std::uint8_t sessionId[4] = {};
     std::uint8_t key[8] = {};
     // The keystream of the next execute, worked out between requests.
-    std::uint8_t keystream[8] = {};
-    bool keystreamReady = false;
+    std::optional<Keystream> keystream;
 };
 
 // Works out the next execute's keystream while the client reads the reply,
 // so that the stand-in's cipher work stays out of the round trip.
 void PrepareKeystream(Connection* connection);
 
-deviceapi::DeviceMessage DiscoveryReply(std::uint16_t tcpPort);
+// The answer to a discovery datagram: status 0 and the TCP port (2 bytes).
+Bytes DiscoveryReply(std::uint16_t tcpPort);
 
 // A request in words for the log: "enumerate", "open TRV00001", "execute ECHO", "close".
-std::string DescribeRequest(const deviceapi::DeviceMessage& request, std::size_t received);
+std::string DescribeRequest(const Request& request);
 
 // How a reply goes out: after a delay, and in segments with pauses.
 struct Delivery {
@@ -44,10 +45,8 @@ struct Delivery {
 
 // The reply to one request, or nothing when the program never answers;
 // *delivery says how to send it.
-std::optional<deviceapi::DeviceMessage> AnswerRequest(const Scenario& scenario,
-                                                      Connection* connection,
-                                                      const deviceapi::DeviceMessage& request,
-                                                      std::size_t received, std::mt19937_64* random,
-                                                      Delivery* delivery);
+std::optional<Bytes> AnswerRequest(const Scenario& scenario, Connection* connection,
+                                   const Request& request, std::mt19937_64* random,
+                                   Delivery* delivery);
 
 }  // namespace deviceserver

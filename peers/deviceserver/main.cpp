@@ -25,7 +25,7 @@ namespace {
 
 using deviceserver::Scenario;
 
-bool g_quiet = false;  // set before any thread starts
+bool quiet = false;  // set before any thread starts
 
 // One write per line, so that lines of different threads never mix.
 template <typename... Args>
@@ -75,28 +75,28 @@ int BoundSocket(int type, const in_addr& address, std::uint16_t port, std::uint1
 }
 
 void ServeDiscovery(int handle, std::uint16_t tcpPort, std::uint32_t answers) {
-    const deviceapi::DeviceMessage reply = deviceserver::DiscoveryReply(tcpPort);
+    const deviceserver::Bytes reply = deviceserver::DiscoveryReply(tcpPort);
     for (;;) {
-        std::uint8_t request[deviceapi::kMessageSize];
+        std::uint8_t request[deviceserver::kMessageCapacity];
         sockaddr_in from{};
         socklen_t length = sizeof from;
         const ssize_t n = ::recvfrom(handle, request, sizeof request, 0,
                                      reinterpret_cast<sockaddr*>(&from), &length);
         if (n < 0)
             continue;
-        if (!g_quiet)
+        if (!quiet)
             Log("discovery request from %s:%u", inet_ntoa(from.sin_addr), ntohs(from.sin_port));
         for (std::uint32_t i = 0; i < answers; ++i) {
-            ::sendto(handle, reply.bytes, deviceapi::MessageLength(reply), 0,
-                     reinterpret_cast<sockaddr*>(&from), length);
+            ::sendto(handle, reply.data(), reply.size(), 0, reinterpret_cast<sockaddr*>(&from),
+                     length);
         }
     }
 }
 
 // The requests of one connection, each read whole however it was
-// segmented: the 12-byte header, then the length it states (read here, not
-// with the client's code). Bytes past a request wait for the next one, and
-// a request that is there whole costs one read.
+// segmented: the 12-byte header, then the length it states. Bytes past a
+// request wait for the next one, and a request that is there whole costs
+// one read.
 class RequestReader {
 public:
     explicit RequestReader(int handle) : handle_(handle) {}
@@ -104,16 +104,15 @@ public:
     // The next request's size, copied into `request`; 0 when the connection
     // ended or what came cannot be a request.
     std::size_t Next(std::uint8_t* request) {
-        constexpr std::size_t kHeader = 12;
-        if (!Fill(kHeader))
+        using deviceserver::kHeaderSize;
+        if (!Fill(kHeaderSize))
             return 0;
-        const std::size_t stated = std::size_t{buffer_[4]} | std::size_t{buffer_[5]} << 8 |
-                                   std::size_t{buffer_[6]} << 16 | std::size_t{buffer_[7]} << 24;
-        if (stated > deviceapi::kMessageSize - kHeader) {
+        const std::size_t stated = deviceserver::StatedLength(buffer_);
+        if (stated > deviceserver::kMessageCapacity - kHeaderSize) {
             Log("request states %zu bytes, more than a message holds: connection closed", stated);
             return 0;
         }
-        const std::size_t size = kHeader + stated;
+        const std::size_t size = kHeaderSize + stated;
         if (!Fill(size))
             return 0;
         std::memcpy(request, buffer_, size);
@@ -136,7 +135,7 @@ private:
     }
 
     int handle_;
-    std::uint8_t buffer_[2 * deviceapi::kMessageSize];
+    std::uint8_t buffer_[2 * deviceserver::kMessageCapacity];
     std::size_t have_ = 0;
 };
 
@@ -163,25 +162,25 @@ void ServeConnection(int handle, const Scenario* scenario, std::uint64_t seed) {
     // Segments, split replies among them, go out as they are written.
     const int on = 1;
     ::setsockopt(handle, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    auto request = std::make_unique<deviceapi::DeviceMessage>();
+    auto bytes = std::make_unique<std::uint8_t[]>(deviceserver::kMessageCapacity);
     auto reader = std::make_unique<RequestReader>(handle);
     for (;;) {
-        std::memset(request->bytes, 0, sizeof request->bytes);
-        const std::size_t n = reader->Next(request->bytes);
+        const std::size_t n = reader->Next(bytes.get());
         if (n == 0)
             break;
+        const deviceserver::Request request = deviceserver::DecodeRequest({bytes.get(), n});
         deviceserver::Delivery delivery;
         const auto reply =
-            deviceserver::AnswerRequest(*scenario, &connection, *request, n, &random, &delivery);
-        if (!g_quiet) {
-            Log("%s: %s", deviceserver::DescribeRequest(*request, n).c_str(),
+            deviceserver::AnswerRequest(*scenario, &connection, request, &random, &delivery);
+        if (!quiet) {
+            Log("%s: %s", deviceserver::DescribeRequest(request).c_str(),
                 !reply                  ? "left unanswered"
                 : delivery.delayMs > 0  ? "answered late"
                 : delivery.segments > 1 ? "answered in segments"
                                         : "answered");
         }
         if (reply)
-            SendReply(handle, reply->bytes, deviceapi::MessageLength(*reply), delivery);
+            SendReply(handle, reply->data(), reply->size(), delivery);
         if (connection.device != nullptr)
             deviceserver::PrepareKeystream(&connection);
     }
@@ -206,7 +205,7 @@ int main(int argc, char** argv) {
         } else if (arg == "--discovery-port" && hasValue) {
             discoveryPort = std::strtol(argv[++i], nullptr, 10);
         } else if (arg == "--quiet") {
-            g_quiet = true;
+            quiet = true;
         } else if (arg == "--tcp-port" && hasValue) {
             tcpPort = std::strtol(argv[++i], nullptr, 10);
         } else {

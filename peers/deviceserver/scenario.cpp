@@ -1,12 +1,12 @@
 #include "peers/deviceserver/scenario.h"
 
-#include <cstring>
+#include <bit>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
-#include "deviceapi/atr_identifier.h"
+#include "platform/hex_digit.h"
 #include "platform/ini_profile.h"
-#include "testconsole/core/hex_text.h"
 
 namespace deviceserver {
 namespace {
@@ -44,6 +44,29 @@ std::optional<Program> ParseProgram(const std::string& text) {
     return program;
 }
 
+// Pairs of hexadecimal digits, blanks between them allowed; false for
+// anything else or more than `capacity` bytes.
+bool ParseHexBytes(const std::string& text, std::uint8_t* out, std::size_t capacity) {
+    std::size_t stored = 0;
+    int high = -1;
+    for (const char c : text) {
+        if (c == ' ' && high < 0)
+            continue;
+        const int digit = platform::HexDigitValue(c);
+        if (digit < 0)
+            return false;
+        if (high < 0) {
+            high = digit;
+            continue;
+        }
+        if (stored == capacity)
+            return false;
+        out[stored++] = static_cast<std::uint8_t>(high << 4 | digit);
+        high = -1;
+    }
+    return high < 0;
+}
+
 }  // namespace
 
 std::optional<Scenario> LoadScenario(const std::string& file, std::string* error) {
@@ -68,14 +91,14 @@ std::optional<Scenario> LoadScenario(const std::string& file, std::string* error
     for (std::uint32_t i = 1; i <= count; ++i) {
         const std::string section = "device" + std::to_string(i);
         SimDevice device{};
-        device.record.dwDeviceVersion =
-            platform::ProfileInt(section.c_str(), "version", 0x20001, file);
-        device.record.dwHandle = platform::ProfileInt(section.c_str(), "handle", 0x100 + i, file);
+        device.record.version = platform::ProfileInt(section.c_str(), "version", 0x20001, file);
+        device.record.handle = platform::ProfileInt(section.c_str(), "handle", 0x100 + i, file);
         platform::ProfileString(section.c_str(), "atr", "", text, sizeof text, file);
-        testconsole::HexTextToBytes(device.record.bAtr, text, sizeof device.record.bAtr);
-        char identifier[9];
-        deviceapi::ReadAtrIdentifier(device.record.bAtr, identifier);
-        device.identifier = identifier;
+        if (!ParseHexBytes(text, device.record.atr, sizeof device.record.atr)) {
+            *error = section + "/atr: expected at most 64 bytes as pairs of hexadecimal digits";
+            return std::nullopt;
+        }
+        device.identifier = AtrIdentifier(device.record.atr);
         for (int k = 1;; ++k) {
             const std::string key = "file" + std::to_string(k);
             if (platform::ProfileString(section.c_str(), key.c_str(), "", text, sizeof text,
@@ -101,6 +124,26 @@ const Program* FindProgram(const SimDevice& device, const std::string& name) {
             return &program;
     }
     return nullptr;
+}
+
+std::string AtrIdentifier(const std::uint8_t (&atr)[64]) {
+    constexpr std::size_t kSize = sizeof atr;
+    const std::size_t historical = atr[1] & 0x0F;
+    std::size_t at = 2;
+    std::uint8_t indicator = atr[1];  // T0, then each TD
+    for (;;) {
+        // TA, TB and TC follow for their bits; TD for bit 0x80, naming the next ones.
+        at += static_cast<std::size_t>(std::popcount(static_cast<unsigned>(indicator & 0x70)));
+        if ((indicator & 0x80) == 0)
+            break;
+        if (at >= kSize)
+            return {};
+        indicator = atr[at++];
+    }
+    std::string identifier;
+    for (std::size_t i = 7; i < historical && at + i < kSize && atr[at + i] != 0; ++i)
+        identifier += static_cast<char>(atr[at + i]);
+    return identifier;
 }
 
 }  // namespace deviceserver

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "deviceapi/orvik4.h"
+#include "peers/deviceserver/wire.h"
 
 namespace deviceserver {
 
@@ -27,7 +27,7 @@ struct Program {
 };
 
 struct SimDevice {
-    deviceapi::DeviceContext record;
+    DeviceRecord record;
     std::string identifier;  // from the answer-to-reset; names the device in an open request
     std::vector<Program> programs;
 };
@@ -44,5 +44,10 @@ inline constexpr std::size_t kMaxSimDevices = 10;
 std::optional<Scenario> LoadScenario(const std::string& file, std::string* error);
 
 const Program* FindProgram(const SimDevice& device, const std::string& name);
+
+// The name an open request gives a device: the historical bytes of its
+// answer-to-reset (ISO/IEC 7816-3) from the eighth on, up to a zero byte;
+// empty when it has fewer than 8.
+std::string AtrIdentifier(const std::uint8_t (&atr)[64]);
 
 }  // namespace deviceserver

@@ -20,8 +20,8 @@ public:
     bool Start(const std::string& scenario, std::string* error, bool quiet = false);
     void Stop();
 
-    std::uint16_t udp() const { return udp_; }
-    std::uint16_t tcp() const { return tcp_; }
+    std::uint16_t UdpPort() const { return udp_; }
+    std::uint16_t TcpPort() const { return tcp_; }
 
 private:
     pid_t pid_ = -1;

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-namespace deviceserver {
+namespace deviceserver::test {
 namespace {
 
 class ScenarioTest : public ::testing::Test {
@@ -35,8 +35,8 @@ TEST_F(ScenarioTest, DemoScenario) {
     ASSERT_EQ(scenario->devices.size(), 2u);
     const SimDevice& first = scenario->devices[0];
     EXPECT_EQ(first.identifier, "TRV00001");
-    EXPECT_EQ(first.record.dwDeviceVersion, 0x20001u);
-    EXPECT_EQ(first.record.dwHandle, 0x101u);
+    EXPECT_EQ(first.record.version, 0x20001u);
+    EXPECT_EQ(first.record.handle, 0x101u);
     const Program* status = FindProgram(first, "NOEX");
     ASSERT_NE(status, nullptr);
     EXPECT_EQ(status->kind, ProgramKind::Status);
@@ -75,4 +75,4 @@ TEST_F(ScenarioTest, BadScenariosAreRefusedWithAReason) {
 }
 
 }  // namespace
-}  // namespace deviceserver
+}  // namespace deviceserver::test

@@ -21,7 +21,7 @@ extern char** environ;
 
 namespace {
 
-using deviceapi::testing::SimServer;
+using deviceapi::test::SimServer;
 
 struct CtlRun {
     int exitCode = -1;
@@ -35,7 +35,7 @@ std::string ReadFile(const std::string& file) {
     return text.str();
 }
 
-class TrelvikctlTest : public deviceapi::testing::WorkDirTest {
+class TrelvikctlTest : public deviceapi::test::WorkDirTest {
 protected:
     // Runs trelvikctl in the work directory.
     CtlRun Ctl(std::vector<std::string> args, const std::string& input = "") {
@@ -68,12 +68,12 @@ protected:
 
     void UseSim(const std::string& scenario = "") {
         sim_ = std::make_unique<SimServer>(scenario);
-        ASSERT_TRUE(sim_->started());
-        WriteConfig(1, sim_->tcp());
+        ASSERT_TRUE(sim_->Started());
+        WriteConfig(1, sim_->TcpPort());
     }
 
     // A fixed server on a port where nobody listens.
-    void UseNobody() { WriteConfig(1, deviceapi::testing::ClosedLoopbackPort()); }
+    void UseNobody() { WriteConfig(1, deviceapi::test::ClosedLoopbackPort()); }
 
     std::unique_ptr<SimServer> sim_;
 };
@@ -252,15 +252,15 @@ TEST_F(TrelvikctlTest, RunReadsStandardInputAndSendsNothingForABadLine) {
     EXPECT_EQ(run.out, "1 ok length=1 result=03\n");
 
     // Nothing of a bad script reaches the server: not even the enumeration.
-    deviceapi::testing::ScriptedServer server([](const deviceapi::DeviceMessage&, std::size_t) {
-        return std::optional<deviceapi::testing::Answer>(
-            deviceapi::testing::Reply({deviceapi::testing::U32(18)}));
+    deviceapi::test::ScriptedServer server([](const deviceapi::test::Bytes&) {
+        return std::optional<deviceapi::test::Answer>(
+            deviceapi::test::Reply({deviceapi::test::U32(18)}));
     });
-    WriteConfig(1, server.port());
+    WriteConfig(1, server.Port());
     run = Ctl({"run", "-"}, "ECHO 01\nECHO 0G\n");
     EXPECT_EQ(run.exitCode, 3);
     EXPECT_EQ(run.err, "line 2: " + std::string(testconsole::kTextParametersNotHex) + "\n");
-    EXPECT_EQ(server.requests(), 0);
+    EXPECT_EQ(server.Requests(), 0);
     EXPECT_EQ(Ctl({"run", "missing.txt"}).exitCode, 3);
 }
 
