@@ -1,5 +1,5 @@
 // trelvik: the test console for device servers.
-#include "testconsole/user_test_app.h"
+#include "testconsole/user_test_v2.h"
 
 int main(int argc, char** argv) {
     User_Test_V2 theApp;

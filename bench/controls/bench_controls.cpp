@@ -12,7 +12,7 @@
 
 #include "best_time_reporter.h"
 #include "controls/image_list.h"
-#include "controls/outbar_ctrl.h"
+#include "controls/out_bar_ctrl.h"
 #include "controls/window_style.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "controls/caption_bar.h"
 #include "controls/image_list.h"
 #include "controls/link_label.h"
-#include "controls/outbar_ctrl.h"
+#include "controls/out_bar_ctrl.h"
 
 namespace controls::gallery {
 

@@ -5,7 +5,7 @@
 
 #include "device_server.h"
 #include "test_scenarios.h"
-#include "testconsole/main_dialog.h"
+#include "testconsole/user_test_v2_dlg.h"
 
 class DialogWithDevice : public testing::Test {
 protected:

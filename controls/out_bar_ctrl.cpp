@@ -1,12 +1,12 @@
 // COutBarCtrl: construction, the data model and its operations.
-#include "controls/outbar_ctrl.h"
+#include "controls/out_bar_ctrl.h"
 
 #include <QEvent>
 #include <utility>
 
 #include "controls/contrast.h"
-#include "controls/outbar_accessible.h"
-#include "controls/outbar_label_edit.h"
+#include "controls/out_bar_accessible.h"
+#include "controls/out_bar_label_edit.h"
 #include "controls/window_style.h"
 
 namespace controls {

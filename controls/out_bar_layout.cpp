@@ -4,7 +4,7 @@
 #include <QFontMetrics>
 #include <QStyle>
 
-#include "controls/outbar_ctrl.h"
+#include "controls/out_bar_ctrl.h"
 
 namespace controls {
 

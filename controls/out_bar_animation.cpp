@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QThread>
 
-#include "controls/outbar_ctrl.h"
+#include "controls/out_bar_ctrl.h"
 
 namespace controls {
 

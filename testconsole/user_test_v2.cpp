@@ -1,9 +1,9 @@
-#include "testconsole/user_test_app.h"
+#include "testconsole/user_test_v2.h"
 
 #include <QApplication>
 
 #include "platform/ui/prompt_bridge.h"
-#include "testconsole/main_dialog.h"
+#include "testconsole/user_test_v2_dlg.h"
 #include "testconsole/trace_site.h"
 
 using deviceapi::kTraceDetail;

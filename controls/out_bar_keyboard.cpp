@@ -3,8 +3,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 
-#include "controls/outbar_accessible.h"
-#include "controls/outbar_ctrl.h"
+#include "controls/out_bar_accessible.h"
+#include "controls/out_bar_ctrl.h"
 
 namespace controls {
 

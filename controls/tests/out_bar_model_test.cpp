@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "controls/contrast.h"
-#include "controls/tests/outbar_fixture.h"
+#include "controls/tests/out_bar_fixture.h"
 
 namespace controls::test {
 namespace {

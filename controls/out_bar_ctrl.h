@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "controls/image_list.h"
-#include "controls/outbar_label_edit.h"
+#include "controls/out_bar_label_edit.h"
 
 namespace controls {
 

@@ -1,9 +1,9 @@
-#include "controls/outbar_label_edit.h"
+#include "controls/out_bar_label_edit.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>
 
-#include "controls/outbar_ctrl.h"
+#include "controls/out_bar_ctrl.h"
 
 namespace controls {
 

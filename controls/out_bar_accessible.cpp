@@ -1,9 +1,9 @@
-#include "controls/outbar_accessible.h"
+#include "controls/out_bar_accessible.h"
 
 #include <QPointer>
 #include <QWindow>
 
-#include "controls/outbar_ctrl.h"
+#include "controls/out_bar_ctrl.h"
 
 namespace controls {
 

@@ -1,4 +1,4 @@
-#include "testconsole/reconnect_page.h"
+#include "testconsole/page_reconnect.h"
 
 #include <QLabel>
 

@@ -1,4 +1,4 @@
-#include "testconsole/execute_page.h"
+#include "testconsole/page_execute.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include "dialog_with_device.h"
 #include "platform/ui/message_recorder.h"
 #include "test_scenarios.h"
-#include "testconsole/execute_result_dialog.h"
-#include "testconsole/main_dialog.h"
+#include "testconsole/dlg_execute_result.h"
+#include "testconsole/user_test_v2_dlg.h"
 
 using platform::ui::MessageRecorder;
 

@@ -1,4 +1,4 @@
-#include "testconsole/main_dialog.h"
+#include "testconsole/user_test_v2_dlg.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +14,10 @@
 #include "dialog_with_device.h"
 #include "platform/ui/message_recorder.h"
 #include "test_scenarios.h"
-#include "testconsole/about_dialog.h"
-#include "testconsole/execute_page.h"
-#include "testconsole/reconnect_page.h"
-#include "testconsole/user_test_app.h"
+#include "testconsole/about_dlg.h"
+#include "testconsole/page_execute.h"
+#include "testconsole/page_reconnect.h"
+#include "testconsole/user_test_v2.h"
 
 using platform::ui::MessageIcon;
 using platform::ui::MessageRecorder;
@@ -226,7 +226,7 @@ TEST(MainDialog, TraceLinesCarryLevelAndSource) {
     const QString log = QString::fromUtf8(file.readAll());
     EXPECT_TRUE(log.contains(QRegularExpression(
         "Kestrin: "
-        "file:main_dialog\\.cpp\tline:\\d+\t没有到列举硬件设备句柄，返回错误代码为0x00000012\r\n")))
+        "file:user_test_v2_dlg\\.cpp\tline:\\d+\t没有到列举硬件设备句柄，返回错误代码为0x00000012\r\n")))
         << log.toStdString();
     EXPECT_FALSE(log.contains("准备重新连接卡片"));  // level 4 stays out at threshold 2
 }

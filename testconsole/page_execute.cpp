@@ -1,4 +1,4 @@
-#include "testconsole/execute_page.h"
+#include "testconsole/page_execute.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -14,7 +14,7 @@
 #include "testconsole/core/execute_messages.h"
 #include "testconsole/core/float_text.h"
 #include "testconsole/core/hex_text.h"
-#include "testconsole/execute_result_dialog.h"
+#include "testconsole/dlg_execute_result.h"
 #include "testconsole/hex_edit.h"
 #include "testconsole/trace_site.h"
 

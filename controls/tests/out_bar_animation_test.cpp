@@ -3,7 +3,7 @@
 
 #include <QImage>
 
-#include "controls/tests/outbar_fixture.h"
+#include "controls/tests/out_bar_fixture.h"
 
 namespace controls::test {
 namespace {

@@ -12,8 +12,8 @@
 #include "controls/caption_bar.h"
 #include "controls/image_list.h"
 #include "controls/link_label.h"
-#include "controls/outbar_ctrl.h"
-#include "controls/outbar_label_edit.h"
+#include "controls/out_bar_ctrl.h"
+#include "controls/out_bar_label_edit.h"
 #include "deviceapi/orvik4.h"
 #include "platform/ui/dialog_builder.h"
 

@@ -7,8 +7,8 @@
 #include <QTest>
 #include <QWheelEvent>
 
-#include "controls/outbar_label_edit.h"
-#include "controls/tests/outbar_fixture.h"
+#include "controls/out_bar_label_edit.h"
+#include "controls/tests/out_bar_fixture.h"
 
 namespace controls::test {
 namespace {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "controls/outbar_ctrl.h"
+#include "controls/out_bar_ctrl.h"
 #include "controls/window_style.h"
 
 namespace controls::test {

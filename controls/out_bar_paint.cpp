@@ -6,7 +6,7 @@
 #include <QPixmap>
 
 #include "controls/draw3d.h"
-#include "controls/outbar_ctrl.h"
+#include "controls/out_bar_ctrl.h"
 
 namespace controls {
 

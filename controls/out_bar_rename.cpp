@@ -1,6 +1,6 @@
 // COutBarCtrl: renaming a folder caption or an item label in place.
-#include "controls/outbar_ctrl.h"
-#include "controls/outbar_label_edit.h"
+#include "controls/out_bar_ctrl.h"
+#include "controls/out_bar_label_edit.h"
 
 namespace controls {
 

@@ -1,4 +1,4 @@
-#include "testconsole/main_dialog.h"
+#include "testconsole/user_test_v2_dlg.h"
 
 #include <QContextMenuEvent>
 #include <QLabel>
@@ -10,11 +10,11 @@
 #include "resources/testconsole/icons.h"
 #include "resources/testconsole/link_targets.h"
 #include "resources/testconsole/string_table.h"
-#include "testconsole/about_dialog.h"
+#include "testconsole/about_dlg.h"
 #include "testconsole/core/execute_messages.h"
-#include "testconsole/execute_page.h"
+#include "testconsole/page_execute.h"
 #include "testconsole/page_fonts.h"
-#include "testconsole/reconnect_page.h"
+#include "testconsole/page_reconnect.h"
 #include "testconsole/trace_site.h"
 
 using namespace testconsole;

@@ -1,4 +1,4 @@
-#include "testconsole/execute_result_dialog.h"
+#include "testconsole/dlg_execute_result.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

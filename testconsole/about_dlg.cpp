@@ -1,4 +1,4 @@
-#include "testconsole/about_dialog.h"
+#include "testconsole/about_dlg.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -7,7 +7,7 @@
 #include <QWheelEvent>
 #include <cstdlib>
 
-#include "controls/outbar_ctrl.h"
+#include "controls/out_bar_ctrl.h"
 
 namespace controls {
 
