@@ -17,8 +17,8 @@ CCaptionBar::CCaptionBar(QWidget* parent) : QWidget(parent) {
     m_clrBackground = palette().color(QPalette::Button);
     m_clrText = palette().color(QPalette::WindowText);
     const int iconSize = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
-    m_nIconWidth = iconSize;
-    m_nIconHeight = iconSize;
+    iconWidth_ = iconSize;
+    iconHeight_ = iconSize;
     // Every pixel is drawn here; SetTextAndIcon relies on the frame staying.
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -37,15 +37,15 @@ bool CCaptionBar::Create(QWidget* parent, const QString& text, std::uint32_t fla
     }
     setParent(parent);
     setGeometry(rect);
-    m_nId = id;
-    m_defaultFont = QApplication::font();
-    setFont(m_defaultFont);
+    id_ = id;
+    defaultFont_ = QApplication::font();
+    setFont(defaultFont_);
     if (flags & kFrameFlag) {
-        m_nStyleFlags = flags;
+        styleFlags_ = flags;
     } else {
-        m_dwExStyle |= flags;
+        exStyle_ |= flags;
     }
-    m_strText = text;
+    text_ = text;
     setVisible((style & ws::kVisible) != 0);
     return true;
 }
@@ -53,36 +53,36 @@ bool CCaptionBar::Create(QWidget* parent, const QString& text, std::uint32_t fla
 void CCaptionBar::SetAppearance(int borderWidth, const QFont* font, const QString& text,
                                 const QIcon& icon) {
     if (borderWidth != 0) {
-        m_nBorder = borderWidth;
+        border_ = borderWidth;
     }
     if (font != nullptr) {
-        m_font = *font;
+        font_ = *font;
     }
     if (!text.isNull()) {
-        m_strText = text;
+        text_ = text;
     }
     if (!icon.isNull()) {
-        m_icon = icon;
+        icon_ = icon;
     }
     update();
 }
 
 void CCaptionBar::SetTextAndIcon(const QString& text, const QIcon& icon) {
     if (!text.isNull()) {
-        m_strText = text;
+        text_ = text;
     }
     if (!icon.isNull()) {
-        m_icon = icon;
+        icon_ = icon;
     }
     if (!isVisible()) {
         return;
     }
     // Only the inside is redrawn now; the frame of the last paint stays.
-    m_bPartial = true;
-    m_bPartialText = !text.isNull();
-    m_bPartialIcon = !icon.isNull();
+    partial_ = true;
+    partialText_ = !text.isNull();
+    partialIcon_ = !icon.isNull();
     repaint(rect().adjusted(1, 1, -1, -1));
-    m_bPartial = false;
+    partial_ = false;
 }
 
 void CCaptionBar::paintEvent(QPaintEvent* event) {
@@ -90,15 +90,15 @@ void CCaptionBar::paintEvent(QPaintEvent* event) {
     const QRect r = rect();
     // A repaint still pending when SetTextAndIcon paints at once joins this
     // paint; when it reaches the frame, the whole bar is drawn.
-    if (m_bPartial && r.adjusted(1, 1, -1, -1).contains(event->rect())) {
+    if (partial_ && r.adjusted(1, 1, -1, -1).contains(event->rect())) {
         RefillInside(p, r);
-        if (m_bPartialText) {
+        if (partialText_) {
             DrawText(p, r);
         }
-        if (m_bPartialIcon) {
+        if (partialIcon_) {
             DrawIcon(p, r);
         }
-        m_bPartial = false;
+        partial_ = false;
         return;
     }
     DrawBackground(p, r);
@@ -109,32 +109,32 @@ void CCaptionBar::paintEvent(QPaintEvent* event) {
 void CCaptionBar::RefillInside(QPainter& p, QRect rect) {
     rect.adjust(1, 1, -1, -1);
     p.fillRect(rect, m_clrFace);
-    if (m_nBorder != 0) {
-        const int more = m_nBorder - 1;
+    if (border_ != 0) {
+        const int more = border_ - 1;
         p.fillRect(rect.adjusted(more, more, -more, -more), m_clrBackground);
     }
 }
 
 void CCaptionBar::DrawBackground(QPainter& p, QRect rect) {
     p.fillRect(rect, m_clrFace);
-    if (m_nStyleFlags & kFrameFlag) {
+    if (styleFlags_ & kFrameFlag) {
         Draw3dRect(p, rect, m_clrHighlight, m_clrShadow);
     }
-    if (m_nBorder != 0) {
-        const int w = m_nBorder;
+    if (border_ != 0) {
+        const int w = border_;
         p.fillRect(rect.adjusted(w, w, -w, -w), m_clrBackground);
     }
 }
 
 void CCaptionBar::DrawText(QPainter& p, QRect rect) {
-    if (m_strText.isEmpty()) {
+    if (text_.isEmpty()) {
         return;
     }
-    const QFont& font = m_font ? *m_font : m_defaultFont;
+    const QFont& font = font_ ? *font_ : defaultFont_;
     const QFontMetrics fm(font);
     const int textHeight = fm.height();
     const int left = rect.left() + kTextIndent;
-    const int right = rect.left() + rect.width() - m_nIconWidth - m_nBorder;
+    const int right = rect.left() + rect.width() - iconWidth_ - border_;
     const int top = (rect.height() - textHeight) / 2;
     if (right <= left) {
         return;
@@ -143,16 +143,16 @@ void CCaptionBar::DrawText(QPainter& p, QRect rect) {
     p.setFont(font);
     p.setPen(m_clrText);
     p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-               fm.elidedText(m_strText, Qt::ElideRight, textRect.width()));
+               fm.elidedText(text_, Qt::ElideRight, textRect.width()));
 }
 
 void CCaptionBar::DrawIcon(QPainter& p, QRect rect) {
-    if (m_icon.isNull()) {
+    if (icon_.isNull()) {
         return;
     }
-    const QRect iconRect(rect.left() + rect.width() - m_nBorder - m_nIconWidth - 2,
-                         (rect.height() - m_nIconHeight) / 2, m_nIconWidth, m_nIconHeight);
-    m_icon.paint(&p, iconRect);
+    const QRect iconRect(rect.left() + rect.width() - border_ - iconWidth_ - 2,
+                         (rect.height() - iconHeight_) / 2, iconWidth_, iconHeight_);
+    icon_.paint(&p, iconRect);
 }
 
 void CCaptionBar::changeEvent(QEvent* event) {

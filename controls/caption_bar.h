@@ -35,11 +35,11 @@ public:
     // argument leaves that field and its drawing alone.
     void SetTextAndIcon(const QString& text, const QIcon& icon);
 
-    QString GetText() const { return m_strText; }
-    int GetBorderWidth() const { return m_nBorder; }
-    std::uint32_t GetStyleFlags() const { return m_nStyleFlags; }
-    std::uint32_t GetExStyle() const { return m_dwExStyle; }
-    int GetDlgCtrlID() const { return m_nId; }
+    QString GetText() const { return text_; }
+    int GetBorderWidth() const { return border_; }
+    std::uint32_t GetStyleFlags() const { return styleFlags_; }
+    std::uint32_t GetExStyle() const { return exStyle_; }
+    int GetDlgCtrlID() const { return id_; }
 
     // The owner may set these before showing the bar.
     QColor m_clrHighlight;
@@ -60,21 +60,21 @@ private:
     void LoadSystemColors();
     void RefillInside(QPainter& p, QRect rect);
 
-    int m_nBorder = 0;
-    std::optional<QFont> m_font;  // none: the default font
-    QFont m_defaultFont;
-    QIcon m_icon;
-    QString m_strText;
-    int m_nIconWidth;
-    int m_nIconHeight;
-    std::uint32_t m_nStyleFlags = 0;
-    std::uint32_t m_dwExStyle = 0;
-    int m_nId = 0;
+    int border_ = 0;
+    std::optional<QFont> font_;  // none: the default font
+    QFont defaultFont_;
+    QIcon icon_;
+    QString text_;
+    int iconWidth_;
+    int iconHeight_;
+    std::uint32_t styleFlags_ = 0;
+    std::uint32_t exStyle_ = 0;
+    int id_ = 0;
 
     // SetTextAndIcon's immediate redraw: which parts the next paint draws.
-    bool m_bPartial = false;
-    bool m_bPartialText = false;
-    bool m_bPartialIcon = false;
+    bool partial_ = false;
+    bool partialText_ = false;
+    bool partialIcon_ = false;
 };
 
 }  // namespace controls

@@ -25,32 +25,32 @@ constexpr int kCommandLineBytes = 520;
 }  // namespace
 
 CLinkLabel::CLinkLabel(QObject* parent)
-    : QObject(parent), m_crHover(QApplication::palette().color(QPalette::Highlight)) {}
+    : QObject(parent), hoverColor_(QApplication::palette().color(QPalette::Highlight)) {}
 
 CLinkLabel::~CLinkLabel() {
-    if (m_label) {
-        m_label->removeEventFilter(this);
+    if (label_) {
+        label_->removeEventFilter(this);
     }
 }
 
 bool CLinkLabel::Attach(QLabel* label) {
-    if (label == nullptr || m_label) {
+    if (label == nullptr || label_) {
         return false;
     }
-    m_label = label;
+    label_ = label;
     label->setTextFormat(Qt::PlainText);
-    if (m_target.isEmpty()) {
-        m_target = label->text();
+    if (target_.isEmpty()) {
+        target_ = label->text();
     }
     if (label->text().isEmpty()) {
-        label->setText(m_target);
+        label->setText(target_);
     }
-    m_linkFont = label->font();
-    m_linkFont.setUnderline(m_bUnderline);
-    label->setFont(m_linkFont);
+    linkFont_ = label->font();
+    linkFont_.setUnderline(underline_);
+    label->setFont(linkFont_);
     FitToText();
     label->setCursor(Qt::PointingHandCursor);
-    label->setToolTip(m_target);
+    label->setToolTip(target_);
     label->setMouseTracking(true);
     label->installEventFilter(this);
     ApplyColor();
@@ -58,47 +58,47 @@ bool CLinkLabel::Attach(QLabel* label) {
 }
 
 void CLinkLabel::SetLinkUrl(const QString& target) {
-    m_target = target;
-    if (m_label) {
+    target_ = target;
+    if (label_) {
         FitToText();
-        m_label->setToolTip(target);
+        label_->setToolTip(target);
     }
 }
 
 void CLinkLabel::SetVisited(bool visited) {
-    m_bVisited = visited;
-    if (m_label) {
+    visited_ = visited;
+    if (label_) {
         ApplyColor();
-        m_label->update();
+        label_->update();
     }
 }
 
 QColor CLinkLabel::GetTextColor() const {
-    return m_bHovering ? m_crHover : m_bVisited ? m_crVisited : m_crLink;
+    return hovering_ ? hoverColor_ : visited_ ? visitedColor_ : linkColor_;
 }
 
 void CLinkLabel::ApplyColor() {
-    QPalette pal = m_label->palette();
+    QPalette pal = label_->palette();
     pal.setColor(QPalette::WindowText, GetTextColor());
-    m_label->setPalette(pal);
+    label_->setPalette(pal);
 }
 
 void CLinkLabel::SetHovering(bool hovering) {
-    if (hovering == m_bHovering) {
+    if (hovering == hovering_) {
         return;
     }
-    m_bHovering = hovering;
+    hovering_ = hovering;
     ApplyColor();
-    m_label->repaint();
+    label_->repaint();
 }
 
 void CLinkLabel::FitToText() {
-    if (!m_label || !m_bAdjustToFit) {
+    if (!label_ || !fitToText_) {
         return;
     }
-    QRect r = m_label->geometry();
-    const QSize text = QFontMetrics(m_linkFont).size(0, m_label->text());
-    const Qt::Alignment align = m_label->alignment();
+    QRect r = label_->geometry();
+    const QSize text = QFontMetrics(linkFont_).size(0, label_->text());
+    const Qt::Alignment align = label_->alignment();
     if (align & Qt::AlignVCenter) {
         const int dy = (r.height() - text.height()) / 2;
         r.adjust(0, dy, 0, -dy);
@@ -113,17 +113,17 @@ void CLinkLabel::FitToText() {
     } else {
         r.setWidth(text.width());
     }
-    m_label->setGeometry(r);
+    label_->setGeometry(r);
 }
 
 bool CLinkLabel::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != m_label) {
+    if (watched != label_) {
         return QObject::eventFilter(watched, event);
     }
     switch (event->type()) {
         case QEvent::MouseMove: {
             const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
-            SetHovering(m_label->rect().contains(pos));
+            SetHovering(label_->rect().contains(pos));
             break;
         }
         case QEvent::Leave:
@@ -132,7 +132,7 @@ bool CLinkLabel::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseButtonRelease: {
             auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() == Qt::LeftButton &&
-                m_label->rect().contains(mouse->position().toPoint())) {
+                label_->rect().contains(mouse->position().toPoint())) {
                 OnClicked();
             }
             break;
@@ -144,14 +144,14 @@ bool CLinkLabel::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CLinkLabel::OnClicked() {
-    const int result = OpenLink(m_target);
+    const int result = OpenLink(target_);
     if (result > 32) {
         SetVisited(true);
         return;
     }
     SetVisited(false);
     QApplication::beep();
-    platform::ui::ShowMessage(m_label ? m_label->window() : nullptr, ErrorText(result),
+    platform::ui::ShowMessage(label_ ? label_->window() : nullptr, ErrorText(result),
                               QApplication::applicationDisplayName(),
                               platform::ui::MessageIcon::Warning);
 }

@@ -40,15 +40,15 @@ public:
     // the text (or text from the target), link font, fit to text, hand
     // cursor, tooltip. False when `label` is null or another is bound.
     bool Attach(QLabel* label);
-    QLabel* GetLabel() const { return m_label; }
+    QLabel* GetLabel() const { return label_; }
 
     // Stores the target; when bound, fits the label again and updates the
     // tooltip. The label's text is not changed.
     void SetLinkUrl(const QString& target);
-    QString GetLinkUrl() const { return m_target; }
+    QString GetLinkUrl() const { return target_; }
     void SetVisited(bool visited);
-    bool IsVisited() const { return m_bVisited; }
-    bool IsHovering() const { return m_bHovering; }
+    bool IsVisited() const { return visited_; }
+    bool IsHovering() const { return hovering_; }
 
     // The text colour for the current state.
     QColor GetTextColor() const;
@@ -83,16 +83,16 @@ private:
     void ApplyColor();
     void SetHovering(bool hovering);
 
-    QColor m_crLink{kLinkColor};
-    QColor m_crVisited{kVisitedColor};
-    QColor m_crHover;
-    bool m_bHovering = false;
-    bool m_bVisited = false;
-    bool m_bUnderline = true;
-    bool m_bAdjustToFit = true;
-    QString m_target;
-    QFont m_linkFont;
-    QPointer<QLabel> m_label;
+    QColor linkColor_{kLinkColor};
+    QColor visitedColor_{kVisitedColor};
+    QColor hoverColor_;
+    bool hovering_ = false;
+    bool visited_ = false;
+    bool underline_ = true;
+    bool fitToText_ = true;
+    QString target_;
+    QFont linkFont_;
+    QPointer<QLabel> label_;
 };
 
 }  // namespace controls

@@ -98,7 +98,7 @@ public:
         } else {
             s.invisible = !open;
             s.offscreen = !open || rect().isEmpty();
-            s.selected = open && (bar_->GetFlags() & COutBarCtrl::fSelectItem) &&
+            s.selected = open && (bar_->GetFlags() & COutBarCtrl::kSelectItemFlag) &&
                          bar_->GetPressedItem() == item_;
         }
         return s;
@@ -214,7 +214,7 @@ QAccessibleInterface* OutBarAccessible::childAt(int x, int y) const {
     const QPoint local = Bar()->mapFromGlobal(QPoint(x, y));
     int index = -1;
     const int kind = Bar()->HitTest(local, index);
-    if (kind == COutBarCtrl::htFolder) {
+    if (kind == COutBarCtrl::kHitFolder) {
         return Part(index, -1);
     }
     return Bar()->GetInsideRect().contains(local) ? Part(Bar()->GetSelFolder(), -1) : nullptr;
@@ -226,10 +226,10 @@ QAccessibleInterface* OutBarAccessible::focusChild() const {
     }
     int index = -1;
     const int kind = Bar()->GetFocusMark(index);
-    if (kind == COutBarCtrl::htItem) {
+    if (kind == COutBarCtrl::kHitItem) {
         return Part(Bar()->GetSelFolder(), index);
     }
-    return kind == COutBarCtrl::htFolder ? Part(index, -1) : nullptr;
+    return kind == COutBarCtrl::kHitFolder ? Part(index, -1) : nullptr;
 }
 
 }  // namespace controls

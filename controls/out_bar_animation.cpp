@@ -26,8 +26,8 @@ void COutBarCtrl::AnimateFolderSwitch(int from, int to) {
     // One step: `over` shifted down by `shift`, shown on `base` from `top`
     // down to the footer.
     auto step = [&](const QPixmap& base, const QPixmap& over, int shift, int top) {
-        m_animationFrame = base;
-        QPainter p(&m_animationFrame);
+        animationFrame_ = base;
+        QPainter p(&animationFrame_);
         p.setClipRect(QRect(client.left(), top, client.width(), footer - top));
         p.drawPixmap(0, shift, over);
         p.end();
@@ -52,12 +52,12 @@ void COutBarCtrl::AnimateFolderSwitch(int from, int to) {
             step(after, before, y - areaTop, y);
         }
     }
-    m_animationFrame = QPixmap();
+    animationFrame_ = QPixmap();
 }
 
 void COutBarCtrl::WaitForNextFrame() {
-    if (m_nAnimationDelay > 0) {
-        QThread::msleep(static_cast<unsigned long>(m_nAnimationDelay));
+    if (animationDelay_ > 0) {
+        QThread::msleep(static_cast<unsigned long>(animationDelay_));
     }
 }
 

@@ -13,9 +13,9 @@ namespace controls {
 
 COutBarCtrl::COutBarCtrl(QWidget* parent)
     : QWidget(parent),
-      m_handCursor(Qt::PointingHandCursor),
-      m_dragCursor(Qt::DragMoveCursor),
-      m_noDropCursor(Qt::ForbiddenCursor) {
+      handCursor_(Qt::PointingHandCursor),
+      dragCursor_(Qt::DragMoveCursor),
+      noDropCursor_(Qt::ForbiddenCursor) {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     // Every pixel comes from the back buffer; nothing to erase first.
@@ -33,21 +33,21 @@ bool COutBarCtrl::Create(std::uint32_t style, const QRect& rect, QWidget* parent
     }
     setParent(parent);
     setGeometry(rect);
-    m_nId = id;
-    m_dwFlags = flags;
+    id_ = id;
+    flags_ = flags;
     setVisible((style & ws::kVisible) != 0);
     return true;
 }
 
 long COutBarCtrl::Notify(int code, const OutBarNotifyParam& param) {
-    return m_owner ? m_owner(code, param) : 0;
+    return owner_ ? owner_(code, param) : 0;
 }
 
 int COutBarCtrl::AddFolder(const QString& caption, std::uint32_t data) {
     OutBarFolder folder;
     folder.caption = caption;
     folder.data = data;
-    m_folders.push_back(std::move(folder));
+    folders_.push_back(std::move(folder));
     InvalidateLayout();
     return GetFolderCount() - 1;
 }
@@ -56,21 +56,21 @@ void COutBarCtrl::RemoveFolder(int folder) {
     if (folder < 0 || folder >= GetFolderCount()) {
         return;
     }
-    if (m_pEdit) {
-        m_pEdit->Cancel();
+    if (edit_) {
+        edit_->Cancel();
     }
-    m_folders.erase(m_folders.begin() + folder);
+    folders_.erase(folders_.begin() + folder);
     InvalidateLayout();
-    if (m_nSelFolder >= folder) {
-        m_nSelFolder -= 1;
-        if (m_nSelFolder < 0 && !m_folders.empty()) {
-            m_nSelFolder = 0;
+    if (selFolder_ >= folder) {
+        selFolder_ -= 1;
+        if (selFolder_ < 0 && !folders_.empty()) {
+            selFolder_ = 0;
         }
-        m_nFirstItem = 0;
-        m_nPressedItem = -1;
-        m_nHotItem = -1;
+        firstItem_ = 0;
+        pressedItem_ = -1;
+        hotItem_ = -1;
     }
-    m_nHotFolder = -1;
+    hotFolder_ = -1;
     update();
 }
 
@@ -79,17 +79,17 @@ int COutBarCtrl::InsertItem(int folder, int position, const QString& label, int 
     if (folder < 0 || folder >= GetFolderCount()) {
         return -1;
     }
-    auto& items = m_folders[static_cast<size_t>(folder)].items;
+    auto& items = folders_[static_cast<size_t>(folder)].items;
     const int count = static_cast<int>(items.size());
     if (position < 0 || position > count) {
         position = count;
     }
     items.insert(items.begin() + position, OutBarItem{image, label, data});
     InvalidateLayout();
-    if (folder == m_nSelFolder) {
+    if (folder == selFolder_) {
         CancelItemRename();
-        if (m_nPressedItem >= position) {
-            ++m_nPressedItem;
+        if (pressedItem_ >= position) {
+            ++pressedItem_;
         }
     }
     update();
@@ -101,24 +101,24 @@ void COutBarCtrl::RemoveItem(int item) {
         return;
     }
     CancelItemRename();
-    auto& items = m_folders[static_cast<size_t>(m_nSelFolder)].items;
+    auto& items = folders_[static_cast<size_t>(selFolder_)].items;
     items.erase(items.begin() + item);
     InvalidateLayout();
-    if (m_nPressedItem == item) {
-        m_nPressedItem = -1;
-    } else if (m_nPressedItem > item) {
-        --m_nPressedItem;
+    if (pressedItem_ == item) {
+        pressedItem_ = -1;
+    } else if (pressedItem_ > item) {
+        --pressedItem_;
     }
-    m_nHotItem = -1;
-    m_bHotPressed = false;
-    m_nFirstItem = std::max(0, std::min(m_nFirstItem, static_cast<int>(items.size()) - 1));
+    hotItem_ = -1;
+    hotPressed_ = false;
+    firstItem_ = std::max(0, std::min(firstItem_, static_cast<int>(items.size()) - 1));
     update(GetInsideRect());
 }
 
 void COutBarCtrl::CancelItemRename() {
     // Its index would name another item once the indices move.
-    if (m_pEdit && m_pEdit->GetKind() == OutBarLabelEdit::kItemLabel) {
-        m_pEdit->Cancel();
+    if (edit_ && edit_->GetKind() == OutBarLabelEdit::kItemLabel) {
+        edit_->Cancel();
     }
 }
 
@@ -132,7 +132,7 @@ QString COutBarCtrl::GetItemText(int item) const {
 }
 
 int COutBarCtrl::GetItemCount() const {
-    const OutBarFolder* folder = GetFolder(m_nSelFolder);
+    const OutBarFolder* folder = GetFolder(selFolder_);
     return folder ? static_cast<int>(folder->items.size()) : 0;
 }
 
@@ -140,34 +140,34 @@ const OutBarFolder* COutBarCtrl::GetFolder(int folder) const {
     if (folder < 0 || folder >= GetFolderCount()) {
         return nullptr;
     }
-    return &m_folders[static_cast<size_t>(folder)];
+    return &folders_[static_cast<size_t>(folder)];
 }
 
 const OutBarItem* COutBarCtrl::GetItem(int item) const {
     if (!IsValidItem(item)) {
         return nullptr;
     }
-    return &m_folders[static_cast<size_t>(m_nSelFolder)].items[static_cast<size_t>(item)];
+    return &folders_[static_cast<size_t>(selFolder_)].items[static_cast<size_t>(item)];
 }
 
 void COutBarCtrl::SetSelFolder(int folder) {
     if (folder < 0 || folder >= GetFolderCount()) {
         return;
     }
-    if (folder != m_nSelFolder && (m_dwFlags & fAnimateFolders) && m_nAnimationDelay >= 0) {
-        AnimateFolderSwitch(m_nSelFolder, folder);
+    if (folder != selFolder_ && (flags_ & kAnimateFoldersFlag) && animationDelay_ >= 0) {
+        AnimateFolderSwitch(selFolder_, folder);
     }
-    if (m_pEdit) {
-        m_pEdit->Cancel();
+    if (edit_) {
+        edit_->Cancel();
     }
-    m_nSelFolder = folder;
-    m_nFirstItem = 0;
-    m_nPressedItem = -1;
-    m_nHotItem = -1;
-    m_bHotPressed = false;
+    selFolder_ = folder;
+    firstItem_ = 0;
+    pressedItem_ = -1;
+    hotItem_ = -1;
+    hotPressed_ = false;
     OutBarNotifyParam param;
     param.index = folder;
-    Notify(OBN_FOLDERCHANGE, param);
+    Notify(kNotifyFolderChange, param);
     update();
 }
 
@@ -188,7 +188,7 @@ CImageList* SwapImageList(CImageList*& small, CImageList*& large, CImageList* li
 }  // namespace
 
 CImageList* COutBarCtrl::SetImageList(CImageList* list, int kind) {
-    CImageList* previous = SwapImageList(m_pSmallImages, m_pLargeImages, list, kind);
+    CImageList* previous = SwapImageList(smallImages_, largeImages_, list, kind);
     InvalidateLayout();
     update();
     return previous;
@@ -198,7 +198,7 @@ CImageList* COutBarCtrl::SetFolderImageList(int folder, CImageList* list, int ki
     if (folder < 0 || folder >= GetFolderCount()) {
         return nullptr;
     }
-    OutBarFolder& f = m_folders[static_cast<size_t>(folder)];
+    OutBarFolder& f = folders_[static_cast<size_t>(folder)];
     CImageList* previous = SwapImageList(f.smallImages, f.largeImages, list, kind);
     InvalidateLayout();
     update();
@@ -206,10 +206,10 @@ CImageList* COutBarCtrl::SetFolderImageList(int folder, CImageList* list, int ki
 }
 
 void COutBarCtrl::SetSmallIconView(bool on) {
-    const std::uint32_t flags = on ? (m_dwFlags | fSmallIcon) : (m_dwFlags & ~fSmallIcon);
-    m_nFirstItem = 0;
-    if (flags != m_dwFlags) {
-        m_dwFlags = flags;
+    const std::uint32_t flags = on ? (flags_ | kSmallIconFlag) : (flags_ & ~kSmallIconFlag);
+    firstItem_ = 0;
+    if (flags != flags_) {
+        flags_ = flags;
         InvalidateLayout();
         update(GetInsideRect());
     }
@@ -217,15 +217,16 @@ void COutBarCtrl::SetSmallIconView(bool on) {
 }
 
 bool COutBarCtrl::OnCommand(int id) {
-    if (id == ID_LARGEICON || id == ID_SMALLICON) {
-        SetSmallIconView(id == ID_SMALLICON);
+    if (id == kLargeIconCommand || id == kSmallIconCommand) {
+        SetSmallIconView(id == kSmallIconCommand);
         return true;
     }
     return false;
 }
 
 bool COutBarCtrl::IsCommandChecked(int id) const {
-    return (id == ID_SMALLICON && IsSmallIconView()) || (id == ID_LARGEICON && !IsSmallIconView());
+    return (id == kSmallIconCommand && IsSmallIconView()) ||
+           (id == kLargeIconCommand && !IsSmallIconView());
 }
 
 void COutBarCtrl::LoadColors() {
@@ -233,13 +234,13 @@ void COutBarCtrl::LoadColors() {
     // Labels in the window colour on button shadow, the shadow moved as
     // little as it takes for the labels to stay readable; the dark edges of
     // the frames around icons moved off it in turn.
-    m_crText = pal.color(QPalette::Base);
-    m_crBackground = WithContrast(pal.color(QPalette::Dark), m_crText, kReadableContrast);
-    m_cr3dFace = pal.color(QPalette::Button);
-    m_cr3dHilight = pal.color(QPalette::Light);
-    m_cr3dShadow = pal.color(QPalette::Dark);
-    m_cr3dDkShadow = pal.color(QPalette::Shadow);
-    itemDarkEdge_ = WithContrast(m_cr3dDkShadow, m_crBackground, kVisibleEdgeContrast);
+    textColor_ = pal.color(QPalette::Base);
+    backgroundColor_ = WithContrast(pal.color(QPalette::Dark), textColor_, kReadableContrast);
+    faceColor_ = pal.color(QPalette::Button);
+    highlightColor_ = pal.color(QPalette::Light);
+    shadowColor_ = pal.color(QPalette::Dark);
+    darkShadowColor_ = pal.color(QPalette::Shadow);
+    itemDarkEdge_ = WithContrast(darkShadowColor_, backgroundColor_, kVisibleEdgeContrast);
 }
 
 void COutBarCtrl::changeEvent(QEvent* event) {
@@ -258,13 +259,13 @@ long COutBarCtrl::OnLabelEdited(int kind, OutBarLabelEdit* edit) {
     param.index = edit->GetIndex();
     param.text = edit->GetText();
     if (kind == OutBarLabelEdit::kFolderCaption) {
-        if (GetFolder(param.index) != nullptr && Notify(OBN_FOLDERRENAMED, param) != 0) {
-            m_folders[static_cast<size_t>(param.index)].caption = param.text;
+        if (GetFolder(param.index) != nullptr && Notify(kNotifyFolderRenamed, param) != 0) {
+            folders_[static_cast<size_t>(param.index)].caption = param.text;
             update(GetFolderRect(param.index));
         }
     } else if (kind == OutBarLabelEdit::kItemLabel) {
-        if (IsValidItem(param.index) && Notify(OBN_ITEMRENAMED, param) != 0) {
-            m_folders[static_cast<size_t>(m_nSelFolder)]
+        if (IsValidItem(param.index) && Notify(kNotifyItemRenamed, param) != 0) {
+            folders_[static_cast<size_t>(selFolder_)]
                 .items[static_cast<size_t>(param.index)]
                 .label = param.text;
             InvalidateLayout();

@@ -45,12 +45,12 @@ struct OutBarDropRecord {
 
 // Notification codes, sent to the owner with their parameter.
 enum OutBarNotifyCode {
-    OBN_ITEMCLICK = 1,      // index: the clicked item
-    OBN_ITEMRENAMED = 2,    // index + text; a non-zero answer accepts the label
-    OBN_FOLDERRENAMED = 3,  // index + text; a non-zero answer accepts the caption
-    OBN_DRAGITEM = 4,       // drop; a non-zero answer lets the bar move the item
-    OBN_FOLDERCHANGE = 5,   // index: the opened folder
-    OBN_HOTITEM = 6,        // index: the new hot item, -1 for none
+    kNotifyItemClick = 1,      // index: the clicked item
+    kNotifyItemRenamed = 2,    // index + text; a non-zero answer accepts the label
+    kNotifyFolderRenamed = 3,  // index + text; a non-zero answer accepts the caption
+    kNotifyDragItem = 4,       // drop; a non-zero answer lets the bar move the item
+    kNotifyFolderChange = 5,   // index: the opened folder
+    kNotifyHotItem = 6,        // index: the new hot item, -1 for none
 };
 
 struct OutBarNotifyParam {
@@ -76,10 +76,11 @@ class COutBarCtrl : public QWidget {
 
 public:
     // Flags given to Create.
-    static constexpr std::uint32_t fSmallIcon = 0x001;  // small-icon layout (clear: large icons)
-    static constexpr std::uint32_t fDragItems = 0x080;  // items move by dragging
-    static constexpr std::uint32_t fAnimateFolders = 0x100;
-    static constexpr std::uint32_t fSelectItem = 0x200;  // the last clicked item stays framed
+    static constexpr std::uint32_t kSmallIconFlag =
+        0x001;  // small-icon layout (clear: large icons)
+    static constexpr std::uint32_t kDragItemsFlag = 0x080;  // items move by dragging
+    static constexpr std::uint32_t kAnimateFoldersFlag = 0x100;
+    static constexpr std::uint32_t kSelectItemFlag = 0x200;  // the last clicked item stays framed
     static constexpr std::uint32_t kInitialFlags = 0x3FC;
 
     // SetImageList kinds.
@@ -87,11 +88,17 @@ public:
     static constexpr int kLargeImages = 2;
 
     // Commands and their update state.
-    static constexpr int ID_LARGEICON = 5017;
-    static constexpr int ID_SMALLICON = 5018;
+    static constexpr int kLargeIconCommand = 5017;
+    static constexpr int kSmallIconCommand = 5018;
 
     // HitTest kinds.
-    enum HitKind { htNothing = -1, htFolder = 0, htItem = 1, htUpScroll = 2, htDownScroll = 3 };
+    enum HitKind {
+        kHitNothing = -1,
+        kHitFolder = 0,
+        kHitItem = 1,
+        kHitUpScroll = 2,
+        kHitDownScroll = 3
+    };
 
     // Timers on the bar.
     static constexpr int kHoverTimer = 1;   // 100 ms hover polling
@@ -108,11 +115,11 @@ public:
     // `style`. Stores the flags. True on success.
     bool Create(std::uint32_t style, const QRect& rect, QWidget* parent, int id,
                 std::uint32_t flags);
-    int GetDlgCtrlID() const { return m_nId; }
+    int GetDlgCtrlID() const { return id_; }
 
     // Receiver of notifications; without one the bar's notifications are
     // answered 0.
-    void SetOwner(OutBarNotifyHandler handler) { m_owner = std::move(handler); }
+    void SetOwner(OutBarNotifyHandler handler) { owner_ = std::move(handler); }
 
     int AddFolder(const QString& caption, std::uint32_t data);
     void RemoveFolder(int folder);
@@ -120,22 +127,22 @@ public:
     void RemoveItem(int item);
     bool IsValidItem(int item) const;
     QString GetItemText(int item) const;
-    int GetFolderCount() const { return static_cast<int>(m_folders.size()); }
-    int GetSelFolder() const { return m_nSelFolder; }
+    int GetFolderCount() const { return static_cast<int>(folders_.size()); }
+    int GetSelFolder() const { return selFolder_; }
     int GetItemCount() const;
     void SetSelFolder(int folder);
     CImageList* SetImageList(CImageList* list, int kind);
     void SetSmallIconView(bool on);
-    bool IsSmallIconView() const { return (m_dwFlags & fSmallIcon) != 0; }
+    bool IsSmallIconView() const { return (flags_ & kSmallIconFlag) != 0; }
 
     // A folder's own image lists (kind as for SetImageList); returns the previous one.
     CImageList* SetFolderImageList(int folder, CImageList* list, int kind);
     const OutBarFolder* GetFolder(int folder) const;
     const OutBarItem* GetItem(int item) const;  // of the selected folder
 
-    std::uint32_t GetFlags() const { return m_dwFlags; }
-    void SetAnimationDelay(int ms) { m_nAnimationDelay = ms; }  // negative: no animation
-    int GetAnimationDelay() const { return m_nAnimationDelay; }
+    std::uint32_t GetFlags() const { return flags_; }
+    void SetAnimationDelay(int ms) { animationDelay_ = ms; }  // negative: no animation
+    int GetAnimationDelay() const { return animationDelay_; }
 
     // Commands 5017 and 5018 and their update handlers.
     bool OnCommand(int id);
@@ -146,30 +153,30 @@ public:
     QRect GetFolderRect(int folder) const;
     QRect GetInsideRect() const;  // the item area
     OutBarItemGeometry GetItemGeometry(int item) const;
-    int GetFirstVisibleItem() const { return m_nFirstItem; }
+    int GetFirstVisibleItem() const { return firstItem_; }
     void GetVisibleRange(int& first, int& last) const;
-    bool IsUpScrollVisible() const { return m_bUpVisible; }
-    bool IsDownScrollVisible() const { return m_bDownVisible; }
-    QRect GetUpScrollRect() const { return m_rcUpArrow; }
-    QRect GetDownScrollRect() const { return m_rcDownArrow; }
+    bool IsUpScrollVisible() const { return upVisible_; }
+    bool IsDownScrollVisible() const { return downVisible_; }
+    QRect GetUpScrollRect() const { return upArrow_; }
+    QRect GetDownScrollRect() const { return downArrow_; }
 
     int HitTest(QPoint point, int& index) const;
 
-    int GetHotItem() const { return m_nHotItem; }
-    int GetHotFolder() const { return m_nHotFolder; }
-    int GetPressedItem() const { return m_nPressedItem; }
-    int GetDropTarget() const { return m_nDropTarget; }
-    bool IsDragging() const { return m_bDragging; }
+    int GetHotItem() const { return hotItem_; }
+    int GetHotFolder() const { return hotFolder_; }
+    int GetPressedItem() const { return pressedItem_; }
+    int GetDropTarget() const { return dropTarget_; }
+    bool IsDragging() const { return dragging_; }
 
     void StartFolderRename(int folder);
     void StartItemRename(int item);
-    OutBarLabelEdit* GetLabelEdit() const { return m_pEdit; }
+    OutBarLabelEdit* GetLabelEdit() const { return edit_; }
 
     // The keyboard: Up, Down, Home and End move a focus mark through the
     // headers and items in the order they show; Enter or Space act as a click
     // on it; F2 renames it when SetKeyboardRename allows (off at first).
     void SetKeyboardRename(bool allowed) { keyboardRename_ = allowed; }
-    // The focus mark: htFolder or htItem and its index.
+    // The focus mark: kHitFolder or kHitItem and its index.
     int GetFocusMark(int& index) const;
 
     // The timer handler; timerEvent forwards here and tests call it to step
@@ -282,66 +289,66 @@ private:
     QPixmap RenderWithFolder(int folder);
 
     // Model.
-    std::vector<OutBarFolder> m_folders;
-    int m_nSelFolder = 0;
-    int m_nFirstItem = 0;
-    std::uint32_t m_dwFlags = kInitialFlags;
-    int m_nId = 0;
-    int m_nSmallLabelGap = 4;
-    int m_nLargeLabelGap = 3;
-    int m_nSmallItemSpacing = 10;
-    int m_nLargeItemSpacing = 8;
-    int m_nLeftMargin = 5;
-    int m_nTopMargin = 5;
-    int m_nAnimationDelay = 10;
-    CImageList* m_pLargeImages = nullptr;
-    CImageList* m_pSmallImages = nullptr;
-    OutBarNotifyHandler m_owner;
+    std::vector<OutBarFolder> folders_;
+    int selFolder_ = 0;
+    int firstItem_ = 0;
+    std::uint32_t flags_ = kInitialFlags;
+    int id_ = 0;
+    int smallLabelGap_ = 4;
+    int largeLabelGap_ = 3;
+    int smallItemSpacing_ = 10;
+    int largeItemSpacing_ = 8;
+    int leftMargin_ = 5;
+    int topMargin_ = 5;
+    int animationDelay_ = 10;
+    CImageList* largeImages_ = nullptr;
+    CImageList* smallImages_ = nullptr;
+    OutBarNotifyHandler owner_;
 
     // Highlights and tracking.
-    int m_nHotFolder = -1;
-    int m_nHotItem = -1;
-    bool m_bHotPressed = false;
-    int m_nPressedItem = -1;
-    int m_nDropTarget = -1;
-    int m_nDropMarkKind = -1;
-    bool m_bDragging = false;
-    Track m_track = Track::None;
-    int m_nTrackIndex = -1;        // source item, pressed header or held scroll kind
-    bool m_bTrackPressed = false;  // the tracked header or button shows pressed
-    QPoint m_ptLast;               // position of the last mouse message
-    bool m_bUpVisible = false;
-    bool m_bDownVisible = false;
-    bool m_bUpPressed = false;
-    bool m_bDownPressed = false;
-    QRect m_rcUpArrow;
-    QRect m_rcDownArrow;
+    int hotFolder_ = -1;
+    int hotItem_ = -1;
+    bool hotPressed_ = false;
+    int pressedItem_ = -1;
+    int dropTarget_ = -1;
+    int dropMarkKind_ = -1;
+    bool dragging_ = false;
+    Track track_ = Track::None;
+    int trackIndex_ = -1;        // source item, pressed header or held scroll kind
+    bool trackPressed_ = false;  // the tracked header or button shows pressed
+    QPoint lastPoint_;           // position of the last mouse message
+    bool upVisible_ = false;
+    bool downVisible_ = false;
+    bool upPressed_ = false;
+    bool downPressed_ = false;
+    QRect upArrow_;
+    QRect downArrow_;
 
     // Folder-switch animation frame shown instead of the normal paint.
-    QPixmap m_animationFrame;
+    QPixmap animationFrame_;
 
     mutable std::optional<ItemMetrics> metrics_;
 
-    int focusKind_ = htNothing;
+    int focusKind_ = kHitNothing;
     int focusIndex_ = -1;
     bool keyboardRename_ = false;
     int wheelDelta_ = 0;  // eighths of a degree not yet scrolled
 
-    QBasicTimer m_hoverTimer;
-    QBasicTimer m_scrollTimer;
+    QBasicTimer hoverTimer_;
+    QBasicTimer scrollTimer_;
 
-    QColor m_crBackground;
-    QColor m_crText;
-    QColor m_cr3dFace;
-    QColor m_cr3dHilight;
-    QColor m_cr3dShadow;
-    QColor m_cr3dDkShadow;
+    QColor backgroundColor_;
+    QColor textColor_;
+    QColor faceColor_;
+    QColor highlightColor_;
+    QColor shadowColor_;
+    QColor darkShadowColor_;
     QColor itemDarkEdge_;  // 3D dark shadow, kept visible on the item background
-    QCursor m_handCursor;
-    QCursor m_dragCursor;
-    QCursor m_noDropCursor;
+    QCursor handCursor_;
+    QCursor dragCursor_;
+    QCursor noDropCursor_;
 
-    QPointer<OutBarLabelEdit> m_pEdit;
+    QPointer<OutBarLabelEdit> edit_;
 };
 
 }  // namespace controls

@@ -9,40 +9,40 @@
 namespace controls {
 
 int COutBarCtrl::GetFocusMark(int& index) const {
-    if ((focusKind_ == htItem && IsValidItem(focusIndex_)) ||
-        (focusKind_ == htFolder && GetFolder(focusIndex_) != nullptr)) {
+    if ((focusKind_ == kHitItem && IsValidItem(focusIndex_)) ||
+        (focusKind_ == kHitFolder && GetFolder(focusIndex_) != nullptr)) {
         index = focusIndex_;
         return focusKind_;
     }
     // Unset, or its item or folder has gone: the selection, else the open header.
-    if (IsValidItem(m_nPressedItem)) {
-        index = m_nPressedItem;
-        return htItem;
+    if (IsValidItem(pressedItem_)) {
+        index = pressedItem_;
+        return kHitItem;
     }
-    index = m_nSelFolder;
-    return GetFolder(m_nSelFolder) != nullptr ? htFolder : htNothing;
+    index = selFolder_;
+    return GetFolder(selFolder_) != nullptr ? kHitFolder : kHitNothing;
 }
 
 int COutBarCtrl::FocusPosition() const {
     int index = -1;
     const int kind = GetFocusMark(index);
-    if (kind == htItem) {
-        return m_nSelFolder + 1 + index;
+    if (kind == kHitItem) {
+        return selFolder_ + 1 + index;
     }
-    return index <= m_nSelFolder ? index : index + GetItemCount();
+    return index <= selFolder_ ? index : index + GetItemCount();
 }
 
 void COutBarCtrl::SetFocusPosition(int position) {
     const int items = GetItemCount();
-    if (position <= m_nSelFolder) {
-        focusKind_ = htFolder;
+    if (position <= selFolder_) {
+        focusKind_ = kHitFolder;
         focusIndex_ = position;
-    } else if (position <= m_nSelFolder + items) {
-        focusKind_ = htItem;
-        focusIndex_ = position - m_nSelFolder - 1;
+    } else if (position <= selFolder_ + items) {
+        focusKind_ = kHitItem;
+        focusIndex_ = position - selFolder_ - 1;
         ScrollIntoView(focusIndex_);
     } else {
-        focusKind_ = htFolder;
+        focusKind_ = kHitFolder;
         focusIndex_ = position - items;
     }
     update();
@@ -51,11 +51,11 @@ void COutBarCtrl::SetFocusPosition(int position) {
 
 void COutBarCtrl::ScrollIntoView(int item) {
     const int bottom = GetInsideRect().bottom();
-    if (item < m_nFirstItem) {
-        m_nFirstItem = item;
+    if (item < firstItem_) {
+        firstItem_ = item;
     }
-    while (m_nFirstItem < item && GetItemGeometry(item).block.bottom() > bottom) {
-        ++m_nFirstItem;
+    while (firstItem_ < item && GetItemGeometry(item).block.bottom() > bottom) {
+        ++firstItem_;
     }
     UpdateScrollButtons();
 }
@@ -63,10 +63,10 @@ void COutBarCtrl::ScrollIntoView(int item) {
 void COutBarCtrl::ActivateFocusMark() {
     int index = -1;
     const int kind = GetFocusMark(index);
-    if (kind == htItem) {
+    if (kind == kHitItem) {
         ItemClicked(index);
-    } else if (kind == htFolder && index != m_nSelFolder) {
-        focusKind_ = htFolder;
+    } else if (kind == kHitFolder && index != selFolder_) {
+        focusKind_ = kHitFolder;
         focusIndex_ = index;
         SetSelFolder(index);
     }
@@ -75,9 +75,9 @@ void COutBarCtrl::ActivateFocusMark() {
 void COutBarCtrl::RenameFocusMark() {
     int index = -1;
     const int kind = GetFocusMark(index);
-    if (kind == htItem) {
+    if (kind == kHitItem) {
         StartItemRename(index);
-    } else if (kind == htFolder) {
+    } else if (kind == kHitFolder) {
         StartFolderRename(index);
     }
 }
@@ -86,7 +86,7 @@ void COutBarCtrl::keyPressEvent(QKeyEvent* event) {
     const int stops = GetFolderCount() + GetItemCount();
     // Keys of the number pad count as the same keys.
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    if (stops == 0 || m_track != Track::None || modifiers != Qt::NoModifier) {
+    if (stops == 0 || track_ != Track::None || modifiers != Qt::NoModifier) {
         QWidget::keyPressEvent(event);
         return;
     }
@@ -136,10 +136,10 @@ void COutBarCtrl::focusOutEvent(QFocusEvent* event) {
 QRect COutBarCtrl::FocusMarkRect() const {
     int index = -1;
     const int kind = GetFocusMark(index);
-    if (kind == htFolder) {
+    if (kind == kHitFolder) {
         return GetFolderRect(index).adjusted(3, 4, -3, -2);
     }
-    if (kind != htItem) {
+    if (kind != kHitItem) {
         return {};
     }
     const OutBarItemGeometry g = GetItemGeometry(index);
@@ -158,12 +158,12 @@ void COutBarCtrl::PaintFocusMark(QPainter& p) const {
     // as well as the text does; the style's own focus frame is made for
     // light backgrounds and only after Tab.
     int index = -1;
-    const bool item = GetFocusMark(index) == htItem;
+    const bool item = GetFocusMark(index) == kHitItem;
     p.save();
     if (item) {
         p.setClipRegion(ItemClip());
     }
-    p.setPen(QPen(item ? m_crText : palette().color(QPalette::ButtonText), 1, Qt::DotLine));
+    p.setPen(QPen(item ? textColor_ : palette().color(QPalette::ButtonText), 1, Qt::DotLine));
     p.setBrush(Qt::NoBrush);
     p.drawRect(mark.adjusted(0, 0, -1, -1));
     p.restore();

@@ -10,11 +10,11 @@ namespace controls {
 OutBarLabelEdit::OutBarLabelEdit(COutBarCtrl* bar, int kind, int index, bool multiLine,
                                  bool growInWidth)
     : QTextEdit(bar),
-      m_pBar(bar),
-      m_nKind(kind),
-      m_nIndex(index),
-      m_bGrowInWidth(growInWidth),
-      m_bMultiLine(multiLine) {
+      bar_(bar),
+      kind_(kind),
+      index_(index),
+      growInWidth_(growInWidth),
+      multiLine_(multiLine) {
     setFont(bar->font());
     setAcceptRichText(false);
     setTabChangesFocus(true);
@@ -37,14 +37,14 @@ void OutBarLabelEdit::keyPressEvent(QKeyEvent* event) {
             Finish();
             return;
         case Qt::Key_Escape:
-            m_bCancelled = true;
+            cancelled_ = true;
             Finish();
             return;
         default:
             break;
     }
     QTextEdit::keyPressEvent(event);
-    if (m_nKind == kItemLabel && !event->text().isEmpty()) {
+    if (kind_ == kItemLabel && !event->text().isEmpty()) {
         GrowToText();
     }
 }
@@ -58,45 +58,45 @@ void OutBarLabelEdit::focusOutEvent(QFocusEvent* event) {
 }
 
 void OutBarLabelEdit::Cancel() {
-    m_bCancelled = true;
+    cancelled_ = true;
     Finish();
 }
 
 void OutBarLabelEdit::Finish() {
-    if (m_bFinished) {
+    if (finished_) {
         return;
     }
-    m_bFinished = true;
+    finished_ = true;
     // Before hiding: a hidden focus widget hands the focus to the next tab stop.
     if (hasFocus()) {
-        m_pBar->setFocus(Qt::OtherFocusReason);
+        bar_->setFocus(Qt::OtherFocusReason);
     }
     hide();
     deleteLater();
-    if (m_bCancelled) {
+    if (cancelled_) {
         return;
     }
-    m_text = toPlainText();
-    if (!m_text.isEmpty()) {
-        m_pBar->OnLabelEdited(m_nKind, this);
+    text_ = toPlainText();
+    if (!text_.isEmpty()) {
+        bar_->OnLabelEdited(kind_, this);
     }
 }
 
 void OutBarLabelEdit::GrowToText() {
-    const QFontMetrics fm(m_pBar->font());
+    const QFontMetrics fm(bar_->font());
     const QString text = toPlainText();
     const int chrome = 2 * frameWidth() + 2 * static_cast<int>(document()->documentMargin()) + 2;
     QRect r = geometry();
-    if (m_bGrowInWidth) {
-        const int limit = m_pBar->width() - 1 - r.left();
+    if (growInWidth_) {
+        const int limit = bar_->width() - 1 - r.left();
         r.setWidth(std::min(fm.horizontalAdvance(text) + chrome, limit));
     } else {
         const QRect need = fm.boundingRect(QRect(0, 0, r.width() - chrome, 0),
                                            Qt::AlignHCenter | Qt::TextWordWrap, text);
         if (need.width() + chrome > r.width()) {
-            r.setWidth(std::min(need.width() + chrome, m_pBar->width() - r.left()));
+            r.setWidth(std::min(need.width() + chrome, bar_->width() - r.left()));
         } else if (need.height() + chrome > r.height()) {
-            r.setHeight(std::min(need.height() + chrome, m_pBar->height() - r.top()));
+            r.setHeight(std::min(need.height() + chrome, bar_->height() - r.top()));
         }
     }
     setGeometry(r);

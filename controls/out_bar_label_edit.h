@@ -18,10 +18,10 @@ public:
     // multiLine: word-wrapped and centred; else one line scrolling sideways.
     OutBarLabelEdit(COutBarCtrl* bar, int kind, int index, bool multiLine, bool growInWidth);
 
-    int GetKind() const { return m_nKind; }
-    int GetIndex() const { return m_nIndex; }
-    bool IsCancelled() const { return m_bCancelled; }
-    QString GetText() const { return m_text; }
+    int GetKind() const { return kind_; }
+    int GetIndex() const { return index_; }
+    bool IsCancelled() const { return cancelled_; }
+    QString GetText() const { return text_; }
 
     // Ends the edit without handing its text to anybody.
     void Cancel();
@@ -36,14 +36,14 @@ private:
     void Finish();
     void GrowToText();
 
-    COutBarCtrl* m_pBar;
-    int m_nKind;
-    int m_nIndex;
-    bool m_bCancelled = false;
-    bool m_bGrowInWidth;
-    bool m_bMultiLine;
-    bool m_bFinished = false;
-    QString m_text;
+    COutBarCtrl* bar_;
+    int kind_;
+    int index_;
+    bool cancelled_ = false;
+    bool growInWidth_;
+    bool multiLine_;
+    bool finished_ = false;
+    QString text_;
 };
 
 }  // namespace controls

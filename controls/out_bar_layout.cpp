@@ -34,7 +34,7 @@ QRect COutBarCtrl::GetFolderRect(int folder) const {
     const QRect r = GetClientRect();
     const int n = GetFolderCount();
     const int h = kHeaderHeight;
-    if (folder <= m_nSelFolder) {
+    if (folder <= selFolder_) {
         return EdgeRect(r.left(), r.top() + folder * h - 1, Right(r),
                         r.top() + (folder + 1) * h - 1);
     }
@@ -46,8 +46,8 @@ QRect COutBarCtrl::GetInsideRect() const {
     QRect r = GetClientRect();
     const int n = GetFolderCount();
     if (n > 0) {
-        r.setTop(r.top() + (m_nSelFolder + 1) * kHeaderHeight - 1);
-        r.setBottom(r.bottom() - (n - m_nSelFolder - 1) * kHeaderHeight);
+        r.setTop(r.top() + (selFolder_ + 1) * kHeaderHeight - 1);
+        r.setBottom(r.bottom() - (n - selFolder_ - 1) * kHeaderHeight);
     }
     return r;
 }
@@ -55,9 +55,9 @@ QRect COutBarCtrl::GetInsideRect() const {
 CImageList* COutBarCtrl::CurrentImageList(int folder) const {
     const OutBarFolder* f = GetFolder(folder);
     if (IsSmallIconView()) {
-        return f && f->smallImages ? f->smallImages : m_pSmallImages;
+        return f && f->smallImages ? f->smallImages : smallImages_;
     }
-    return f && f->largeImages ? f->largeImages : m_pLargeImages;
+    return f && f->largeImages ? f->largeImages : largeImages_;
 }
 
 void COutBarCtrl::InvalidateLayout() {
@@ -78,7 +78,7 @@ const COutBarCtrl::ItemMetrics& COutBarCtrl::Metrics(int folder) const {
     const QFontMetrics fm(font());
     const CImageList* images = CurrentImageList(folder);
     const bool small = IsSmallIconView();
-    const int spacing = small ? m_nSmallItemSpacing : m_nLargeItemSpacing;
+    const int spacing = small ? smallItemSpacing_ : largeItemSpacing_;
     const int width = GetInsideRect().width();
     m.sizes.reserve(f->items.size());
     m.tops.reserve(f->items.size() + 1);
@@ -94,12 +94,12 @@ const COutBarCtrl::ItemMetrics& COutBarCtrl::Metrics(int folder) const {
                                   .size();
         }
         if (small) {
-            s.block = QSize(s.label.width() + m_nSmallLabelGap + s.icon.width(),
+            s.block = QSize(s.label.width() + smallLabelGap_ + s.icon.width(),
                             std::max(s.label.height(), s.icon.height()));
         } else {
             s.block =
                 QSize(std::max(s.label.width(), s.icon.width()),
-                      m_nLargeItemSpacing + m_nLargeLabelGap + s.label.height() + s.icon.height());
+                      largeItemSpacing_ + largeLabelGap_ + s.label.height() + s.icon.height());
         }
         m.sizes.push_back(s);
         m.tops.push_back(m.tops.back() + s.block.height() + spacing);
@@ -111,21 +111,20 @@ OutBarItemGeometry COutBarCtrl::ItemGeometryIn(const ItemMetrics& m, const QRect
                                                int firstItem, int item) const {
     const ItemSizes& s = m.sizes[static_cast<size_t>(item)];
     const size_t first = std::min(static_cast<size_t>(std::max(firstItem, 0)), m.sizes.size());
-    const int top = area.top() + m.tops[static_cast<size_t>(item)] + m_nTopMargin - m.tops[first];
+    const int top = area.top() + m.tops[static_cast<size_t>(item)] + topMargin_ - m.tops[first];
     OutBarItemGeometry g;
     if (IsSmallIconView()) {
-        g.block = QRect(area.left() + m_nLeftMargin, top, s.block.width(), s.block.height());
+        g.block = QRect(area.left() + leftMargin_, top, s.block.width(), s.block.height());
         g.icon = QRect(g.block.left() + 2, top + (s.block.height() - s.icon.height()) / 2,
                        s.icon.width(), s.icon.height());
-        g.label = QRect(g.icon.left() + s.icon.width() + m_nSmallLabelGap, top, s.label.width(),
+        g.label = QRect(g.icon.left() + s.icon.width() + smallLabelGap_, top, s.label.width(),
                         s.label.height());
     } else {
         g.block = QRect(area.left(), top, area.width(), s.block.height());
         g.icon = QRect(area.left() + (area.width() - s.icon.width()) / 2, top, s.icon.width(),
                        s.icon.height());
-        g.label =
-            QRect(area.left() + (area.width() - s.label.width()) / 2,
-                  top + s.icon.height() + m_nLargeLabelGap, s.label.width(), s.label.height());
+        g.label = QRect(area.left() + (area.width() - s.label.width()) / 2,
+                        top + s.icon.height() + largeLabelGap_, s.label.width(), s.label.height());
     }
     return g;
 }
@@ -134,16 +133,16 @@ OutBarItemGeometry COutBarCtrl::GetItemGeometry(int item) const {
     if (!IsValidItem(item)) {
         return {};
     }
-    return ItemGeometryIn(Metrics(m_nSelFolder), GetInsideRect(), m_nFirstItem, item);
+    return ItemGeometryIn(Metrics(selFolder_), GetInsideRect(), firstItem_, item);
 }
 
 void COutBarCtrl::GetVisibleRange(int& first, int& last) const {
     const QRect area = GetInsideRect();
-    const ItemMetrics& m = Metrics(m_nSelFolder);
-    first = m_nFirstItem;
-    last = m_nFirstItem - 1;
-    for (int k = m_nFirstItem; k < m.Count(); ++k) {
-        if (Bottom(ItemGeometryIn(m, area, m_nFirstItem, k).block) > Bottom(area)) {
+    const ItemMetrics& m = Metrics(selFolder_);
+    first = firstItem_;
+    last = firstItem_ - 1;
+    for (int k = firstItem_; k < m.Count(); ++k) {
+        if (Bottom(ItemGeometryIn(m, area, firstItem_, k).block) > Bottom(area)) {
             break;
         }
         last = k;
@@ -156,19 +155,19 @@ void COutBarCtrl::UpdateScrollButtons() {
     GetVisibleRange(first, last);
     const QRect area = GetInsideRect();
     const int side = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    m_rcUpArrow = QRect(Right(area) - 5 - side, area.top() + 5, side, side);
-    m_rcDownArrow = QRect(Right(area) - 5 - side, Bottom(area) - 5 - side, side, side);
-    m_bUpVisible = first > 0;
-    m_bDownVisible = last < GetItemCount() - 1;
+    upArrow_ = QRect(Right(area) - 5 - side, area.top() + 5, side, side);
+    downArrow_ = QRect(Right(area) - 5 - side, Bottom(area) - 5 - side, side, side);
+    upVisible_ = first > 0;
+    downVisible_ = last < GetItemCount() - 1;
 }
 
 int COutBarCtrl::LastItemBottom() const {
     const QRect area = GetInsideRect();
-    const ItemMetrics& m = Metrics(m_nSelFolder);
+    const ItemMetrics& m = Metrics(selFolder_);
     if (m.Count() == 0) {
         return area.top();
     }
-    return Bottom(ItemGeometryIn(m, area, m_nFirstItem, m.Count() - 1).block);
+    return Bottom(ItemGeometryIn(m, area, firstItem_, m.Count() - 1).block);
 }
 
 bool COutBarCtrl::LastItemFits() const {
@@ -181,25 +180,25 @@ bool COutBarCtrl::IsBelowLastItem(QPoint point) const {
 
 int COutBarCtrl::HitTest(QPoint point, int& index) const {
     index = -1;
-    if (m_bUpVisible && m_rcUpArrow.contains(point)) {
-        return htUpScroll;
+    if (upVisible_ && upArrow_.contains(point)) {
+        return kHitUpScroll;
     }
-    if (m_bDownVisible && m_rcDownArrow.contains(point)) {
-        return htDownScroll;
+    if (downVisible_ && downArrow_.contains(point)) {
+        return kHitDownScroll;
     }
     for (int f = 0; f < GetFolderCount(); ++f) {
         if (GetFolderRect(f).contains(point)) {
             index = f;
-            return htFolder;
+            return kHitFolder;
         }
     }
     const QRect area = GetInsideRect();
     if (!area.contains(point)) {
-        return htNothing;
+        return kHitNothing;
     }
-    const ItemMetrics& m = Metrics(m_nSelFolder);
-    for (int k = m_nFirstItem; k < m.Count(); ++k) {
-        const OutBarItemGeometry g = ItemGeometryIn(m, area, m_nFirstItem, k);
+    const ItemMetrics& m = Metrics(selFolder_);
+    for (int k = firstItem_; k < m.Count(); ++k) {
+        const OutBarItemGeometry g = ItemGeometryIn(m, area, firstItem_, k);
         if (g.block.top() > area.bottom()) {
             break;
         }
@@ -207,10 +206,10 @@ int COutBarCtrl::HitTest(QPoint point, int& index) const {
                                            : g.icon.contains(point) || g.label.contains(point);
         if (hit) {
             index = k;
-            return htItem;
+            return kHitItem;
         }
     }
-    return htNothing;
+    return kHitNothing;
 }
 
 }  // namespace controls

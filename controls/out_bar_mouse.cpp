@@ -22,14 +22,14 @@ bool OtherHasCapture(const QWidget* self) {
 }  // namespace
 
 bool COutBarCtrl::IsTimerActive(int id) const {
-    return id == kHoverTimer ? m_hoverTimer.isActive()
-                             : id == kScrollTimer && m_scrollTimer.isActive();
+    return id == kHoverTimer ? hoverTimer_.isActive()
+                             : id == kScrollTimer && scrollTimer_.isActive();
 }
 
 void COutBarCtrl::timerEvent(QTimerEvent* event) {
-    if (event->timerId() == m_hoverTimer.timerId()) {
+    if (event->timerId() == hoverTimer_.timerId()) {
         OnTimer(kHoverTimer);
-    } else if (event->timerId() == m_scrollTimer.timerId()) {
+    } else if (event->timerId() == scrollTimer_.timerId()) {
         OnTimer(kScrollTimer);
     } else {
         QWidget::timerEvent(event);
@@ -38,14 +38,14 @@ void COutBarCtrl::timerEvent(QTimerEvent* event) {
 
 void COutBarCtrl::OnTimer(int id) {
     if (id == kHoverTimer) {
-        if (!GetClientRect().contains(m_ptLast)) {
+        if (!GetClientRect().contains(lastPoint_)) {
             ClearHotState();
-            m_hoverTimer.stop();
+            hoverTimer_.stop();
         }
     } else if (id == kScrollTimer) {
-        if (m_track != Track::Scroll) {
-            m_scrollTimer.stop();
-        } else if (m_bTrackPressed && !ScrollOneItem(m_nTrackIndex == htDownScroll)) {
+        if (track_ != Track::Scroll) {
+            scrollTimer_.stop();
+        } else if (trackPressed_ && !ScrollOneItem(trackIndex_ == kHitDownScroll)) {
             EndScrollHold();
         }
     }
@@ -53,10 +53,10 @@ void COutBarCtrl::OnTimer(int id) {
 
 void COutBarCtrl::SetHotFolder(int folder) {
     const QWidget* focus = QApplication::focusWidget();
-    if ((focus != nullptr && focus != this && isAncestorOf(focus)) || folder == m_nHotFolder) {
+    if ((focus != nullptr && focus != this && isAncestorOf(focus)) || folder == hotFolder_) {
         return;
     }
-    m_nHotFolder = folder;
+    hotFolder_ = folder;
     update();
 }
 
@@ -65,70 +65,70 @@ void COutBarCtrl::SetHotItem(int item, bool pressedLook) {
     if (focus != nullptr && focus != this && isAncestorOf(focus)) {
         return;
     }
-    if (item >= 0 && (m_dwFlags & fSelectItem) && item == m_nPressedItem) {
+    if (item >= 0 && (flags_ & kSelectItemFlag) && item == pressedItem_) {
         // The selection frame stays; no hover frame over it.
-        m_nHotItem = -1;
-        m_bHotPressed = false;
+        hotItem_ = -1;
+        hotPressed_ = false;
         update();
         return;
     }
     pressedLook = item >= 0 && pressedLook;
-    if (item == m_nHotItem && pressedLook == m_bHotPressed) {
+    if (item == hotItem_ && pressedLook == hotPressed_) {
         return;
     }
-    m_nHotItem = item;
-    m_bHotPressed = pressedLook;
+    hotItem_ = item;
+    hotPressed_ = pressedLook;
     update();
     OutBarNotifyParam param;
     param.index = item;
-    Notify(OBN_HOTITEM, param);
+    Notify(kNotifyHotItem, param);
 }
 
 void COutBarCtrl::ClearHotState() {
-    if (m_nHotFolder != -1) {
+    if (hotFolder_ != -1) {
         SetHotFolder(-1);
     }
-    if (m_nHotItem != -1) {
+    if (hotItem_ != -1) {
         SetHotItem(-1, false);
     }
 }
 
 void COutBarCtrl::leaveEvent(QEvent* event) {
     // The next hover poll sees the mouse outside.
-    m_ptLast = QPoint(-1, -1);
+    lastPoint_ = QPoint(-1, -1);
     QWidget::leaveEvent(event);
 }
 
 void COutBarCtrl::resizeEvent(QResizeEvent* event) {
-    m_bUpVisible = false;
-    m_bDownVisible = false;
+    upVisible_ = false;
+    downVisible_ = false;
     InvalidateLayout();
     QWidget::resizeEvent(event);
 }
 
 void COutBarCtrl::mouseMoveEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
-    m_ptLast = pos;
+    lastPoint_ = pos;
     int index = -1;
-    switch (m_track) {
+    switch (track_) {
         case Track::Item:
             TrackItemMove(pos);
             return;
         case Track::Folder: {
-            const bool over = HitTest(pos, index) == htFolder && index == m_nTrackIndex;
-            if (over != m_bTrackPressed) {
-                m_bTrackPressed = over;
-                update(GetFolderRect(m_nTrackIndex));
+            const bool over = HitTest(pos, index) == kHitFolder && index == trackIndex_;
+            if (over != trackPressed_) {
+                trackPressed_ = over;
+                update(GetFolderRect(trackIndex_));
             }
             return;
         }
         case Track::Scroll: {
-            const bool down = m_nTrackIndex == htDownScroll;
-            const bool over = (down ? m_rcDownArrow : m_rcUpArrow).contains(pos);
-            if (over != m_bTrackPressed) {
-                m_bTrackPressed = over;
-                (down ? m_bDownPressed : m_bUpPressed) = over;
-                update(down ? m_rcDownArrow : m_rcUpArrow);
+            const bool down = trackIndex_ == kHitDownScroll;
+            const bool over = (down ? downArrow_ : upArrow_).contains(pos);
+            if (over != trackPressed_) {
+                trackPressed_ = over;
+                (down ? downPressed_ : upPressed_) = over;
+                update(down ? downArrow_ : upArrow_);
             }
             return;
         }
@@ -141,27 +141,27 @@ void COutBarCtrl::mouseMoveEvent(QMouseEvent* event) {
 void COutBarCtrl::HoverAt(QPoint pos) {
     int index = -1;
     const int kind = HitTest(pos, index);
-    if (kind != htFolder && m_nHotFolder != -1) {
+    if (kind != kHitFolder && hotFolder_ != -1) {
         SetHotFolder(-1);
     }
-    if (kind != htItem && m_nHotItem != -1) {
+    if (kind != kHitItem && hotItem_ != -1) {
         SetHotItem(-1, false);
     }
-    if (kind == htFolder) {
-        setCursor(m_handCursor);
+    if (kind == kHitFolder) {
+        setCursor(handCursor_);
         SetHotFolder(index);
-        m_hoverTimer.start(kHoverInterval, this);
+        hoverTimer_.start(kHoverInterval, this);
     } else {
         unsetCursor();
-        if (kind == htItem) {
+        if (kind == kHitItem) {
             SetHotItem(index, false);
-            m_hoverTimer.start(kHoverInterval, this);
+            hoverTimer_.start(kHoverInterval, this);
         }
     }
 }
 
 void COutBarCtrl::wheelEvent(QWheelEvent* event) {
-    if (m_track != Track::None || GetItemCount() == 0) {
+    if (track_ != Track::None || GetItemCount() == 0) {
         event->ignore();
         return;
     }
@@ -179,35 +179,35 @@ void COutBarCtrl::wheelEvent(QWheelEvent* event) {
         scrolled = true;
     }
     if (scrolled) {
-        m_ptLast = event->position().toPoint();
-        HoverAt(m_ptLast);  // another item lies under the mouse now
+        lastPoint_ = event->position().toPoint();
+        HoverAt(lastPoint_);  // another item lies under the mouse now
     }
     event->accept();
 }
 
 void COutBarCtrl::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || m_track != Track::None) {
+    if (event->button() != Qt::LeftButton || track_ != Track::None) {
         QWidget::mousePressEvent(event);
         return;
     }
     if (!hasFocus()) {
         setFocus(Qt::MouseFocusReason);
     }
-    m_nDropMarkKind = -1;
+    dropMarkKind_ = -1;
     const QPoint pos = event->position().toPoint();
-    m_ptLast = pos;
+    lastPoint_ = pos;
     int index = -1;
     const int kind = HitTest(pos, index);
     const bool otherCapture = OtherHasCapture(this);
-    if (kind == htItem && !otherCapture) {
+    if (kind == kHitItem && !otherCapture) {
         PressItem(index);
-    } else if (kind == htFolder) {
+    } else if (kind == kHitFolder) {
         if (otherCapture) {
             update(GetFolderRect(index));
         } else {
             PressFolder(index);
         }
-    } else if ((kind == htUpScroll || kind == htDownScroll) && !otherCapture) {
+    } else if ((kind == kHitUpScroll || kind == kHitDownScroll) && !otherCapture) {
         PressScroll(kind);
     }
 }
@@ -218,8 +218,8 @@ void COutBarCtrl::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     const QPoint pos = event->position().toPoint();
-    m_ptLast = pos;
-    switch (m_track) {
+    lastPoint_ = pos;
+    switch (track_) {
         case Track::Item:
             ReleaseItem(pos);
             break;
@@ -235,61 +235,61 @@ void COutBarCtrl::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void COutBarCtrl::PressItem(int item) {
-    m_track = Track::Item;
-    m_nTrackIndex = item;
-    m_bDragging = false;
-    m_nDropTarget = -1;
+    track_ = Track::Item;
+    trackIndex_ = item;
+    dragging_ = false;
+    dropTarget_ = -1;
     SetHotItem(item, true);
 }
 
 void COutBarCtrl::TrackItemMove(QPoint pos) {
     int index = -1;
     const int kind = HitTest(pos, index);
-    const int source = m_nTrackIndex;
-    if (!m_bDragging) {
-        if (kind == htItem) {
+    const int source = trackIndex_;
+    if (!dragging_) {
+        if (kind == kHitItem) {
             SetHotItem(source, index == source);
             return;
         }
-        if ((m_dwFlags & fDragItems) == 0) {
+        if ((flags_ & kDragItemsFlag) == 0) {
             return;
         }
-        m_bDragging = true;
+        dragging_ = true;
         SetHotItem(source, true);
     }
     int target = -1;
-    if (kind == htItem) {
+    if (kind == kHitItem) {
         target = index;
     } else if (IsBelowLastItem(pos)) {
         target = GetItemCount();
     }
-    setCursor(target >= 0 ? m_dragCursor : m_noDropCursor);
-    if (target != m_nDropTarget) {
-        m_nDropTarget = target;
-        m_nDropMarkKind = target < 0 ? -1 : target == 0 ? 0 : target < GetItemCount() ? 1 : 2;
+    setCursor(target >= 0 ? dragCursor_ : noDropCursor_);
+    if (target != dropTarget_) {
+        dropTarget_ = target;
+        dropMarkKind_ = target < 0 ? -1 : target == 0 ? 0 : target < GetItemCount() ? 1 : 2;
         update(GetInsideRect());
     }
 }
 
 void COutBarCtrl::ReleaseItem(QPoint pos) {
-    const int source = m_nTrackIndex;
-    const bool dragged = m_bDragging;
-    if (m_bHotPressed) {
+    const int source = trackIndex_;
+    const bool dragged = dragging_;
+    if (hotPressed_) {
         SetHotItem(-1, false);
     }
     int index = -1;
     const int kind = HitTest(pos, index);
     EndTracking();
     if (!dragged) {
-        if (kind == htItem && index == source) {
+        if (kind == kHitItem && index == source) {
             ItemClicked(source);
         }
         update(GetInsideRect());
         return;
     }
-    if (kind == htItem && index != source) {
+    if (kind == kHitItem && index != source) {
         DropItem(source, index);
-    } else if (kind != htItem && IsBelowLastItem(pos)) {
+    } else if (kind != kHitItem && IsBelowLastItem(pos)) {
         DropItem(source, GetItemCount());
     }
     update();
@@ -299,80 +299,80 @@ void COutBarCtrl::DropItem(int source, int target) {
     OutBarNotifyParam param;
     param.index = source;
     param.drop.target = target;
-    param.drop.folder = m_nSelFolder;
+    param.drop.folder = selFolder_;
     param.drop.item = source;
     // The owner may have changed the bar while it answered.
-    if (Notify(OBN_DRAGITEM, param) == 0 || param.drop.folder != m_nSelFolder ||
+    if (Notify(kNotifyDragItem, param) == 0 || param.drop.folder != selFolder_ ||
         !IsValidItem(source)) {
         return;
     }
-    auto& items = m_folders[static_cast<size_t>(m_nSelFolder)].items;
+    auto& items = folders_[static_cast<size_t>(selFolder_)].items;
     const int moved =
         std::min(target > source ? target - 1 : target, static_cast<int>(items.size()) - 1);
     OutBarItem item = std::move(items[static_cast<size_t>(source)]);
     items.erase(items.begin() + source);
     items.insert(items.begin() + moved, std::move(item));
     InvalidateLayout();
-    if (m_nPressedItem == source) {
-        m_nPressedItem = moved;
-    } else if (m_nPressedItem >= 0) {
-        const int after = m_nPressedItem > source ? m_nPressedItem - 1 : m_nPressedItem;
-        m_nPressedItem = after >= moved ? after + 1 : after;
+    if (pressedItem_ == source) {
+        pressedItem_ = moved;
+    } else if (pressedItem_ >= 0) {
+        const int after = pressedItem_ > source ? pressedItem_ - 1 : pressedItem_;
+        pressedItem_ = after >= moved ? after + 1 : after;
     }
 }
 
 void COutBarCtrl::ItemClicked(int item) {
-    m_nPressedItem = item;
-    focusKind_ = htItem;
+    pressedItem_ = item;
+    focusKind_ = kHitItem;
     focusIndex_ = item;
-    if (m_dwFlags & fSelectItem) {
+    if (flags_ & kSelectItemFlag) {
         update(GetInsideRect());
     }
     OutBarNotifyParam param;
     param.index = item;
-    Notify(OBN_ITEMCLICK, param);
+    Notify(kNotifyItemClick, param);
 }
 
 void COutBarCtrl::EndTracking() {
-    m_track = Track::None;
-    m_nTrackIndex = -1;
-    m_bTrackPressed = false;
-    m_bDragging = false;
-    m_nDropTarget = -1;
+    track_ = Track::None;
+    trackIndex_ = -1;
+    trackPressed_ = false;
+    dragging_ = false;
+    dropTarget_ = -1;
     unsetCursor();
 }
 
 void COutBarCtrl::PressFolder(int folder) {
-    m_track = Track::Folder;
-    m_nTrackIndex = folder;
-    m_bTrackPressed = true;
+    track_ = Track::Folder;
+    trackIndex_ = folder;
+    trackPressed_ = true;
     update(GetFolderRect(folder));
 }
 
 void COutBarCtrl::ReleaseFolder(QPoint pos) {
-    const int pressed = m_nTrackIndex;
+    const int pressed = trackIndex_;
     EndTracking();
     update(GetFolderRect(pressed));
     int index = -1;
-    if (HitTest(pos, index) == htFolder && index != m_nSelFolder) {
-        focusKind_ = htFolder;
+    if (HitTest(pos, index) == kHitFolder && index != selFolder_) {
+        focusKind_ = kHitFolder;
         focusIndex_ = index;
         SetSelFolder(index);
     }
 }
 
 void COutBarCtrl::PressScroll(int kind) {
-    m_track = Track::Scroll;
-    m_nTrackIndex = kind;
-    m_bTrackPressed = true;
-    (kind == htDownScroll ? m_bDownPressed : m_bUpPressed) = true;
-    m_scrollTimer.start(kScrollInterval, this);
-    update(kind == htDownScroll ? m_rcDownArrow : m_rcUpArrow);
+    track_ = Track::Scroll;
+    trackIndex_ = kind;
+    trackPressed_ = true;
+    (kind == kHitDownScroll ? downPressed_ : upPressed_) = true;
+    scrollTimer_.start(kScrollInterval, this);
+    update(kind == kHitDownScroll ? downArrow_ : upArrow_);
 }
 
 void COutBarCtrl::ReleaseScroll(QPoint pos) {
-    const bool down = m_nTrackIndex == htDownScroll;
-    if ((down ? m_rcDownArrow : m_rcUpArrow).contains(pos)) {
+    const bool down = trackIndex_ == kHitDownScroll;
+    if ((down ? downArrow_ : upArrow_).contains(pos)) {
         ScrollOneItem(down);
     }
     EndScrollHold();
@@ -383,12 +383,12 @@ bool COutBarCtrl::ScrollOneItem(bool down) {
         if (LastItemFits()) {
             return false;
         }
-        ++m_nFirstItem;
+        ++firstItem_;
     } else {
-        if (m_nFirstItem <= 0) {
+        if (firstItem_ <= 0) {
             return false;
         }
-        --m_nFirstItem;
+        --firstItem_;
     }
     UpdateScrollButtons();
     update();
@@ -396,9 +396,9 @@ bool COutBarCtrl::ScrollOneItem(bool down) {
 }
 
 void COutBarCtrl::EndScrollHold() {
-    m_scrollTimer.stop();
-    m_bUpPressed = false;
-    m_bDownPressed = false;
+    scrollTimer_.stop();
+    upPressed_ = false;
+    downPressed_ = false;
     EndTracking();
     update(GetInsideRect());
 }

@@ -12,8 +12,8 @@ namespace controls {
 
 void COutBarCtrl::paintEvent(QPaintEvent*) {
     QPainter screen(this);
-    if (!m_animationFrame.isNull()) {
-        screen.drawPixmap(0, 0, m_animationFrame);
+    if (!animationFrame_.isNull()) {
+        screen.drawPixmap(0, 0, animationFrame_);
         return;
     }
     UpdateScrollButtons();
@@ -35,50 +35,50 @@ QPixmap COutBarCtrl::PaintToPixmap() {
 }
 
 QPixmap COutBarCtrl::RenderWithFolder(int folder) {
-    const int savedFolder = m_nSelFolder;
-    const int savedFirst = m_nFirstItem;
-    m_nSelFolder = folder;
-    m_nFirstItem = folder == savedFolder ? savedFirst : 0;
+    const int savedFolder = selFolder_;
+    const int savedFirst = firstItem_;
+    selFolder_ = folder;
+    firstItem_ = folder == savedFolder ? savedFirst : 0;
     UpdateScrollButtons();
     QPixmap pixmap = PaintToPixmap();
-    m_nSelFolder = savedFolder;
-    m_nFirstItem = savedFirst;
+    selFolder_ = savedFolder;
+    firstItem_ = savedFirst;
     UpdateScrollButtons();
     return pixmap;
 }
 
 void COutBarCtrl::PaintBar(QPainter& p) {
     // The static edge, sunken.
-    Draw3dRect(p, rect(), m_cr3dShadow, m_cr3dHilight);
+    Draw3dRect(p, rect(), shadowColor_, highlightColor_);
     const QRect client = GetClientRect();
     p.setClipRect(client);
-    p.fillRect(client, m_crBackground);
+    p.fillRect(client, backgroundColor_);
     p.setFont(font());
     for (int f = 0; f < GetFolderCount(); ++f) {
-        const bool pressed = m_track == Track::Folder && m_nTrackIndex == f && m_bTrackPressed;
+        const bool pressed = track_ == Track::Folder && trackIndex_ == f && trackPressed_;
         PaintFolderHeader(p, f, pressed);
     }
     if (GetFolderCount() == 0) {
         return;
     }
-    if (m_bUpVisible) {
-        PaintScrollButton(p, m_rcUpArrow, true, m_bUpPressed);
+    if (upVisible_) {
+        PaintScrollButton(p, upArrow_, true, upPressed_);
     }
-    if (m_bDownVisible) {
-        PaintScrollButton(p, m_rcDownArrow, false, m_bDownPressed);
+    if (downVisible_) {
+        PaintScrollButton(p, downArrow_, false, downPressed_);
     }
     p.setClipRegion(ItemClip().intersected(client));
-    PaintItems(p, m_nSelFolder, GetInsideRect(), m_nFirstItem);
+    PaintItems(p, selFolder_, GetInsideRect(), firstItem_);
     p.setClipping(false);
 }
 
 QRegion COutBarCtrl::ItemClip() const {
     QRegion clip(GetInsideRect());
-    if (m_bUpVisible) {
-        clip -= m_rcUpArrow;
+    if (upVisible_) {
+        clip -= upArrow_;
     }
-    if (m_bDownVisible) {
-        clip -= m_rcDownArrow;
+    if (downVisible_) {
+        clip -= downArrow_;
     }
     return clip;
 }
@@ -87,19 +87,19 @@ void COutBarCtrl::PaintFolderHeader(QPainter& p, int folder, bool pressed) const
     const QRect rc = GetFolderRect(folder);
     const QRect face = rc.adjusted(0, 1, 0, 0);
     if (pressed) {
-        p.fillRect(QRect(rc.left() + 1, rc.top(), rc.width() - 1, 1), m_cr3dShadow);
-        Draw3dRect(p, face, m_cr3dDkShadow, m_cr3dHilight);
-        Draw3dRect(p, face.adjusted(1, 1, -1, -1), m_cr3dShadow, m_cr3dFace);
-        p.fillRect(face.adjusted(2, 2, -2, -2), m_cr3dFace);
+        p.fillRect(QRect(rc.left() + 1, rc.top(), rc.width() - 1, 1), shadowColor_);
+        Draw3dRect(p, face, darkShadowColor_, highlightColor_);
+        Draw3dRect(p, face.adjusted(1, 1, -1, -1), shadowColor_, faceColor_);
+        p.fillRect(face.adjusted(2, 2, -2, -2), faceColor_);
     } else {
-        p.fillRect(QRect(rc.left(), rc.top(), rc.width(), 1), m_cr3dShadow);
-        Draw3dRect(p, face, m_cr3dHilight, m_cr3dShadow);
-        p.fillRect(face.adjusted(1, 1, -1, -1), m_cr3dFace);
+        p.fillRect(QRect(rc.left(), rc.top(), rc.width(), 1), shadowColor_);
+        Draw3dRect(p, face, highlightColor_, shadowColor_);
+        p.fillRect(face.adjusted(1, 1, -1, -1), faceColor_);
     }
     p.setPen(palette().color(QPalette::ButtonText));
     const QRect textRect = pressed ? face.translated(1, 1) : face;
     p.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine,
-               m_folders[static_cast<size_t>(folder)].caption);
+               folders_[static_cast<size_t>(folder)].caption);
 }
 
 void COutBarCtrl::PaintItems(QPainter& p, int folder, const QRect& area, int firstItem) const {
@@ -121,7 +121,7 @@ void COutBarCtrl::PaintItems(QPainter& p, int folder, const QRect& area, int fir
             images->Draw(p, item.image, g.icon.topLeft());
         }
         if (!item.label.isEmpty()) {
-            p.setPen(m_crText);
+            p.setPen(textColor_);
             if (small) {
                 p.drawText(g.label, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, item.label);
             } else {
@@ -129,19 +129,19 @@ void COutBarCtrl::PaintItems(QPainter& p, int folder, const QRect& area, int fir
                            Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, item.label);
             }
         }
-        if ((m_dwFlags & fSelectItem) && folder == m_nSelFolder && k == m_nPressedItem) {
-            Draw3dRect(p, g.icon.adjusted(-1, -1, 1, 1), itemDarkEdge_, m_cr3dFace);
+        if ((flags_ & kSelectItemFlag) && folder == selFolder_ && k == pressedItem_) {
+            Draw3dRect(p, g.icon.adjusted(-1, -1, 1, 1), itemDarkEdge_, faceColor_);
         }
     }
 }
 
 void COutBarCtrl::PaintScrollButton(QPainter& p, const QRect& rect, bool up, bool pressed) const {
-    p.fillRect(rect, m_cr3dFace);
+    p.fillRect(rect, faceColor_);
     if (pressed) {
-        Draw3dRect(p, rect, m_cr3dShadow, m_cr3dShadow);
+        Draw3dRect(p, rect, shadowColor_, shadowColor_);
     } else {
-        Draw3dRect(p, rect, m_cr3dFace, m_cr3dDkShadow);
-        Draw3dRect(p, rect.adjusted(1, 1, -1, -1), m_cr3dHilight, m_cr3dShadow);
+        Draw3dRect(p, rect, faceColor_, darkShadowColor_);
+        Draw3dRect(p, rect.adjusted(1, 1, -1, -1), highlightColor_, shadowColor_);
     }
     // The arrow: a triangle a third of the button wide, nudged when pushed.
     const QPointF c = QRectF(rect).center() + (pressed ? QPointF(1, 1) : QPointF(0, 0));
@@ -160,47 +160,47 @@ void COutBarCtrl::PaintScrollButton(QPainter& p, const QRect& rect, bool up, boo
 
 void COutBarCtrl::PaintHighlights(QPainter& p) const {
     p.setClipRect(GetClientRect());
-    const bool headerHeld = m_track == Track::Folder && m_bTrackPressed;
-    if (GetFolder(m_nHotFolder) != nullptr && !(headerHeld && m_nTrackIndex == m_nHotFolder)) {
-        const QRect face = GetFolderRect(m_nHotFolder).adjusted(0, 1, 0, 0);
-        Draw3dRect(p, face, m_cr3dHilight, m_cr3dDkShadow);
-        Draw3dRect(p, face.adjusted(1, 1, -1, -1), m_cr3dFace, m_cr3dShadow);
+    const bool headerHeld = track_ == Track::Folder && trackPressed_;
+    if (GetFolder(hotFolder_) != nullptr && !(headerHeld && trackIndex_ == hotFolder_)) {
+        const QRect face = GetFolderRect(hotFolder_).adjusted(0, 1, 0, 0);
+        Draw3dRect(p, face, highlightColor_, darkShadowColor_);
+        Draw3dRect(p, face.adjusted(1, 1, -1, -1), faceColor_, shadowColor_);
     }
-    if (IsValidItem(m_nHotItem)) {
+    if (IsValidItem(hotItem_)) {
         p.setClipRegion(ItemClip());
-        const QRect frame = GetItemGeometry(m_nHotItem).icon.adjusted(-1, -1, 1, 1);
-        if (m_bHotPressed) {
-            Draw3dRect(p, frame, itemDarkEdge_, m_cr3dFace);
+        const QRect frame = GetItemGeometry(hotItem_).icon.adjusted(-1, -1, 1, 1);
+        if (hotPressed_) {
+            Draw3dRect(p, frame, itemDarkEdge_, faceColor_);
         } else {
-            Draw3dRect(p, frame, m_cr3dFace, itemDarkEdge_);
+            Draw3dRect(p, frame, faceColor_, itemDarkEdge_);
         }
     }
     p.setClipping(false);
 }
 
 void COutBarCtrl::PaintDropMark(QPainter& p) const {
-    if (!m_bDragging || m_nDropTarget < 0) {
+    if (!dragging_ || dropTarget_ < 0) {
         return;
     }
     const QRect area = GetInsideRect();
     const int count = GetItemCount();
-    const int spacing = IsSmallIconView() ? m_nSmallItemSpacing : m_nLargeItemSpacing;
-    int y = area.top() + m_nTopMargin / 2;
+    const int spacing = IsSmallIconView() ? smallItemSpacing_ : largeItemSpacing_;
+    int y = area.top() + topMargin_ / 2;
     if (count > 0) {
-        switch (m_nDropMarkKind) {
+        switch (dropMarkKind_) {
             case 0:  // before the first item
                 y = GetItemGeometry(0).block.top() - 2;
                 break;
             case 1:  // between two items
-                y = GetItemGeometry(std::min(m_nDropTarget, count - 1)).block.top() - spacing / 2;
+                y = GetItemGeometry(std::min(dropTarget_, count - 1)).block.top() - spacing / 2;
                 break;
             default:  // after the last item
                 y = LastItemBottom() + spacing / 2;
                 break;
         }
     }
-    const int left = area.left() + m_nLeftMargin;
-    const int right = area.right() - m_nLeftMargin;
+    const int left = area.left() + leftMargin_;
+    const int right = area.right() - leftMargin_;
     p.setClipRect(area);
     p.setPen(QPen(Qt::black, 1));
     p.drawLine(left, y, right, y);

@@ -5,10 +5,10 @@
 namespace controls {
 
 void COutBarCtrl::OpenLabelEdit(OutBarLabelEdit* edit, const QRect& rect, const QString& text) {
-    if (m_pEdit) {
-        m_pEdit->Cancel();
+    if (edit_) {
+        edit_->Cancel();
     }
-    m_pEdit = edit;
+    edit_ = edit;
     edit->setGeometry(rect);
     edit->setPlainText(text);
     edit->show();

@@ -17,7 +17,7 @@ CAboutDlg::CAboutDlg(QWidget* parent)
     auto* picture = qobject_cast<QLabel*>(built_.All().front());
     picture->setPixmap(ResourceIconPixmap(icon::kApplication, 32));
     picture->resize(32, 32);
-    m_siteLink.Attach(built_.As<QLabel>(id::kSiteLink));
-    m_siteLink.SetLinkUrl(links::kSiteUrl);
+    siteLink_.Attach(built_.As<QLabel>(id::kSiteLink));
+    siteLink_.SetLinkUrl(links::kSiteUrl);
     connect(built_.As<QPushButton>(id::kOk), &QPushButton::clicked, this, &QDialog::accept);
 }

@@ -15,5 +15,5 @@ public:
 
 private:
     platform::ui::BuiltDialog built_;
-    controls::CLinkLabel m_siteLink;
+    controls::CLinkLabel siteLink_;
 };

@@ -14,10 +14,10 @@ Page_Reconnect::Page_Reconnect(QWidget* parent)
     auto* status = built_.As<QLabel>(id::kReconnectStatus);
     status->setFont(MessageFontArial(true));
     status->setWordWrap(false);
-    m_siteLink.Attach(built_.As<QLabel>(id::kSiteLink));
-    m_siteLink.SetLinkUrl(links::kSiteUrl);
-    m_mailLink.Attach(built_.As<QLabel>(id::kMailLink));
-    m_mailLink.SetLinkUrl(links::kMailUrl);
+    siteLink_.Attach(built_.As<QLabel>(id::kSiteLink));
+    siteLink_.SetLinkUrl(links::kSiteUrl);
+    mailLink_.Attach(built_.As<QLabel>(id::kMailLink));
+    mailLink_.SetLinkUrl(links::kMailUrl);
 }
 
 void Page_Reconnect::SetStatusText(const QString& text) {

@@ -19,6 +19,6 @@ public:
 
 private:
     platform::ui::BuiltDialog built_;
-    controls::CLinkLabel m_siteLink;
-    controls::CLinkLabel m_mailLink;
+    controls::CLinkLabel siteLink_;
+    controls::CLinkLabel mailLink_;
 };

@@ -78,7 +78,7 @@ bool User_Test_V2Dlg::OnInitDialog() {
     setWindowIcon(m_hIcon);
 
     if (!m_wndOutBar.Create(controls::ws::kVisible, QRect(), this, kOutBarId,
-                            controls::COutBarCtrl::fAnimateFolders)) {
+                            controls::COutBarCtrl::kAnimateFoldersFlag)) {
         return false;
     }
     m_wndOutBar.SetOwner([this](int code, const controls::OutBarNotifyParam& param) {
@@ -86,11 +86,11 @@ bool User_Test_V2Dlg::OnInitDialog() {
     });
     for (int id = icon::kFirstPageIcon; id <= icon::kLastPageIcon; ++id) {
         const QIcon picture = ResourceIcon(id);
-        m_smallImages.Add(picture);
-        m_largeImages.Add(picture);
+        smallImages_.Add(picture);
+        largeImages_.Add(picture);
     }
-    m_wndOutBar.SetImageList(&m_largeImages, controls::COutBarCtrl::kLargeImages);
-    m_wndOutBar.SetImageList(&m_smallImages, controls::COutBarCtrl::kSmallImages);
+    m_wndOutBar.SetImageList(&largeImages_, controls::COutBarCtrl::kLargeImages);
+    m_wndOutBar.SetImageList(&smallImages_, controls::COutBarCtrl::kSmallImages);
     m_wndOutBar.AddFolder("网络版测试工具", 0);
     m_wndOutBar.SetSelFolder(0);
     m_wndOutBar.setGeometry(built_.Control(id::kOutBarPlace)->geometry());
@@ -100,8 +100,8 @@ bool User_Test_V2Dlg::OnInitDialog() {
                            kCaptionStyle, QRect(), kCaptionBarId);
     m_wndCaptionBar.m_clrBackground = palette().color(QPalette::Mid);  // button shadow
     m_wndCaptionBar.m_clrText = palette().color(QPalette::Base);       // window colour
-    m_captionFont = MessageFontArial(true);
-    m_wndCaptionBar.SetAppearance(4, &m_captionFont, QString(), m_hIcon);
+    captionFont_ = MessageFontArial(true);
+    m_wndCaptionBar.SetAppearance(4, &captionFont_, QString(), m_hIcon);
     m_wndCaptionBar.setGeometry(built_.Control(id::kCaptionPlace)->geometry());
     m_wndCaptionBar.show();
 
@@ -112,10 +112,10 @@ bool User_Test_V2Dlg::OnInitDialog() {
     explanation->setContentsMargins(6, 0, 6, 0);  // keep the text off the bar's edge
     explanation->setText(kExplanation);
 
-    m_mailLink.Attach(built_.As<QLabel>(id::kMailLink));
-    m_mailLink.SetLinkUrl(links::kMailUrl);
-    m_siteLink.Attach(built_.As<QLabel>(id::kSiteLink));
-    m_siteLink.SetLinkUrl(links::kSiteUrl);
+    mailLink_.Attach(built_.As<QLabel>(id::kMailLink));
+    mailLink_.SetLinkUrl(links::kMailUrl);
+    siteLink_.Attach(built_.As<QLabel>(id::kSiteLink));
+    siteLink_.SetLinkUrl(links::kSiteUrl);
 
     const QRect pageRect = explanation->geometry();
     m_pageExecute = new Page_Execute(this, &m_pDeviceList);
@@ -220,7 +220,7 @@ void User_Test_V2Dlg::UpdateTitleAndItems() {
 }
 
 long User_Test_V2Dlg::OnOutbarNotify(int code, int index) {
-    if (code != controls::OBN_ITEMCLICK)
+    if (code != controls::kNotifyItemClick)
         return 0;
     const int folder = m_wndOutBar.GetSelFolder();
     // Without a device the single item is the reconnect item.
@@ -233,7 +233,7 @@ long User_Test_V2Dlg::OnOutbarNotify(int code, int index) {
 
     m_pageExecute->hide();
     m_pageReconnect->hide();
-    m_wndCaptionBar.SetTextAndIcon(m_wndOutBar.GetItemText(index), m_smallImages.GetIcon(k));
+    m_wndCaptionBar.SetTextAndIcon(m_wndOutBar.GetItemText(index), smallImages_.GetIcon(k));
     if (k == 0) {
         m_pageExecute->show();
     } else if (k == 1) {

@@ -62,14 +62,14 @@ private:
     bool initialised_ = false;
     Page_Reconnect* m_pageReconnect = nullptr;
     std::unique_ptr<deviceapi::DeviceContext[]> m_deviceBuffer;  // what m_pDeviceList points at
-    controls::CLinkLabel m_siteLink;
-    controls::CLinkLabel m_mailLink;
+    controls::CLinkLabel siteLink_;
+    controls::CLinkLabel mailLink_;
     QIcon m_hIcon;
     Page_Execute* m_pageExecute = nullptr;
     QFont m_textFont;
-    QFont m_captionFont;
+    QFont captionFont_;
     controls::CCaptionBar m_wndCaptionBar;
     controls::COutBarCtrl m_wndOutBar;
-    controls::CImageList m_largeImages{QSize(32, 32)};
-    controls::CImageList m_smallImages{QSize(16, 16)};
+    controls::CImageList largeImages_{QSize(32, 32)};
+    controls::CImageList smallImages_{QSize(16, 16)};
 };

@@ -18,7 +18,7 @@ class GalleryWindow : public QWidget {
 public:
     GalleryWindow();
 
-    COutBarCtrl& Bar() { return m_bar; }
+    COutBarCtrl& Bar() { return bar_; }
 
 private:
     void SetUpBar(COutBarCtrl& bar, const QRect& rect, std::uint32_t flags, const QString& name);
@@ -26,17 +26,17 @@ private:
                         const OutBarNotifyParam& param);
     void Log(const QString& line);
 
-    CImageList m_largeImages{QSize(32, 32)};
-    CImageList m_smallImages{QSize(16, 16)};
-    COutBarCtrl m_bar;
-    COutBarCtrl m_smallBar;
-    CCaptionBar m_caption;
-    QFont m_captionFont;
-    QLabel* m_siteLabel;
-    QLabel* m_mailLabel;
-    CLinkLabel m_siteLink;
-    CLinkLabel m_mailLink;
-    QPlainTextEdit* m_log;
+    CImageList largeImages_{QSize(32, 32)};
+    CImageList smallImages_{QSize(16, 16)};
+    COutBarCtrl bar_;
+    COutBarCtrl smallBar_;
+    CCaptionBar caption_;
+    QFont captionFont_;
+    QLabel* siteLabel_;
+    QLabel* mailLabel_;
+    CLinkLabel siteLink_;
+    CLinkLabel mailLink_;
+    QPlainTextEdit* log_;
 };
 
 }  // namespace controls::gallery

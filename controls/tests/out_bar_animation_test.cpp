@@ -38,8 +38,8 @@ TEST(OutBarAnimation, OnlyWithTheFlagAndANonNegativeDelay) {
         int delay;
         int animations;
     };
-    for (const Case c : {Case{0, 0, 0}, Case{COutBarCtrl::fAnimateFolders, -1, 0},
-                         Case{COutBarCtrl::fAnimateFolders, 0, 2}}) {
+    for (const Case c : {Case{0, 0, 0}, Case{COutBarCtrl::kAnimateFoldersFlag, -1, 0},
+                         Case{COutBarCtrl::kAnimateFoldersFlag, 0, 2}}) {
         RecordingHost r(c.flags);
         r.host->AddFolder("A", 2);
         r.host->AddFolder("B", 3);
@@ -94,7 +94,7 @@ class OutBarSlide : public ::testing::TestWithParam<SlideCase> {};
 
 TEST_P(OutBarSlide, EveryHeaderShowsOnceInEveryFrame) {
     const SlideCase c = GetParam();
-    RecordingHost r(COutBarCtrl::fAnimateFolders);
+    RecordingHost r(COutBarCtrl::kAnimateFoldersFlag);
     const QStringList captions{"Console", "Tools", "Links", "Help"};
     for (const QString& caption : captions) {
         r.host->AddFolder(caption, 3);

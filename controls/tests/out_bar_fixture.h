@@ -71,7 +71,7 @@ public:
     std::vector<Notification> Seen() const {
         std::vector<Notification> out;
         for (const auto& n : seen) {
-            if (n.code != OBN_HOTITEM) {
+            if (n.code != kNotifyHotItem) {
                 out.push_back(n);
             }
         }

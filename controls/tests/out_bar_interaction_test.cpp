@@ -41,7 +41,7 @@ TEST(OutBarClick, ClickOnAnItemNotifiesItsIndex) {
     h.AddFolder("A", 3);
     Press(h.bar, h.IconCenter(2));
     Release(h.bar, h.IconCenter(2));
-    ASSERT_EQ(Codes(h.Seen()), std::vector<int>{OBN_ITEMCLICK});
+    ASSERT_EQ(Codes(h.Seen()), std::vector<int>{kNotifyItemClick});
     EXPECT_EQ(h.Seen()[0].param.index, 2);
     EXPECT_EQ(h.bar->GetPressedItem(), 2);
 }
@@ -66,7 +66,7 @@ TEST(OutBarClick, HotItemFollowsThePressedLook) {
     Move(h.bar, h.IconCenter(1), false);
     EXPECT_EQ(h.bar->GetHotItem(), 1);
     ASSERT_FALSE(h.seen.empty());
-    EXPECT_EQ(h.seen.back().code, OBN_HOTITEM);
+    EXPECT_EQ(h.seen.back().code, kNotifyHotItem);
     EXPECT_EQ(h.seen.back().param.index, 1);
     const size_t before = h.seen.size();
     Press(h.bar, h.IconCenter(1));  // same item, now in its pressed look: notified again
@@ -86,7 +86,7 @@ class OutBarDrag : public ::testing::TestWithParam<DragCase> {};
 
 TEST_P(OutBarDrag, DropMovesTheItemWhenTheOwnerAgrees) {
     const DragCase c = GetParam();
-    OutBarHost h(COutBarCtrl::fDragItems, QSize(120, 420));
+    OutBarHost h(COutBarCtrl::kDragItemsFlag, QSize(120, 420));
     h.AddFolder("A", 4);
     h.answer = c.answer;
     const QRect area = h.bar->GetInsideRect();
@@ -100,7 +100,7 @@ TEST_P(OutBarDrag, DropMovesTheItemWhenTheOwnerAgrees) {
     Move(h.bar, drop);
     EXPECT_EQ(h.bar->GetDropTarget(), c.target);
     Release(h.bar, drop);
-    ASSERT_EQ(Codes(h.Seen()), std::vector<int>{OBN_DRAGITEM});
+    ASSERT_EQ(Codes(h.Seen()), std::vector<int>{kNotifyDragItem});
     EXPECT_EQ(h.Seen()[0].param.drop.folder, 0);
     EXPECT_EQ(h.Seen()[0].param.drop.item, c.source);
     EXPECT_EQ(h.Labels(), c.order);
@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, OutBarDrag,
                                            DragCase{1, 4, 1, {"0", "2", "3", "1"}}));
 
 TEST(OutBarDrag, DropOnTheSourceOrOutsideMovesNothing) {
-    OutBarHost h(COutBarCtrl::fDragItems, QSize(120, 420));
+    OutBarHost h(COutBarCtrl::kDragItemsFlag, QSize(120, 420));
     h.AddFolder("A", 4);
     h.AddFolder("B", 0);
     const QRect area = h.bar->GetInsideRect();
@@ -141,7 +141,7 @@ TEST(OutBarFolders, HeaderUnderTheReleaseDecides) {
     Move(h.bar, second);
     Release(h.bar, second);
     EXPECT_EQ(h.bar->GetSelFolder(), 1);
-    ASSERT_EQ(Codes(h.Seen()), std::vector<int>{OBN_FOLDERCHANGE});
+    ASSERT_EQ(Codes(h.Seen()), std::vector<int>{kNotifyFolderChange});
     EXPECT_EQ(h.Seen()[0].param.index, 1);
     // Released on the open folder's header: nothing opens.
     const QPoint open = h.bar->GetFolderRect(1).center();
@@ -170,12 +170,12 @@ TEST(OutBarHover, PollingClearsTheHighlightOnceTheMouseLeaves) {
     h.bar->OnTimer(COutBarCtrl::kHoverTimer);
     EXPECT_EQ(h.bar->GetHotItem(), -1);
     EXPECT_FALSE(h.bar->IsTimerActive(COutBarCtrl::kHoverTimer));
-    EXPECT_EQ(h.seen.back().code, OBN_HOTITEM);
+    EXPECT_EQ(h.seen.back().code, kNotifyHotItem);
     EXPECT_EQ(h.seen.back().param.index, -1);
 }
 
 TEST(OutBarHover, SelectedItemIsNeverHot) {
-    OutBarHost h(COutBarCtrl::fSelectItem);
+    OutBarHost h(COutBarCtrl::kSelectItemFlag);
     h.AddFolder("A", 2);
     Press(h.bar, h.IconCenter(1));
     Release(h.bar, h.IconCenter(1));
@@ -273,7 +273,7 @@ TEST_P(OutBarRename, EndsAsTheKeyAndTheOwnerSay) {
     const auto seen = h.Seen();
     if (c.notified) {
         ASSERT_EQ(seen.size(), 1u);
-        EXPECT_EQ(seen[0].code, folder ? OBN_FOLDERRENAMED : OBN_ITEMRENAMED);
+        EXPECT_EQ(seen[0].code, folder ? kNotifyFolderRenamed : kNotifyItemRenamed);
         EXPECT_EQ(seen[0].param.index, folder ? 0 : 1);
         EXPECT_EQ(seen[0].param.text, c.typed);
     } else {
@@ -337,7 +337,7 @@ TEST(OutBarRename, ChangedItemsEndTheItemEditUnsent) {
 }
 
 TEST(OutBarRename, SmallItemEditGrowsWithItsText) {
-    OutBarHost h(COutBarCtrl::fSmallIcon);
+    OutBarHost h(COutBarCtrl::kSmallIconFlag);
     h.AddFolder("Folder", 2);
     h.bar->StartItemRename(0);
     OutBarLabelEdit* edit = h.bar->GetLabelEdit();

@@ -43,7 +43,7 @@ TEST(OutBarWheel, OneItemPerNotchWithinTheScrollButtonsLimits) {
     EXPECT_EQ(h.bar->GetFirstVisibleItem(), bottom - 1);
     // The item now under the mouse is the hot one.
     int index = -1;
-    ASSERT_EQ(h.bar->HitTest(over, index), COutBarCtrl::htItem);
+    ASSERT_EQ(h.bar->HitTest(over, index), COutBarCtrl::kHitItem);
     EXPECT_EQ(h.bar->GetHotItem(), index);
     Wheel(h.bar, over, 120 * 20);
     EXPECT_EQ(h.bar->GetFirstVisibleItem(), 0);
@@ -70,8 +70,8 @@ struct KeyHost : OutBarHost {
         int index = -1;
         const int kind = bar->GetFocusMark(index);
         const QString open = bar->GetFolder(bar->GetSelFolder())->caption;
-        return kind == COutBarCtrl::htItem ? open + "/" + QString::number(index)
-                                           : bar->GetFolder(index)->caption;
+        return kind == COutBarCtrl::kHitItem ? open + "/" + QString::number(index)
+                                             : bar->GetFolder(index)->caption;
     }
 };
 
@@ -93,16 +93,16 @@ TEST(OutBarKeys, MarkWalksHeadersAndItemsInTheirOrder) {
 }
 
 TEST(OutBarKeys, EnterAndSpaceActAsAClick) {
-    KeyHost h(COutBarCtrl::fSelectItem);
+    KeyHost h(COutBarCtrl::kSelectItemFlag);
     h.Keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Return});
     ASSERT_EQ(h.Seen().size(), 1u);
-    EXPECT_EQ(h.Seen()[0].code, OBN_ITEMCLICK);
+    EXPECT_EQ(h.Seen()[0].code, kNotifyItemClick);
     EXPECT_EQ(h.Seen()[0].param.index, 1);
     EXPECT_EQ(h.bar->GetPressedItem(), 1);
     // The header below opens with Space; the mark stays on it, items follow.
     h.Keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Space});
     EXPECT_EQ(h.bar->GetSelFolder(), 1);
-    EXPECT_EQ(h.Seen().back().code, OBN_FOLDERCHANGE);
+    EXPECT_EQ(h.Seen().back().code, kNotifyFolderChange);
     EXPECT_EQ(h.Mark(), "B");
     h.Keys({Qt::Key_Down});
     EXPECT_EQ(h.Mark(), "B/0");
@@ -163,7 +163,7 @@ TEST(OutBarKeys, TabLeavesTheBar) {
 }
 
 TEST(OutBarAccessibility, FoldersAndItemsWithNamesRolesAndStates) {
-    KeyHost h(COutBarCtrl::fSelectItem);
+    KeyHost h(COutBarCtrl::kSelectItemFlag);
     QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(h.bar);
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->role(), QAccessible::PageTabList);
@@ -192,7 +192,7 @@ TEST(OutBarAccessibility, FoldersAndItemsWithNamesRolesAndStates) {
     // Pressing acts as a click.
     item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     ASSERT_EQ(h.Seen().size(), 1u);
-    EXPECT_EQ(h.Seen()[0].code, OBN_ITEMCLICK);
+    EXPECT_EQ(h.Seen()[0].code, kNotifyItemClick);
     EXPECT_EQ(h.Seen()[0].param.index, 1);
     EXPECT_TRUE(item->state().selected);
     b->actionInterface()->doAction(QAccessibleActionInterface::pressAction());

@@ -59,7 +59,7 @@ TEST(OutBarGeometry, LargeItemBlocks) {
 }
 
 TEST(OutBarGeometry, SmallItemBlocks) {
-    OutBarHost h(COutBarCtrl::fSmallIcon);
+    OutBarHost h(COutBarCtrl::kSmallIconFlag);
     h.AddFolder("A", 2);
     const QRect area = h.bar->GetInsideRect();
     const auto first = h.bar->GetItemGeometry(0);
@@ -105,7 +105,7 @@ TEST(OutBarModel, ItemQueriesOnTheSelectedFolder) {
     h.bar->SetSelFolder(1);
     EXPECT_EQ(h.bar->GetItemCount(), 1);
     ASSERT_FALSE(h.Seen().empty());
-    EXPECT_EQ(h.Seen().back().code, OBN_FOLDERCHANGE);
+    EXPECT_EQ(h.Seen().back().code, kNotifyFolderChange);
     EXPECT_EQ(h.Seen().back().param.index, 1);
 }
 
@@ -162,13 +162,13 @@ TEST(OutBarModel, SetImageListKinds) {
 TEST(OutBarModel, LayoutCommands) {
     OutBarHost h(0);
     h.AddFolder("A", 1);
-    EXPECT_TRUE(h.bar->IsCommandChecked(COutBarCtrl::ID_LARGEICON));
-    EXPECT_TRUE(h.bar->OnCommand(COutBarCtrl::ID_SMALLICON));
+    EXPECT_TRUE(h.bar->IsCommandChecked(COutBarCtrl::kLargeIconCommand));
+    EXPECT_TRUE(h.bar->OnCommand(COutBarCtrl::kSmallIconCommand));
     EXPECT_TRUE(h.bar->IsSmallIconView());
-    EXPECT_TRUE(h.bar->IsCommandChecked(COutBarCtrl::ID_SMALLICON));
-    EXPECT_FALSE(h.bar->IsCommandChecked(COutBarCtrl::ID_LARGEICON));
+    EXPECT_TRUE(h.bar->IsCommandChecked(COutBarCtrl::kSmallIconCommand));
+    EXPECT_FALSE(h.bar->IsCommandChecked(COutBarCtrl::kLargeIconCommand));
     EXPECT_EQ(h.bar->GetItemGeometry(0).icon.size(), QSize(16, 16));
-    EXPECT_TRUE(h.bar->OnCommand(COutBarCtrl::ID_LARGEICON));
+    EXPECT_TRUE(h.bar->OnCommand(COutBarCtrl::kLargeIconCommand));
     EXPECT_FALSE(h.bar->IsSmallIconView());
     EXPECT_FALSE(h.bar->OnCommand(5019));
 }
@@ -246,29 +246,29 @@ TEST(OutBarHitTest, HeadersItemsAndScrollButtons) {
     h.AddFolder("B", 0);
     h.Paint();
     int index = -1;
-    EXPECT_EQ(h.bar->HitTest(h.bar->GetFolderRect(1).center(), index), COutBarCtrl::htFolder);
+    EXPECT_EQ(h.bar->HitTest(h.bar->GetFolderRect(1).center(), index), COutBarCtrl::kHitFolder);
     EXPECT_EQ(index, 1);
-    EXPECT_EQ(h.bar->HitTest(h.IconCenter(1), index), COutBarCtrl::htItem);
+    EXPECT_EQ(h.bar->HitTest(h.IconCenter(1), index), COutBarCtrl::kHitItem);
     EXPECT_EQ(index, 1);
     const auto g = h.bar->GetItemGeometry(0);
-    EXPECT_EQ(h.bar->HitTest(g.label.center(), index), COutBarCtrl::htItem);
+    EXPECT_EQ(h.bar->HitTest(g.label.center(), index), COutBarCtrl::kHitItem);
     // Large layout: beside the icon, inside the block, is not the item.
     EXPECT_EQ(h.bar->HitTest(QPoint(g.block.left() + 2, g.icon.center().y()), index),
-              COutBarCtrl::htNothing);
+              COutBarCtrl::kHitNothing);
     EXPECT_EQ(index, -1);
     // Six large items do not fit: only the down button shows.
     EXPECT_FALSE(h.bar->IsUpScrollVisible());
     ASSERT_TRUE(h.bar->IsDownScrollVisible());
     EXPECT_EQ(h.bar->HitTest(h.bar->GetDownScrollRect().center(), index),
-              COutBarCtrl::htDownScroll);
+              COutBarCtrl::kHitDownScroll);
     const QRect area = h.bar->GetInsideRect();
     EXPECT_EQ(h.bar->GetDownScrollRect().right(), area.right() - 5);
     EXPECT_EQ(BottomEdge(h.bar->GetDownScrollRect()), BottomEdge(area) - 5);
 
-    h.bar->OnCommand(COutBarCtrl::ID_SMALLICON);
+    h.bar->OnCommand(COutBarCtrl::kSmallIconCommand);
     const auto s = h.bar->GetItemGeometry(2);
     EXPECT_EQ(h.bar->HitTest(QPoint(s.block.right(), s.block.bottom()), index),
-              COutBarCtrl::htItem);
+              COutBarCtrl::kHitItem);
     EXPECT_EQ(index, 2);
 }
 
@@ -422,7 +422,7 @@ TEST(OutBarPaint, HotHeaderDarkensItsLowerEdges) {
 }
 
 TEST(OutBarPaint, SelectedItemKeepsItsFrame) {
-    OutBarHost h(COutBarCtrl::fSelectItem);
+    OutBarHost h(COutBarCtrl::kSelectItemFlag);
     h.AddFolder("A", 2);
     const QPoint frame = h.bar->GetItemGeometry(1).icon.topLeft() - QPoint(1, 1);
     const QColor before = h.Paint().pixelColor(frame);

@@ -33,7 +33,7 @@ protected:
         DialogWithDevice::SetUp();
         if (HasFatalFailure())
             return;
-        dlg_.OnOutbarNotify(controls::OBN_ITEMCLICK, 0);
+        dlg_.OnOutbarNotify(controls::kNotifyItemClick, 0);
         page_ = dlg_.ExecutePage();
     }
 

@@ -73,7 +73,7 @@ TEST(MainDialog, WithoutServerOffersOnlyReconnect) {
     DeviceServer server(testscenario::Server(1) + testscenario::Device(1, 0x20001));
     ASSERT_TRUE(server.Started());
     dir.UseServer(server.TcpPort());
-    dlg.OnOutbarNotify(controls::OBN_ITEMCLICK, 0);
+    dlg.OnOutbarNotify(controls::kNotifyItemClick, 0);
     EXPECT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(dlg.m_bDeviceOpen, 1);
     EXPECT_EQ(dlg.windowTitle(), kTitle + " 2.1 版设备");
@@ -121,20 +121,20 @@ INSTANTIATE_TEST_SUITE_P(Versions, MainDialogVersion,
 class MainDialogWithDevice : public DialogWithDevice {};
 
 TEST_F(MainDialogWithDevice, AnyClickHidesTheLinksForGood) {
-    dlg_.OnOutbarNotify(controls::OBN_ITEMCLICK, 0);
+    dlg_.OnOutbarNotify(controls::kNotifyItemClick, 0);
     EXPECT_FALSE(dlg_.ExecutePage()->isHidden());
     EXPECT_EQ(dlg_.CaptionBar().GetText(), "执行文件");
     EXPECT_FALSE(LinksVisible(dlg_));
-    dlg_.OnOutbarNotify(controls::OBN_ITEMCLICK, 0);  // the same page again
+    dlg_.OnOutbarNotify(controls::kNotifyItemClick, 0);  // the same page again
     EXPECT_FALSE(dlg_.ExecutePage()->isHidden());
     EXPECT_FALSE(LinksVisible(dlg_));
     // Codes other than an item click change nothing.
-    dlg_.OnOutbarNotify(controls::OBN_FOLDERCHANGE, 0);
+    dlg_.OnOutbarNotify(controls::kNotifyFolderChange, 0);
     EXPECT_FALSE(dlg_.ExecutePage()->isHidden());
 }
 
 TEST_F(MainDialogWithDevice, ReconnectClosesTheOpenDeviceFirst) {
-    dlg_.OnOutbarNotify(controls::OBN_ITEMCLICK, 1);
+    dlg_.OnOutbarNotify(controls::kNotifyItemClick, 1);
     EXPECT_EQ(dlg_.ReconnectPage()->StatusText(), "重新连接卡片成功");
     EXPECT_TRUE(dlg_.ExecutePage()->isHidden());
     const QString log = server_.Log();
@@ -146,7 +146,7 @@ TEST_F(MainDialogWithDevice, ReconnectClosesTheOpenDeviceFirst) {
     // With the server gone the reconnect fails: the box first, then the page.
     MessageRecorder boxes;
     dir_.UseServer(0);
-    dlg_.OnOutbarNotify(controls::OBN_ITEMCLICK, 1);
+    dlg_.OnOutbarNotify(controls::kNotifyItemClick, 1);
     ASSERT_EQ(boxes.shown.size(), 1u);
     ExpectErrorBox(boxes.shown[0], &dlg_, kNoDeviceText);
     EXPECT_EQ(dlg_.ReconnectPage()->StatusText(), "重新连接卡片失败");
@@ -224,9 +224,10 @@ TEST(MainDialog, TraceLinesCarryLevelAndSource) {
     QFile file("trace.log");
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString log = QString::fromUtf8(file.readAll());
-    EXPECT_TRUE(log.contains(QRegularExpression(
-        "Kestrin: "
-        "file:user_test_v2_dlg\\.cpp\tline:\\d+\t没有到列举硬件设备句柄，返回错误代码为0x00000012\r\n")))
+    EXPECT_TRUE(
+        log.contains(QRegularExpression("Kestrin: "
+                                        "file:user_test_v2_dlg\\.cpp\tline:\\d+"
+                                        "\t没有到列举硬件设备句柄，返回错误代码为0x00000012\r\n")))
         << log.toStdString();
     EXPECT_FALSE(log.contains("准备重新连接卡片"));  // level 4 stays out at threshold 2
 }
