@@ -22,17 +22,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t limit =
         received < deviceapi::kMessageSize ? received : deviceapi::kMessageSize;
 
-    for (std::uint32_t item_number : {k, 1u, 2u, 3u, 4u}) {
+    for (std::uint32_t itemNumber : {k, 1u, 2u, 3u, 4u}) {
         deviceapi::ItemView item{};
-        if (!deviceapi::ItemGet(message, received, item_number, &item))
+        if (!deviceapi::ItemGet(message, received, itemNumber, &item))
             continue;
         const std::uint8_t* end = message.bytes + limit;
         if (item.data < message.bytes + deviceapi::kMessageHeaderSize + 4 || item.data > end ||
             item.length > static_cast<std::size_t>(end - item.data))
             __builtin_trap();
         std::uint32_t value = 0;
-        const bool is_word = deviceapi::ItemGetU32(message, received, item_number, &value);
-        if (is_word != (item.length == 4) || (is_word && value != deviceapi::LoadLe32(item.data)))
+        const bool isWord = deviceapi::ItemGetU32(message, received, itemNumber, &value);
+        if (isWord != (item.length == 4) || (isWord && value != deviceapi::LoadLe32(item.data)))
             __builtin_trap();
     }
     // Appending to a received message never writes past the buffer.

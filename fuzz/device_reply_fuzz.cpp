@@ -121,11 +121,11 @@ void Exercise(Harness& harness, const std::uint8_t* data, std::size_t size) {
         __builtin_trap();
     // Exactly the bytes asked for: one record more is caught.
     std::vector<DeviceContext> records(needed / sizeof(DeviceContext));
-    std::uint32_t size_in_out = needed;
-    result = deviceapi::EnumDevices(records.data(), &size_in_out);
+    std::uint32_t sizeInOut = needed;
+    result = deviceapi::EnumDevices(records.data(), &sizeInOut);
     if (result != deviceapi::kDeviceOk)
         return;
-    if (size_in_out > needed)
+    if (sizeInOut > needed)
         __builtin_trap();
     DeviceContext& device = records.front();
     if (deviceapi::OpenDevice(&device) != deviceapi::kDeviceOk)

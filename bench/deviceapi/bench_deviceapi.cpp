@@ -38,10 +38,10 @@ constexpr std::size_t kInputBytes = 16;
 constexpr std::size_t kRequestBytes = 12 + 4 + 4 + 4 + 4 + 4 + kInputBytes + 4 + 4 + 4 + 4 + 8;
 constexpr std::size_t kReplyBytes = 12 + 4 + 4 + 4 + 8 + 4 + kInputBytes + 4 + 4 + 8;
 
-deviceserver::SimProcess g_sim;
-deviceapi::DeviceContext g_device{};
-int g_bareSocket = -1;
-pid_t g_barePeer = -1;
+deviceserver::SimProcess standIn;
+deviceapi::DeviceContext openedDevice{};
+int bareSocket = -1;
+pid_t barePeer = -1;
 
 void WriteConfig(std::uint16_t udp, std::uint16_t tcp) {
     std::ofstream("qv7cli.ini") << "[NET_CONFIG]\nHOSTADDR=127.0.0.1\nUDPPORT=" << udp
@@ -101,7 +101,7 @@ void ExecuteOnce() {
     std::uint8_t input[kInputBytes] = {1, 2, 3};
     std::uint8_t output[512];
     std::uint32_t length = 0;
-    if (deviceapi::ExecuteFile(&g_device, "ECHO", input, sizeof input, output, sizeof output,
+    if (deviceapi::ExecuteFile(&openedDevice, "ECHO", input, sizeof input, output, sizeof output,
                                &length) != deviceapi::kDeviceOk) {
         std::fprintf(stderr, "ExecuteFile failed\n");
         std::exit(1);
@@ -111,8 +111,8 @@ void ExecuteOnce() {
 void BareOnce() {
     char request[kRequestBytes] = {1};
     char reply[kReplyBytes];
-    ::send(g_bareSocket, request, sizeof request, MSG_NOSIGNAL);
-    if (!ReadAll(g_bareSocket, reply, sizeof reply)) {
+    ::send(bareSocket, request, sizeof request, MSG_NOSIGNAL);
+    if (!ReadAll(bareSocket, reply, sizeof reply)) {
         std::fprintf(stderr, "bare peer failed\n");
         std::exit(1);
     }
@@ -157,7 +157,7 @@ double SecondsSince(Clock::time_point start) {
 // The connection sequence as trelvikctl runs it: size query, enumeration,
 // open, and the close at the end; the best of twenty.
 double ConnectionSequenceSeconds() {
-    WriteConfig(1, g_sim.TcpPort());
+    WriteConfig(1, standIn.TcpPort());
     double best = 1e9;
     for (int i = 0; i < 20; ++i) {
         const auto start = Clock::now();
@@ -218,7 +218,7 @@ ScriptTimes RunScriptSeconds() {
 // EnumDevices by discovery with one server, minus the one second that the
 // collection waits after the last reply; the best of three.
 double EnumerationOverheadMs() {
-    WriteConfig(g_sim.UdpPort(), 0);
+    WriteConfig(standIn.UdpPort(), 0);
     double best = 1e9;
     for (int i = 0; i < 3; ++i) {
         deviceapi::DeviceContext records[4];
@@ -244,12 +244,12 @@ int main(int argc, char** argv) {
     std::filesystem::current_path(work);
 
     std::string error;
-    if (!StartBarePeer(&g_bareSocket, &g_barePeer) ||
-        !g_sim.Start(deviceserver::DemoScenarioFile(NETKEY_SOURCE_DIR), &error, true)) {
+    if (!StartBarePeer(&bareSocket, &barePeer) ||
+        !standIn.Start(deviceserver::DemoScenarioFile(NETKEY_SOURCE_DIR), &error, true)) {
         std::fprintf(stderr, "cannot start the peers: %s\n", error.c_str());
         return 1;
     }
-    WriteConfig(1, g_sim.TcpPort());
+    WriteConfig(1, standIn.TcpPort());
     std::vector<deviceapi::DeviceContext> records(2);  // the demo's two devices
     std::uint32_t size = static_cast<std::uint32_t>(records.size() * sizeof records[0]);
     if (deviceapi::EnumDevices(records.data(), &size) != deviceapi::kDeviceOk ||
@@ -257,21 +257,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot open the stand-in's device\n");
         return 1;
     }
-    g_device = records[0];
+    openedDevice = records[0];
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
     const double ratio = ExecuteRatio();
-    deviceapi::CloseDevice(&g_device);
+    deviceapi::CloseDevice(&openedDevice);
     const double sequence = ConnectionSequenceSeconds();
     const ScriptTimes script = RunScriptSeconds();
     const double scriptRatio = script.run / (script.bare + sequence);
     const double overhead = EnumerationOverheadMs();
-    g_sim.Stop();
-    ::close(g_bareSocket);
-    ::waitpid(g_barePeer, nullptr, 0);
+    standIn.Stop();
+    ::close(bareSocket);
+    ::waitpid(barePeer, nullptr, 0);
     std::filesystem::current_path(work.parent_path());
     std::filesystem::remove_all(work);
 

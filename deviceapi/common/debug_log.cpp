@@ -22,9 +22,9 @@ constexpr char kTraceFile[] = "trace.log";
 constexpr char kPrefix[] = "Kestrin: ";
 constexpr char kLineEnd[] = "\r\n";
 
-std::atomic<int> g_enabled{1};
-std::atomic<std::uint32_t> g_threshold{0};
-std::atomic<TraceClock> g_clock{nullptr};
+std::atomic<int> traceSwitch{1};
+std::atomic<std::uint32_t> traceThreshold{0};
+std::atomic<TraceClock> traceClock{nullptr};
 
 // Appends up to the room left (one byte stays for the terminator), cutting
 // back to a whole UTF-8 character; returns the new length.
@@ -62,15 +62,15 @@ TraceTime LocalTraceTime() {
 }
 
 TraceClock SetTraceClock(TraceClock clock) {
-    return g_clock.exchange(clock);
+    return traceClock.exchange(clock);
 }
 
 void TraceWrite(std::uint32_t level, const char* format, ...) {
-    if (g_enabled.load() == 0 || level > g_threshold.load() || format == nullptr)
+    if (traceSwitch.load() == 0 || level > traceThreshold.load() || format == nullptr)
         return;
 
     char line[kLineBuffer];
-    const TraceClock clock = g_clock.load();
+    const TraceClock clock = traceClock.load();
     const TraceTime t = clock != nullptr ? clock() : LocalTraceTime();
     std::snprintf(line, sizeof line, "[%04hd/%02hd/%02hd %02hd:%02hd:%02hd.%03hd]",
                   static_cast<short>(t.year), static_cast<short>(t.month),
@@ -133,17 +133,17 @@ void TraceWrite(std::uint32_t level, const char* format, ...) {
 }
 
 int SetTraceEnabled(int enabled) {
-    return g_enabled.exchange(enabled);
+    return traceSwitch.exchange(enabled);
 }
 
 std::uint32_t SetTraceLevel(std::uint32_t level) {
-    return g_threshold.exchange(level);
+    return traceThreshold.exchange(level);
 }
 
 std::uint32_t ResetTrace(std::uint32_t /*reserved*/, int enabled) {
-    g_threshold.store(0);
-    g_enabled.store(enabled);
-    return g_threshold.load();
+    traceThreshold.store(0);
+    traceSwitch.store(enabled);
+    return traceThreshold.load();
 }
 
 int AssertionBox(const char* file, int line) {
