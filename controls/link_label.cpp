@@ -197,54 +197,52 @@ QString CLinkLabel::ErrorText(int code) {
     QString message;
     switch (code) {
         case 0:
-            message = QStringLiteral("The operating system is out\nof memory or resources.");
+            message = tr("The operating system is out\nof memory or resources.");
             break;
         case 2:
-            message = QStringLiteral("The specified file was not found.");
+            message = tr("The specified file was not found.");
             break;
         case 3:
-            message = QStringLiteral("The specified path was not found.");
+            message = tr("The specified path was not found.");
             break;
         case 5:
-            message = QStringLiteral("The operating system denied\naccess to the specified file.");
+            message = tr("The operating system denied\naccess to the specified file.");
             break;
         case 8:
-            message = QStringLiteral("There was not enough memory to complete the operation.");
+            message = tr("There was not enough memory to complete the operation.");
             break;
         case 11:
-            message = QStringLiteral(
-                "The .EXE file is invalid\n(non-Win32 .EXE or error in .EXE image).");
+            message = tr("The .EXE file is invalid\n(non-Win32 .EXE or error in .EXE image).");
             break;
         case 26:
-            message = QStringLiteral("A sharing violation occurred. ");
+            message = tr("A sharing violation occurred. ");
             break;
         case 27:
-            message = QStringLiteral("The filename association is\nincomplete or invalid.");
+            message = tr("The filename association is\nincomplete or invalid.");
             break;
         case 28:
-            message = QStringLiteral(
-                "The DDE transaction could not\nbe completed because the request timed out.");
+            message =
+                tr("The DDE transaction could not\nbe completed because the request timed out.");
             break;
         case 29:
-            message = QStringLiteral("The DDE transaction failed.");
+            message = tr("The DDE transaction failed.");
             break;
         case 30:
-            message = QStringLiteral(
-                "The DDE transaction could not\nbe completed because other DDE "
-                "transactions\nwere being processed.");
+            message =
+                tr("The DDE transaction could not\nbe completed because other DDE "
+                   "transactions\nwere being processed.");
             break;
         case 31:
-            message = QStringLiteral(
-                "There is no application associated\nwith the given filename extension.");
+            message = tr("There is no application associated\nwith the given filename extension.");
             break;
         case 32:
-            message = QStringLiteral("The specified dynamic-link library was not found.");
+            message = tr("The specified dynamic-link library was not found.");
             break;
         default:
-            message = QStringLiteral("Unknown Error (%1) occurred.").arg(code);
+            message = tr("Unknown Error (%1) occurred.").arg(code);
             break;
     }
-    return QStringLiteral("Unable to open hyperlink:\n\n") + message;
+    return tr("Unable to open hyperlink:\n\n") + message;
 }
 
 LinkShell CLinkLabel::SetShell(LinkShell shell) {

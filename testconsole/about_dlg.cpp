@@ -7,7 +7,7 @@
 #include "resources/testconsole/icons.h"
 #include "resources/testconsole/link_targets.h"
 
-using namespace testconsole;
+namespace testconsole {
 
 CAboutDlg::CAboutDlg(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -17,7 +17,9 @@ CAboutDlg::CAboutDlg(QWidget* parent)
     auto* picture = qobject_cast<QLabel*>(built_.All().front());
     picture->setPixmap(ResourceIconPixmap(icon::kApplication, 32));
     picture->resize(32, 32);
-    siteLink_.Attach(built_.As<QLabel>(id::kSiteLink));
+    siteLink_.Attach(built_.As<QLabel>(control::kSiteLink));
     siteLink_.SetLinkUrl(links::kSiteUrl);
-    connect(built_.As<QPushButton>(id::kOk), &QPushButton::clicked, this, &QDialog::accept);
+    connect(built_.As<QPushButton>(control::kOk), &QPushButton::clicked, this, &QDialog::accept);
 }
+
+}  // namespace testconsole

@@ -6,14 +6,16 @@
 #include "controls/link_label.h"
 #include "platform/ui/dialog_builder.h"
 
+namespace testconsole {
+
 class CAboutDlg : public QDialog {
     Q_OBJECT
 public:
     explicit CAboutDlg(QWidget* parent);
 
-    const platform::ui::BuiltDialog& Built() const { return built_; }
-
 private:
     platform::ui::BuiltDialog built_;
     controls::CLinkLabel siteLink_;
 };
+
+}  // namespace testconsole

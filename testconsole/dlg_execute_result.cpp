@@ -7,18 +7,18 @@
 
 #include "resources/testconsole/dialog_templates.h"
 
-using namespace testconsole;
+namespace testconsole {
 
 Dlg_ExecuteResult::Dlg_ExecuteResult(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       built_(this, ExecuteResultTemplate()) {
-    for (int box : {id::kResult, id::kOverrunResult}) {
+    for (int box : {control::kResult, control::kOverrunResult}) {
         built_.As<QPlainTextEdit>(box)->document()->setDocumentMargin(2);
     }
     // A box one line high has no room for a scroll bar; keys still scroll it.
-    built_.As<QPlainTextEdit>(id::kOverrunResult)
+    built_.As<QPlainTextEdit>(control::kOverrunResult)
         ->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    connect(built_.As<QPushButton>(id::kClose), &QPushButton::clicked, this, &QDialog::accept);
+    connect(built_.As<QPushButton>(control::kClose), &QPushButton::clicked, this, &QDialog::accept);
 }
 
 int Dlg_ExecuteResult::exec() {
@@ -27,7 +27,9 @@ int Dlg_ExecuteResult::exec() {
 }
 
 void Dlg_ExecuteResult::ShowFields() {
-    built_.As<QPlainTextEdit>(id::kOverrunResult)->setPlainText(m_strOverrunResult);
-    built_.As<QPlainTextEdit>(id::kResult)->setPlainText(m_strResult);
-    built_.As<QLineEdit>(id::kResultLength)->setText(QString::number(m_dwResultLength));
+    built_.As<QPlainTextEdit>(control::kOverrunResult)->setPlainText(m_strOverrunResult);
+    built_.As<QPlainTextEdit>(control::kResult)->setPlainText(m_strResult);
+    built_.As<QLineEdit>(control::kResultLength)->setText(QString::number(m_dwResultLength));
 }
+
+}  // namespace testconsole

@@ -7,22 +7,24 @@
 
 #include "platform/ui/dialog_builder.h"
 
+namespace testconsole {
+
 class Dlg_ExecuteResult : public QDialog {
     Q_OBJECT
 public:
     explicit Dlg_ExecuteResult(QWidget* parent);
 
-    // Fields shown when the dialog runs.
+    // Fields the execute page fills; shown when the dialog runs.
     QString m_strOverrunResult;
     QString m_strResult;
     std::uint32_t m_dwResultLength = 0;
 
     int exec() override;
 
-    const platform::ui::BuiltDialog& Built() const { return built_; }
-
 private:
     void ShowFields();
 
     platform::ui::BuiltDialog built_;
 };
+
+}  // namespace testconsole

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <optional>
 
+namespace testconsole {
 namespace {
 
 // The character a key press types, or none for keys that only move, delete
@@ -65,3 +66,5 @@ bool HexPathEdit::Accepts(const QKeyEvent& event) const {
     }
     return HexEdit::Accepts(event);
 }
+
+}  // namespace testconsole

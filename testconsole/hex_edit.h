@@ -6,6 +6,8 @@
 class QKeyEvent;
 class QWidget;
 
+namespace testconsole {
+
 // Accepts 0-9, a-f, A-F, backspace and a single (not auto-repeated) Ctrl+C,
 // Ctrl+X or Ctrl+V; every other typed character beeps and is dropped.
 class HexEdit : public QObject {
@@ -27,3 +29,5 @@ public:
     using HexEdit::HexEdit;
     bool Accepts(const QKeyEvent& event) const override;
 };
+
+}  // namespace testconsole

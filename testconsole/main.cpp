@@ -2,6 +2,6 @@
 #include "testconsole/user_test_v2.h"
 
 int main(int argc, char** argv) {
-    User_Test_V2 theApp;
+    testconsole::User_Test_V2 theApp;
     return theApp.InitInstance(argc, argv);
 }

@@ -10,7 +10,7 @@
 #include "platform/codepage.h"
 #include "platform/ui/message_box.h"
 #include "resources/testconsole/dialog_templates.h"
-#include "resources/testconsole/string_table.h"
+#include "resources/testconsole/load_string.h"
 #include "testconsole/core/execute_messages.h"
 #include "testconsole/core/float_text.h"
 #include "testconsole/core/hex_text.h"
@@ -18,13 +18,10 @@
 #include "testconsole/hex_edit.h"
 #include "testconsole/trace_site.h"
 
-using namespace testconsole;
-using deviceapi::TraceWrite;
-
+namespace testconsole {
 namespace {
 
-// What the standard number check says when a box holds no number.
-const char kEnterNumber[] = "请键入一个数。";
+using deviceapi::TraceWrite;
 
 // Device-side names travel in code page 936.
 std::string OnWire(const QString& text) {
@@ -47,27 +44,28 @@ public:
 Page_Execute::Page_Execute(QWidget* parent, deviceapi::DeviceContext* const* deviceList)
     : QWidget(parent),
       built_(this, ExecutePageTemplate()),
-      parameter_box_(new HexEdit(built_.Control(id::kParameters))),
-      file_name_box_(new HexPathEdit(built_.Control(id::kFileName))),
-      string_box_(new HexEdit(built_.Control(id::kFloatString))),
-      device_list_(deviceList) {
+      parameterBox_(new HexEdit(built_.Control(control::kParameters))),
+      fileNameBox_(new HexPathEdit(built_.Control(control::kFileName))),
+      stringBox_(new HexEdit(built_.Control(control::kFloatString))),
+      deviceList_(deviceList) {
+    setObjectName("executePage");
     setAutoFillBackground(true);  // the page covers the main dialog's text
     // Tab leaves the parameter box as it leaves every other box.
-    built_.As<QPlainTextEdit>(id::kParameters)->setTabChangesFocus(true);
-    connect(built_.As<QPushButton>(id::kExecute), &QPushButton::clicked, this,
+    built_.As<QPlainTextEdit>(control::kParameters)->setTabChangesFocus(true);
+    connect(built_.As<QPushButton>(control::kExecute), &QPushButton::clicked, this,
             &Page_Execute::OnExecute);
-    connect(built_.As<QPushButton>(id::kFloatToString), &QPushButton::clicked, this,
+    connect(built_.As<QPushButton>(control::kFloatToString), &QPushButton::clicked, this,
             &Page_Execute::OnFloatToString);
-    connect(built_.As<QPushButton>(id::kStringToFloat), &QPushButton::clicked, this,
+    connect(built_.As<QPushButton>(control::kStringToFloat), &QPushButton::clicked, this,
             &Page_Execute::OnStringToFloat);
     UpdateData(false);
 }
 
 bool Page_Execute::UpdateData(bool saveAndValidate) {
-    auto* fileName = built_.As<QLineEdit>(id::kFileName);
-    auto* parameters = built_.As<QPlainTextEdit>(id::kParameters);
-    auto* floatValue = built_.As<QLineEdit>(id::kFloatValue);
-    auto* floatString = built_.As<QLineEdit>(id::kFloatString);
+    auto* fileName = built_.As<QLineEdit>(control::kFileName);
+    auto* parameters = built_.As<QPlainTextEdit>(control::kParameters);
+    auto* floatValue = built_.As<QLineEdit>(control::kFloatValue);
+    auto* floatString = built_.As<QLineEdit>(control::kFloatString);
     if (!saveAndValidate) {
         fileName->setText(m_strFileName);
         parameters->setPlainText(m_strParameters);
@@ -79,7 +77,7 @@ bool Page_Execute::UpdateData(bool saveAndValidate) {
     m_strParameters = parameters->toPlainText();
     const std::optional<float> value = ParseFloatText(floatValue->text().toStdString());
     if (!value) {
-        platform::ui::ShowMessage(this, kEnterNumber, QString(),
+        platform::ui::ShowMessage(this, LoadString(strings::kEnterNumber), QString(),
                                   platform::ui::MessageIcon::Warning);
         floatValue->setFocus();
         return false;
@@ -90,11 +88,12 @@ bool Page_Execute::UpdateData(bool saveAndValidate) {
 }
 
 void Page_Execute::ShowError(const QString& text) {
-    platform::ui::ShowMessage(this, text, "错误", platform::ui::MessageIcon::Error);
+    platform::ui::ShowMessage(this, text, LoadString(strings::kErrorCaption),
+                              platform::ui::MessageIcon::Error);
 }
 
 void Page_Execute::OnExecute() {
-    context_ = *device_list_;
+    context_ = *deviceList_;
     UpdateData(true);  // a bad float box has had its say; the run goes on
     const std::string fileName = m_strFileName.toStdString();
     const std::string parameters = m_strParameters.toStdString();
@@ -123,7 +122,7 @@ void Page_Execute::OnExecute() {
     if (status == 0) {
         if (r > kResultCapacity) {
             r = kResultCapacity;
-            ShowError(kTextResultTooLong);
+            ShowError(LoadString(strings::kResultTooLong));
         }
         result.m_strResult = QString::fromStdString(BytesToHexText(output, r));
     } else {
@@ -145,20 +144,22 @@ void Page_Execute::OnExecute() {
 
 void Page_Execute::OnFloatToString() {
     UpdateData(true);  // without a number the previous value is converted
-    built_.As<QLineEdit>(id::kFloatString)
+    built_.As<QLineEdit>(control::kFloatString)
         ->setText(QString::fromStdString(FloatToHexText(m_fValue)));
 }
 
 void Page_Execute::OnStringToFloat() {
-    auto* box = built_.As<QLineEdit>(id::kFloatString);
+    auto* box = built_.As<QLineEdit>(control::kFloatString);
     const QString typed = box->text();
     if (OnWire(typed).size() != 8) {
-        ShowError(LoadString(ids::kNotFourBytes));
+        ShowError(LoadString(strings::kNotFourBytes));
         return;
     }
     m_fValue = HexTextToFloat(OnWire(typed));
     // Only the float box changes; the other boxes keep what the user typed.
-    built_.As<QLineEdit>(id::kFloatValue)
+    built_.As<QLineEdit>(control::kFloatValue)
         ->setText(QString::fromStdString(FormatFloatGeneral(m_fValue)));
     box->setText(typed);
 }
+
+}  // namespace testconsole

@@ -7,6 +7,8 @@
 #include "deviceapi/orvik4.h"
 #include "platform/ui/dialog_builder.h"
 
+namespace testconsole {
+
 class HexEdit;
 class HexPathEdit;
 
@@ -17,6 +19,8 @@ public:
     // current record from it at every run and never owns it.
     Page_Execute(QWidget* parent, deviceapi::DeviceContext* const* deviceList);
 
+private:
+    // The handlers of buttons 1022, 1016 and 1017.
     void OnExecute();
     void OnFloatToString();
     void OnStringToFloat();
@@ -24,21 +28,19 @@ public:
     // Reads boxes 1008, 1021, 1019 and 1020 into the fields (true) or writes
     // the fields back (false). False when box 1019 holds no number.
     bool UpdateData(bool saveAndValidate);
-
-    const platform::ui::BuiltDialog& Built() const { return built_; }
+    void ShowError(const QString& text);
 
     QString m_strFileName;
     QString m_strParameters;
     float m_fValue = 0;
     QString m_strFloatString;
 
-private:
-    void ShowError(const QString& text);
-
     platform::ui::BuiltDialog built_;
-    HexEdit* parameter_box_;
-    HexPathEdit* file_name_box_;
-    HexEdit* string_box_;
-    deviceapi::DeviceContext* const* device_list_;
+    HexEdit* parameterBox_;
+    HexPathEdit* fileNameBox_;
+    HexEdit* stringBox_;
+    deviceapi::DeviceContext* const* deviceList_;
     deviceapi::DeviceContext* context_ = nullptr;
 };
+
+}  // namespace testconsole

@@ -6,6 +6,8 @@
 #include "controls/link_label.h"
 #include "platform/ui/dialog_builder.h"
 
+namespace testconsole {
+
 class Page_Reconnect : public QWidget {
     Q_OBJECT
 public:
@@ -13,12 +15,11 @@ public:
 
     // The status line (control 1000) the main dialog writes.
     void SetStatusText(const QString& text);
-    QString StatusText() const;
-
-    const platform::ui::BuiltDialog& Built() const { return built_; }
 
 private:
     platform::ui::BuiltDialog built_;
     controls::CLinkLabel siteLink_;
     controls::CLinkLabel mailLink_;
 };
+
+}  // namespace testconsole

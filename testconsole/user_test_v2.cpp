@@ -3,8 +3,11 @@
 #include <QApplication>
 
 #include "platform/ui/prompt_bridge.h"
-#include "testconsole/user_test_v2_dlg.h"
+#include "platform/ui/qt_text.h"
 #include "testconsole/trace_site.h"
+#include "testconsole/user_test_v2_dlg.h"
+
+namespace testconsole {
 
 using deviceapi::kTraceDetail;
 
@@ -21,6 +24,8 @@ int User_Test_V2::InitInstance(int& argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("trelvik");
     platform::ui::InstallPromptBridge();
+    // Texts of code without Qt come through Qt's translators too.
+    platform::ui::InstallQtTextTranslator();
     {
         User_Test_V2Dlg dlg;
         TRACE_HERE(kTraceDetail, "执行OrvikIV网络版用户测试程序");
@@ -31,3 +36,5 @@ int User_Test_V2::InitInstance(int& argc, char** argv) {
     }
     return 0;
 }
+
+}  // namespace testconsole

@@ -17,6 +17,8 @@
 #include "deviceapi/orvik4.h"
 #include "platform/ui/dialog_builder.h"
 
+namespace testconsole {
+
 class Page_Execute;
 class Page_Reconnect;
 
@@ -27,49 +29,45 @@ public:
     // Releases the device.
     ~User_Test_V2Dlg() override;
 
-    // Builds the bar, the caption, the pages and runs the first connection
-    // sequence; exec() calls it once before the dialog shows. False when the
-    // bar cannot be made: the dialog then stays without pages and device.
-    bool OnInitDialog();
-    int exec() override;
+protected:
+    // The first show builds the window and connects (OnInitDialog), before
+    // the window appears.
+    void showEvent(QShowEvent* event) override;
+    // Offers the about box.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
+private:
+    // Builds the bar, the caption and the pages and runs the first connection
+    // sequence. False when the bar cannot be made: the dialog then stays
+    // without pages and device.
+    bool OnInitDialog();
     // 1 when the device was opened, else 0.
     int ConnectDevice();
     void UpdateTitleAndItems();
     long OnOutbarNotify(int code, int index);
-    // Command 16 (with its low four bits ignored) runs the about box.
-    void OnSysCommand(unsigned command);
-
-    std::uint32_t m_dwDeviceVersion = 0;
-    deviceapi::DeviceContext* m_pDeviceList = nullptr;
-    int m_bDeviceOpen = 0;
-
-    // For tests and the demo: the parts of the window.
-    const platform::ui::BuiltDialog& Built() const { return built_; }
-    controls::COutBarCtrl& OutBar() { return m_wndOutBar; }
-    controls::CCaptionBar& CaptionBar() { return m_wndCaptionBar; }
-    Page_Execute* ExecutePage() const { return m_pageExecute; }
-    Page_Reconnect* ReconnectPage() const { return m_pageReconnect; }
-
-protected:
-    void contextMenuEvent(QContextMenuEvent* event) override;
-
-private:
     void FreeDeviceList();
     void ShowError(const QString& text);
 
+    std::uint32_t m_dwDeviceVersion = 0;
+    // The records of the last enumeration; the first is the device that is
+    // opened and that the execute page runs files on.
+    deviceapi::DeviceContext* m_pDeviceList = nullptr;
+    int m_bDeviceOpen = 0;
+
     platform::ui::BuiltDialog built_;
     bool initialised_ = false;
-    Page_Reconnect* m_pageReconnect = nullptr;
-    std::unique_ptr<deviceapi::DeviceContext[]> m_deviceBuffer;  // what m_pDeviceList points at
+    Page_Reconnect* reconnectPage_ = nullptr;
+    std::unique_ptr<deviceapi::DeviceContext[]> deviceBuffer_;  // what m_pDeviceList points at
     controls::CLinkLabel siteLink_;
     controls::CLinkLabel mailLink_;
-    QIcon m_hIcon;
-    Page_Execute* m_pageExecute = nullptr;
-    QFont m_textFont;
+    QIcon icon_;
+    Page_Execute* executePage_ = nullptr;
+    QFont textFont_;
     QFont captionFont_;
-    controls::CCaptionBar m_wndCaptionBar;
-    controls::COutBarCtrl m_wndOutBar;
+    controls::CCaptionBar captionBar_;
+    controls::COutBarCtrl outBar_;
     controls::CImageList largeImages_{QSize(32, 32)};
     controls::CImageList smallImages_{QSize(16, 16)};
 };
+
+}  // namespace testconsole

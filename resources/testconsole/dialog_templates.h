@@ -5,7 +5,7 @@
 namespace testconsole {
 
 // Control ids shared by the templates and the code that drives them.
-namespace id {
+namespace control {
 inline constexpr int kOk = 1;
 // Main dialog (102); 1043 to 1046 recur on the reconnect page and the about box.
 inline constexpr int kOutBarPlace = 1002;
@@ -30,12 +30,13 @@ inline constexpr int kResultLength = 1038;
 inline constexpr int kResult = 1039;
 inline constexpr int kOverrunResult = 1040;
 inline constexpr int kClose = 1042;
-}  // namespace id
+}  // namespace control
 
-const platform::ui::DialogTemplate& AboutTemplate();          // 100
-const platform::ui::DialogTemplate& MainDialogTemplate();     // 102
-const platform::ui::DialogTemplate& ExecutePageTemplate();    // 110
-const platform::ui::DialogTemplate& ReconnectPageTemplate();  // 114
-const platform::ui::DialogTemplate& ExecuteResultTemplate();  // 144
+// Built when asked for, so that their texts come in the user's language.
+platform::ui::DialogTemplate AboutTemplate();          // 100
+platform::ui::DialogTemplate MainDialogTemplate();     // 102
+platform::ui::DialogTemplate ExecutePageTemplate();    // 110
+platform::ui::DialogTemplate ReconnectPageTemplate();  // 114
+platform::ui::DialogTemplate ExecuteResultTemplate();  // 144
 
 }  // namespace testconsole

@@ -1,13 +1,19 @@
 #pragma once
-// The test console's string table, keyed by resource id.
-#include <QString>
+// The test console's string table: every text the user sees, defined once
+// with its Chinese source and keyed by resource id. 101 to 114 keep the ids
+// of the Windows program's string table; the texts it kept in its dialogs
+// and code follow from 200, those of trelvikctl from 300.
+#include <cstdint>
+#include <string>
+
+#include "platform/text.h"
 
 namespace testconsole {
 
-namespace ids {
+namespace strings {
 inline constexpr int kAboutMenu = 101;
 inline constexpr int kNoDevice = 102;
-inline constexpr int kCannotConnect = 103;
+inline constexpr int kCannotConnect = 103;  // %08X: the result code
 inline constexpr int kTitle = 104;
 inline constexpr int kNoNetworkDevice = 105;
 inline constexpr int kBadFileName = 106;
@@ -15,13 +21,58 @@ inline constexpr int kParametersTooLong = 107;
 inline constexpr int kNotExecutable = 108;
 inline constexpr int kCommunicationError = 109;
 inline constexpr int kProgramOverrun = 110;
-inline constexpr int kFileMissing = 111;
-inline constexpr int kExecuteFailed = 112;
+inline constexpr int kFileMissing = 111;    // %s: the file name
+inline constexpr int kExecuteFailed = 112;  // %08X: the status
 inline constexpr int kResultTooLong = 113;
 inline constexpr int kNotFourBytes = 114;
-}  // namespace ids
 
-// The text of a string resource; empty for an id the table lacks.
-QString LoadString(int id);
+inline constexpr int kErrorCaption = 200;
+inline constexpr int kEnterNumber = 201;
+inline constexpr int kFolderCaption = 202;
+inline constexpr int kCaptionBarTitle = 203;
+inline constexpr int kExplanation = 204;
+inline constexpr int kConnecting = 205;
+inline constexpr int kExecuteItem = 206;
+inline constexpr int kReconnectItem = 207;
+inline constexpr int kReconnected = 208;
+inline constexpr int kReconnectFailed = 209;
+inline constexpr int kVersion20 = 210;
+inline constexpr int kVersion21 = 211;
+inline constexpr int kVersion22 = 212;
+inline constexpr int kVersion23 = 213;
+inline constexpr int kVersion30 = 214;
+inline constexpr int kSiteInvitation = 215;
+inline constexpr int kMailInvitation = 216;
+inline constexpr int kAboutTitle = 217;
+inline constexpr int kAboutVersion = 218;
+inline constexpr int kOk = 219;
+inline constexpr int kFileNameLabel = 220;
+inline constexpr int kExecuteButton = 221;
+inline constexpr int kConverterGroup = 222;
+inline constexpr int kFloatToString = 223;
+inline constexpr int kStringToFloat = 224;
+inline constexpr int kParametersLabel = 225;
+inline constexpr int kResultTitle = 226;
+inline constexpr int kResultLengthLabel = 227;
+inline constexpr int kCloseButton = 228;
+inline constexpr int kResultLabel = 229;
+inline constexpr int kOverrunResultLabel = 230;
+
+inline constexpr int kParametersNotHex = 300;
+inline constexpr int kUsage = 301;
+inline constexpr int kCannotReadScript = 302;  // %s: the script's file name
+}  // namespace strings
+
+// The text of a string resource; an empty source for an id the table lacks.
+platform::Text StringResource(int id);
+
+// Its text in the user's language (UTF-8), for code without Qt.
+std::string LoadText(int id);
+
+// The same with its one field filled in: "%s" with a name, "%08X" with a
+// code as 8 hexadecimal digits. Filled by hand, so that a translated text
+// can never make a format read past its arguments.
+std::string LoadTextWithName(int id, const std::string& name);
+std::string LoadTextWithCode(int id, std::uint32_t code);
 
 }  // namespace testconsole

@@ -1,22 +1,13 @@
 #include "testconsole/core/execute_messages.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "platform/codepage.h"
 #include "platform/hex_digit.h"
+#include "resources/testconsole/string_table.h"
 #include "testconsole/core/hex_text.h"
 
 namespace testconsole {
-namespace {
-
-std::string Format(const char* format, std::uint32_t value) {
-    char text[160];
-    std::snprintf(text, sizeof text, format, static_cast<unsigned>(value));
-    return text;
-}
-
-}  // namespace
 
 std::string TextOnWire(std::string_view text) {
     // ASCII is the same in both: no conversion needed.
@@ -57,11 +48,11 @@ ExecuteRequestError CheckExecuteRequest(std::string_view fileName, std::string_v
 std::string ExecuteRequestMessage(ExecuteRequestError error) {
     switch (error) {
         case ExecuteRequestError::BadFileName:
-            return kTextBadFileName;
+            return LoadText(strings::kBadFileName);
         case ExecuteRequestError::ParametersTooLong:
-            return kTextParametersTooLong;
+            return LoadText(strings::kParametersTooLong);
         case ExecuteRequestError::ParametersNotHex:
-            return kTextParametersNotHex;
+            return LoadText(strings::kParametersNotHex);
         case ExecuteRequestError::None:
             break;
     }
@@ -78,22 +69,20 @@ std::vector<std::uint8_t> ParameterInput(std::string_view parameters) {
 std::string ExecuteStatusMessage(std::uint32_t status, std::string_view fileName) {
     switch (status) {
         case kStatusNotExecutable:
-            return "该文件不是可执行文件";  // 108
+            return LoadText(strings::kNotExecutable);
         case kStatusCommunication:
-            return "出现通讯错误，可能该程序文件编写有错误，或者输入参数错误";  // 109
+            return LoadText(strings::kCommunicationError);
         case kStatusOverrun:
-            return "卡片程序越界";  // 110
+            return LoadText(strings::kProgramOverrun);
         case kStatusFileMissing:
-            return std::string(fileName) + "文件不存在";  // 111
+            return LoadTextWithName(strings::kFileMissing, std::string(fileName));
         default:
-            return Format(
-                "无法正确执行文件,可能该文件编写错误，或输入参数错误！返回错误值为0x%08X。",
-                status);  // 112
+            return LoadTextWithCode(strings::kExecuteFailed, status);
     }
 }
 
 std::string ConnectFailedMessage(std::uint32_t code) {
-    return Format(kTextConnectFailedFormat, code);
+    return LoadTextWithCode(strings::kCannotConnect, code);
 }
 
 }  // namespace testconsole

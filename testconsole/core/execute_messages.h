@@ -1,7 +1,7 @@
 #pragma once
 // What the execute page checks before a run and what it tells the user
-// afterwards, shared by the test console and its command-line twin.
-// Texts are UTF-8.
+// afterwards, shared by the test console and its command-line twin. The
+// messages come from the string table, in the user's language, UTF-8.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,15 +9,6 @@
 #include <vector>
 
 namespace testconsole {
-
-inline constexpr char kTextNoDevice[] = "无法找到TamrexIV硬件设备";                     // 102
-inline constexpr char kTextConnectFailedFormat[] = "无法连接设备，返回错误值为0x%08X";  // 103
-inline constexpr char kTextBadFileName[] = "输入的文件格式不正确";                      // 106
-inline constexpr char kTextParametersTooLong[] = "输入参数太长";                        // 107
-inline constexpr char kTextResultTooLong[] = "返回结果太长,截取前512字符";              // 113
-// The command-line twin's own: the page's box takes hexadecimal digits only.
-inline constexpr char kTextParametersNotHex[] =
-    "输入参数只能是十六进制数字（0-9、A-F、a-f），$…$ 与 @…@ 之间除外";
 
 // Device statuses the page names.
 inline constexpr std::uint32_t kStatusNotExecutable = 0x6981;
@@ -38,8 +29,8 @@ ExecuteRequestError CheckExecuteRequest(std::string_view fileName, std::string_v
 // hexadecimal digit (the page's box lets no other be typed); None otherwise.
 ExecuteRequestError CheckParameterDigits(std::string_view parameters);
 
-// Message of string 106 or 107 (or the twin's own) for a failed check;
-// empty for None.
+// Message of string 106 or 107 (or the twin's own for digits) for a failed
+// check; empty for None.
 std::string ExecuteRequestMessage(ExecuteRequestError error);
 
 // The bytes of a file name or parameter text as they go to the device, in

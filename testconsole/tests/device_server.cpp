@@ -1,4 +1,4 @@
-#include "device_server.h"
+#include "testconsole/tests/device_server.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -10,6 +10,7 @@
 
 #include "platform/process_info.h"
 
+namespace testconsole::test {
 namespace {
 
 // A loopback port on which nothing listens.
@@ -51,7 +52,7 @@ DeviceServer::DeviceServer(const QString& scenario) {
     const QString line = QString::fromUtf8(process_.readLine());
     const auto match = QRegularExpression(R"(ready udp=(\d+) tcp=(\d+))").match(line);
     if (match.hasMatch())
-        tcp_port_ = match.captured(2).toInt();
+        tcpPort_ = match.captured(2).toInt();
 }
 
 DeviceServer::~DeviceServer() {
@@ -85,3 +86,5 @@ void WorkingDirectory::UseServer(int tcpPort) {
                    .arg(tcpPort > 0 ? tcpPort : ClosedPort())
                    .toLatin1());
 }
+
+}  // namespace testconsole::test

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+namespace testconsole::test {
+
 class DeviceServer {
 public:
     // Starts deviceserver-sim with the scenario text; check Started().
@@ -13,15 +15,15 @@ public:
     DeviceServer(const DeviceServer&) = delete;
     DeviceServer& operator=(const DeviceServer&) = delete;
 
-    bool Started() const { return tcp_port_ > 0; }
-    int TcpPort() const { return tcp_port_; }
+    bool Started() const { return tcpPort_ > 0; }
+    int TcpPort() const { return tcpPort_; }
     // What the server wrote on stderr so far.
     QString Log() const;
 
 private:
     QTemporaryDir dir_;
     QProcess process_;
-    int tcp_port_ = 0;
+    int tcpPort_ = 0;
 };
 
 // Makes a fresh temporary directory current and writes a qv7cli.ini there
@@ -41,3 +43,5 @@ private:
     QTemporaryDir dir_;
     QString previous_;
 };
+
+}  // namespace testconsole::test

@@ -1,25 +1,31 @@
 #pragma once
-// The main dialog started against the stand-in serving one device of
-// version 2.1, which it has opened.
+// The main dialog shown against the stand-in serving one device of version
+// 2.1, which it has opened.
 #include <gtest/gtest.h>
 
-#include "device_server.h"
-#include "test_scenarios.h"
+#include "testconsole/tests/device_server.h"
+#include "testconsole/tests/test_scenarios.h"
+#include "testconsole/tests/widgets.h"
 #include "testconsole/user_test_v2_dlg.h"
 
-class DialogWithDevice : public testing::Test {
+namespace testconsole::test {
+
+class DialogWithDevice : public ::testing::Test {
 protected:
     DialogWithDevice()
-        : server_(testscenario::Server(1) + testscenario::Device(1, 0x20001)),
-          dir_(server_.TcpPort()) {}
+        : server_(scenario::Server(1) + scenario::Device(1, 0x20001)), dir_(server_.TcpPort()) {}
 
     void SetUp() override {
         ASSERT_TRUE(server_.Started());
-        dlg_.OnInitDialog();
-        ASSERT_EQ(dlg_.m_bDeviceOpen, 1);
+        dlg_.show();
+        ASSERT_EQ(ItemTexts(Bar()), (std::vector<QString>{"执行文件", "重新连接"}));
     }
+
+    controls::COutBarCtrl& Bar() { return *Part<controls::COutBarCtrl>(dlg_, "outBar"); }
 
     DeviceServer server_;
     WorkingDirectory dir_;
     User_Test_V2Dlg dlg_;
 };
+
+}  // namespace testconsole::test

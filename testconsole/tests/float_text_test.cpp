@@ -4,7 +4,8 @@
 
 #include <cmath>
 
-using namespace testconsole;
+namespace testconsole::test {
+namespace {
 
 struct FloatCase {
     float value;
@@ -13,7 +14,7 @@ struct FloatCase {
     friend void PrintTo(const FloatCase& c, std::ostream* os) { *os << c.shown; }
 };
 
-class FloatConversion : public testing::TestWithParam<FloatCase> {};
+class FloatConversion : public ::testing::TestWithParam<FloatCase> {};
 
 TEST_P(FloatConversion, ToBytesAndBack) {
     const FloatCase& c = GetParam();
@@ -23,12 +24,12 @@ TEST_P(FloatConversion, ToBytesAndBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, FloatConversion,
-                         testing::Values(FloatCase{1.0f, "0000803F", "1"},
-                                         FloatCase{0.5f, "0000003F", "0.5"},
-                                         FloatCase{-2.0f, "000000C0", "-2"},
-                                         FloatCase{0.1f, "CDCCCC3D", "0.1"},
-                                         FloatCase{1073741824.0f, "0000804E", "1.07374e+09"},
-                                         FloatCase{0.0f, "00000000", "0"}));
+                         ::testing::Values(FloatCase{1.0f, "0000803F", "1"},
+                                           FloatCase{0.5f, "0000003F", "0.5"},
+                                           FloatCase{-2.0f, "000000C0", "-2"},
+                                           FloatCase{0.1f, "CDCCCC3D", "0.1"},
+                                           FloatCase{1073741824.0f, "0000804E", "1.07374e+09"},
+                                           FloatCase{0.0f, "00000000", "0"}));
 
 TEST(FloatConversion, GeneralFormatSwitchesToExponentOutsideItsRange) {
     EXPECT_EQ(FormatFloatGeneral(0.0001f), "0.0001");
@@ -51,3 +52,6 @@ TEST(FloatParsing, TakesDecimalNumbersOnly) {
         EXPECT_FALSE(ParseFloatText(text).has_value()) << text;
     }
 }
+
+}  // namespace
+}  // namespace testconsole::test

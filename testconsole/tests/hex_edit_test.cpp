@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+namespace testconsole::test {
 namespace {
 
 // Sends one key press (and its release) to the widget as typing would.
@@ -28,12 +29,12 @@ void Type(QWidget* w, const QString& text) {
 
 struct KeyCase {
     const char* typed;
-    const char* kept_by_hex;
-    const char* kept_by_path;
+    const char* keptByHex;
+    const char* keptByPath;
     friend void PrintTo(const KeyCase& c, std::ostream* os) { *os << '"' << c.typed << '"'; }
 };
 
-class HexFilter : public testing::TestWithParam<KeyCase> {};
+class HexFilter : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(HexFilter, KeepsOnlyAcceptedCharacters) {
     QLineEdit hexBox, pathBox;
@@ -41,14 +42,14 @@ TEST_P(HexFilter, KeepsOnlyAcceptedCharacters) {
     new HexPathEdit(&pathBox);
     Type(&hexBox, GetParam().typed);
     Type(&pathBox, GetParam().typed);
-    EXPECT_EQ(hexBox.text(), QString(GetParam().kept_by_hex));
-    EXPECT_EQ(pathBox.text(), QString(GetParam().kept_by_path));
+    EXPECT_EQ(hexBox.text(), QString(GetParam().keptByHex));
+    EXPECT_EQ(pathBox.text(), QString(GetParam().keptByPath));
 }
 
 INSTANTIATE_TEST_SUITE_P(Typing, HexFilter,
-                         testing::Values(KeyCase{"09afAF", "09afAF", "09afAF"},
-                                         KeyCase{"G- z", "", ""}, KeyCase{"1\\2", "12", "1\\2"},
-                                         KeyCase{"a/b$c@", "abc", "abc"}));
+                         ::testing::Values(KeyCase{"09afAF", "09afAF", "09afAF"},
+                                           KeyCase{"G- z", "", ""}, KeyCase{"1\\2", "12", "1\\2"},
+                                           KeyCase{"a/b$c@", "abc", "abc"}));
 
 TEST(HexFilter, BackspaceAndMovementKeysPass) {
     QLineEdit box;
@@ -92,3 +93,4 @@ TEST(HexFilter, WorksOnMultiLineBoxes) {
 }
 
 }  // namespace
+}  // namespace testconsole::test

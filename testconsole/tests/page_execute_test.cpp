@@ -10,15 +10,15 @@
 #include <QTimer>
 #include <optional>
 
-#include "dialog_with_device.h"
 #include "platform/ui/message_recorder.h"
-#include "test_scenarios.h"
 #include "testconsole/dlg_execute_result.h"
-#include "testconsole/user_test_v2_dlg.h"
+#include "testconsole/tests/dialog_with_device.h"
+#include "testconsole/tests/widgets.h"
+
+namespace testconsole::test {
+namespace {
 
 using platform::ui::MessageRecorder;
-
-namespace {
 
 struct ShownResult {
     QString length;
@@ -33,13 +33,14 @@ protected:
         DialogWithDevice::SetUp();
         if (HasFatalFailure())
             return;
-        dlg_.OnOutbarNotify(controls::kNotifyItemClick, 0);
-        page_ = dlg_.ExecutePage();
+        ClickItem(Bar(), 0);
+        page_ = Part<Page_Execute>(dlg_, "executePage");
+        ASSERT_FALSE(page_->isHidden());
     }
 
     template <typename T>
     T* Box(int id) {
-        return page_->Built().As<T>(id);
+        return Control<T>(page_, id);
     }
 
     // Runs the file as the execute button does; the result dialog, when one
@@ -54,10 +55,9 @@ protected:
             auto* result = qobject_cast<Dlg_ExecuteResult*>(QApplication::activeModalWidget());
             if (result == nullptr)
                 return;
-            const auto& built = result->Built();
-            shown = ShownResult{built.As<QLineEdit>(1038)->text(),
-                                built.As<QPlainTextEdit>(1039)->toPlainText(),
-                                built.As<QPlainTextEdit>(1040)->toPlainText()};
+            shown = ShownResult{Control<QLineEdit>(result, 1038)->text(),
+                                Control<QPlainTextEdit>(result, 1039)->toPlainText(),
+                                Control<QPlainTextEdit>(result, 1040)->toPlainText()};
             result->accept();
         });
         reader.start(0);
@@ -103,7 +103,7 @@ struct InputCase {
     friend void PrintTo(const InputCase& c, std::ostream* os) { *os << '"' << c.parameters << '"'; }
 };
 
-class ExecuteInput : public ExecutePage, public testing::WithParamInterface<InputCase> {};
+class ExecuteInput : public ExecutePage, public ::testing::WithParamInterface<InputCase> {};
 
 TEST_P(ExecuteInput, SendsHalfTheTextLengthInBytes) {
     const auto shown = Run("ECHO", GetParam().parameters);
@@ -114,9 +114,9 @@ TEST_P(ExecuteInput, SendsHalfTheTextLengthInBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, ExecuteInput,
-                         testing::Values(InputCase{"ABC", "AB0C", "2"},
-                                         InputCase{"01 02", "010200", "3"}, InputCase{"", "", "0"},
-                                         InputCase{"$Hi$", "4869", "2"}));
+                         ::testing::Values(InputCase{"ABC", "AB0C", "2"},
+                                           InputCase{"01 02", "010200", "3"},
+                                           InputCase{"", "", "0"}, InputCase{"$Hi$", "4869", "2"}));
 
 struct StatusCase {
     const char* file;
@@ -124,7 +124,7 @@ struct StatusCase {
     friend void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.file; }
 };
 
-class ExecuteStatus : public ExecutePage, public testing::WithParamInterface<StatusCase> {};
+class ExecuteStatus : public ExecutePage, public ::testing::WithParamInterface<StatusCase> {};
 
 TEST_P(ExecuteStatus, ShowsTheStatusMessageAndNoResult) {
     MessageRecorder boxes;
@@ -136,12 +136,13 @@ TEST_P(ExecuteStatus, ShowsTheStatusMessageAndNoResult) {
 
 INSTANTIATE_TEST_SUITE_P(
     Statuses, ExecuteStatus,
-    testing::Values(StatusCase{"NOEX", "该文件不是可执行文件"},
-                    StatusCase{"COMM", "出现通讯错误，可能该程序文件编写有错误，或者输入参数错误"},
-                    StatusCase{"ZZZZ", "ZZZZ文件不存在"},
-                    StatusCase{"OTHR",
-                               "无法正确执行文件,可能该文件编写错误，或输入参数错误！"
-                               "返回错误值为0x00006F00。"}));
+    ::testing::Values(StatusCase{"NOEX", "该文件不是可执行文件"},
+                      StatusCase{"COMM",
+                                 "出现通讯错误，可能该程序文件编写有错误，或者输入参数错误"},
+                      StatusCase{"ZZZZ", "ZZZZ文件不存在"},
+                      StatusCase{"OTHR",
+                                 "无法正确执行文件,可能该文件编写错误，或输入参数错误！"
+                                 "返回错误值为0x00006F00。"}));
 
 TEST_F(ExecutePage, OverrunShowsTheResultDialogWithEmptyFields) {
     MessageRecorder boxes;
@@ -166,7 +167,7 @@ TEST_F(ExecutePage, ResultOver512BytesIsCut) {
 
 TEST_F(ExecutePage, OnlyTheFileNameBoxTakesABackslash) {
     for (int id : {1008, 1020}) {
-        QWidget* box = page_->Built().Control(id);
+        QWidget* box = Control(page_, id);
         for (const char* typed : {"\\", "G"}) {
             QKeyEvent press(QEvent::KeyPress, typed[0], Qt::NoModifier, typed);
             QApplication::sendEvent(box, &press);
@@ -184,7 +185,7 @@ struct FloatCase {
     friend void PrintTo(const FloatCase& c, std::ostream* os) { *os << c.typed; }
 };
 
-class FloatConverter : public ExecutePage, public testing::WithParamInterface<FloatCase> {};
+class FloatConverter : public ExecutePage, public ::testing::WithParamInterface<FloatCase> {};
 
 TEST_P(FloatConverter, FloatToStringAndBack) {
     Box<QLineEdit>(1019)->setText(GetParam().typed);
@@ -197,10 +198,10 @@ TEST_P(FloatConverter, FloatToStringAndBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, FloatConverter,
-                         testing::Values(FloatCase{"1", "0000803F", "1"},
-                                         FloatCase{"0.5", "0000003F", "0.5"},
-                                         FloatCase{"-2", "000000C0", "-2"},
-                                         FloatCase{"0.1", "CDCCCC3D", "0.1"}));
+                         ::testing::Values(FloatCase{"1", "0000803F", "1"},
+                                           FloatCase{"0.5", "0000003F", "0.5"},
+                                           FloatCase{"-2", "000000C0", "-2"},
+                                           FloatCase{"0.1", "CDCCCC3D", "0.1"}));
 
 TEST_F(ExecutePage, StringBoxKeepsTypedTextAndNeedsEightCharacters) {
     Box<QLineEdit>(1020)->setText("0000803f");
@@ -229,3 +230,4 @@ TEST_F(ExecutePage, NonNumberConvertsThePreviousValue) {
 }
 
 }  // namespace
+}  // namespace testconsole::test

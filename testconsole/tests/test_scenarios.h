@@ -2,7 +2,7 @@
 // Scenario texts for deviceserver-sim used by the console tests.
 #include <QString>
 
-namespace testscenario {
+namespace testconsole::test::scenario {
 
 // Device `number` (1 to 9), named "TRV0000<number>" by its answer-to-reset,
 // with its version code and handle word (0: a usable one of its own); every
@@ -22,4 +22,4 @@ inline QString Server(int devices) {
     return QStringLiteral("[server]\ndevices=%1\ndeveloper=ALL\n").arg(devices);
 }
 
-}  // namespace testscenario
+}  // namespace testconsole::test::scenario

@@ -2,45 +2,60 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QLabel>
-#include <QMouseEvent>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QTimer>
 
-#include "device_server.h"
 #include "deviceapi/common/debug_log.h"
-#include "dialog_with_device.h"
 #include "platform/ui/message_recorder.h"
-#include "test_scenarios.h"
 #include "testconsole/about_dlg.h"
-#include "testconsole/page_execute.h"
-#include "testconsole/page_reconnect.h"
+#include "testconsole/tests/device_server.h"
+#include "testconsole/tests/dialog_with_device.h"
+#include "testconsole/tests/test_scenarios.h"
+#include "testconsole/tests/widgets.h"
 #include "testconsole/user_test_v2.h"
+
+namespace testconsole::test {
+namespace {
 
 using platform::ui::MessageIcon;
 using platform::ui::MessageRecorder;
-
-namespace {
 
 const QString kTitle = "TamrexIV网络版测试工具";
 const QString kNoDeviceTitle = "TamrexIV网络版测试工具 没有找到网络版硬件设备";
 const QString kNoDeviceText = "无法找到TamrexIV硬件设备";
 
-std::vector<QString> ItemTexts(controls::COutBarCtrl& bar) {
-    std::vector<QString> texts;
-    for (int i = 0; i < bar.GetItemCount(); ++i)
-        texts.push_back(bar.GetItemText(i));
-    return texts;
-}
-
 bool LinksVisible(const User_Test_V2Dlg& dlg) {
     for (int id : {1043, 1044, 1045, 1046}) {
-        if (dlg.Built().Control(id)->isHidden())
+        if (Control(&dlg, id)->isHidden())
             return false;
     }
     return true;
+}
+
+controls::COutBarCtrl& Bar(const User_Test_V2Dlg& dlg) {
+    return *Part<controls::COutBarCtrl>(dlg, "outBar");
+}
+
+QWidget* ExecutePage(const User_Test_V2Dlg& dlg) {
+    return Part(dlg, "executePage");
+}
+
+QWidget* ReconnectPage(const User_Test_V2Dlg& dlg) {
+    return Part(dlg, "reconnectPage");
+}
+
+QString ReconnectStatus(const User_Test_V2Dlg& dlg) {
+    return Control<QLabel>(ReconnectPage(dlg), 1000)->text();
+}
+
+QString CaptionText(const User_Test_V2Dlg& dlg) {
+    return Part<controls::CCaptionBar>(dlg, "captionBar")->GetText();
 }
 
 void ExpectErrorBox(const platform::ui::MessageRequest& box, QWidget* owner, const QString& text) {
@@ -51,36 +66,64 @@ void ExpectErrorBox(const platform::ui::MessageRequest& box, QWidget* owner, con
     EXPECT_EQ(box.owner, owner);
 }
 
+// The trace log switched on at level 4 in the current directory, as a build
+// with tracing writes it; off again afterwards.
+class TraceOn {
+public:
+    TraceOn() {
+        QFile::remove("trace.log");
+        deviceapi::SetTraceEnabled(1);
+        deviceapi::SetTraceLevel(deviceapi::kTraceDetail);
+    }
+    ~TraceOn() { deviceapi::ResetTrace(0, 0); }
+    TraceOn(const TraceOn&) = delete;
+    TraceOn& operator=(const TraceOn&) = delete;
+
+    // Lines written so far that end in `text`.
+    int Count(const QString& text) const {
+        QFile file("trace.log");
+        if (!file.open(QIODevice::ReadOnly))
+            return 0;
+        return QString::fromUtf8(file.readAll()).count("\t" + text + "\r\n");
+    }
+};
+
+// The record held after a failed connection is freed with the dialog, which
+// says so in its trace (T14); one that was never held leaves no such line.
+constexpr char kFreedWithTheDialog[] = "关闭卡片句柄";
+// A reconnect frees the record held before (T3).
+constexpr char kFreedOnReconnect[] = "关闭原来的卡片句柄";
+
 TEST(MainDialog, WithoutServerOffersOnlyReconnect) {
     WorkingDirectory dir(0);
+    TraceOn trace;
     MessageRecorder boxes;
     User_Test_V2Dlg dlg;
-    dlg.OnInitDialog();
+    dlg.show();
 
     EXPECT_EQ(dlg.windowTitle(), kNoDeviceTitle);
     ASSERT_EQ(boxes.shown.size(), 1u);
     ExpectErrorBox(boxes.shown[0], &dlg, kNoDeviceText);
-    EXPECT_EQ(dlg.m_bDeviceOpen, 0);
-    EXPECT_EQ(dlg.m_pDeviceList, nullptr);
-    EXPECT_EQ(ItemTexts(dlg.OutBar()), std::vector<QString>{"重新连接"});
+    EXPECT_EQ(ItemTexts(Bar(dlg)), std::vector<QString>{"重新连接"});
     // After start: the explanatory text and the links, no page.
     EXPECT_TRUE(LinksVisible(dlg));
-    EXPECT_TRUE(dlg.ExecutePage()->isHidden());
-    EXPECT_TRUE(dlg.ReconnectPage()->isHidden());
-    EXPECT_TRUE(dlg.Built().As<QLabel>(1003)->text().contains("qv7cli.ini"));
+    EXPECT_TRUE(ExecutePage(dlg)->isHidden());
+    EXPECT_TRUE(ReconnectPage(dlg)->isHidden());
+    EXPECT_TRUE(Control<QLabel>(&dlg, 1003)->text().contains("qv7cli.ini"));
 
     // The single item (index 0) reconnects; with a server up it now succeeds.
-    DeviceServer server(testscenario::Server(1) + testscenario::Device(1, 0x20001));
+    DeviceServer server(scenario::Server(1) + scenario::Device(1, 0x20001));
     ASSERT_TRUE(server.Started());
     dir.UseServer(server.TcpPort());
-    dlg.OnOutbarNotify(controls::kNotifyItemClick, 0);
+    Bar(dlg).SetAnimationDelay(-1);
+    ClickItem(Bar(dlg), 0);
     EXPECT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(dlg.m_bDeviceOpen, 1);
+    EXPECT_EQ(trace.Count(kFreedOnReconnect), 0);  // no records were held
     EXPECT_EQ(dlg.windowTitle(), kTitle + " 2.1 版设备");
-    EXPECT_EQ(ItemTexts(dlg.OutBar()), (std::vector<QString>{"执行文件", "重新连接"}));
-    EXPECT_FALSE(dlg.ReconnectPage()->isHidden());
-    EXPECT_EQ(dlg.ReconnectPage()->StatusText(), "重新连接卡片成功");
-    EXPECT_EQ(dlg.CaptionBar().GetText(), "重新连接");
+    EXPECT_EQ(ItemTexts(Bar(dlg)), (std::vector<QString>{"执行文件", "重新连接"}));
+    EXPECT_FALSE(ReconnectPage(dlg)->isHidden());
+    EXPECT_EQ(ReconnectStatus(dlg), "重新连接卡片成功");
+    EXPECT_EQ(CaptionText(dlg), "重新连接");
     EXPECT_FALSE(LinksVisible(dlg));
 }
 
@@ -92,51 +135,50 @@ struct VersionCase {
     }
 };
 
-class MainDialogVersion : public testing::TestWithParam<VersionCase> {};
+class MainDialogVersion : public ::testing::TestWithParam<VersionCase> {};
 
 TEST_P(MainDialogVersion, OpensOnlyTheFirstDeviceAndNamesItsVersion) {
-    DeviceServer server(testscenario::Server(2) + testscenario::Device(1, GetParam().version) +
-                        testscenario::Device(2, 0x20000));
+    DeviceServer server(scenario::Server(2) + scenario::Device(1, GetParam().version) +
+                        scenario::Device(2, 0x20000));
     ASSERT_TRUE(server.Started());
     WorkingDirectory dir(server.TcpPort());
     User_Test_V2Dlg dlg;
-    dlg.OnInitDialog();
+    dlg.show();
 
-    EXPECT_EQ(dlg.m_bDeviceOpen, 1);
-    EXPECT_EQ(dlg.m_dwDeviceVersion, GetParam().version);
+    EXPECT_EQ(ItemTexts(Bar(dlg)), (std::vector<QString>{"执行文件", "重新连接"}));
     EXPECT_EQ(dlg.windowTitle(), kTitle + GetParam().suffix);
-    // The second record keeps the server's handle word: it was never opened.
-    EXPECT_EQ(dlg.m_pDeviceList[1].dwHandle, 0x102u);
-    EXPECT_NE(dlg.m_pDeviceList[0].dwHandle, 0x101u);
     const QString log = server.Log();
     EXPECT_EQ(log.count("open TRV00001:"), 1) << log.toStdString();
     EXPECT_EQ(log.count("open TRV00002"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, MainDialogVersion,
-                         testing::Values(VersionCase{0x20001, " 2.1 版设备"},
-                                         VersionCase{0x20300, " 2.3 版设备"},
-                                         VersionCase{0x20003, " 3.0 版设备"}));
+                         ::testing::Values(VersionCase{0x20001, " 2.1 版设备"},
+                                           VersionCase{0x20300, " 2.3 版设备"},
+                                           VersionCase{0x20003, " 3.0 版设备"}));
 
 class MainDialogWithDevice : public DialogWithDevice {};
 
 TEST_F(MainDialogWithDevice, AnyClickHidesTheLinksForGood) {
-    dlg_.OnOutbarNotify(controls::kNotifyItemClick, 0);
-    EXPECT_FALSE(dlg_.ExecutePage()->isHidden());
-    EXPECT_EQ(dlg_.CaptionBar().GetText(), "执行文件");
+    Bar().SetAnimationDelay(-1);
+    ClickItem(Bar(), 0);
+    EXPECT_FALSE(ExecutePage(dlg_)->isHidden());
+    EXPECT_EQ(CaptionText(dlg_), "执行文件");
     EXPECT_FALSE(LinksVisible(dlg_));
-    dlg_.OnOutbarNotify(controls::kNotifyItemClick, 0);  // the same page again
-    EXPECT_FALSE(dlg_.ExecutePage()->isHidden());
+    ClickItem(Bar(), 0);  // the same page again
+    EXPECT_FALSE(ExecutePage(dlg_)->isHidden());
     EXPECT_FALSE(LinksVisible(dlg_));
-    // Codes other than an item click change nothing.
-    dlg_.OnOutbarNotify(controls::kNotifyFolderChange, 0);
-    EXPECT_FALSE(dlg_.ExecutePage()->isHidden());
+    // Notifications other than an item click (here: a folder was opened)
+    // change nothing.
+    Bar().SetSelFolder(0);
+    EXPECT_FALSE(ExecutePage(dlg_)->isHidden());
+    EXPECT_EQ(CaptionText(dlg_), "执行文件");
 }
 
 TEST_F(MainDialogWithDevice, ReconnectClosesTheOpenDeviceFirst) {
-    dlg_.OnOutbarNotify(controls::kNotifyItemClick, 1);
-    EXPECT_EQ(dlg_.ReconnectPage()->StatusText(), "重新连接卡片成功");
-    EXPECT_TRUE(dlg_.ExecutePage()->isHidden());
+    ClickItem(Bar(), 1);
+    EXPECT_EQ(ReconnectStatus(dlg_), "重新连接卡片成功");
+    EXPECT_TRUE(ExecutePage(dlg_)->isHidden());
     const QString log = server_.Log();
     const auto close = log.indexOf("close:");
     ASSERT_GE(close, 0) << log.toStdString();
@@ -146,46 +188,64 @@ TEST_F(MainDialogWithDevice, ReconnectClosesTheOpenDeviceFirst) {
     // With the server gone the reconnect fails: the box first, then the page.
     MessageRecorder boxes;
     dir_.UseServer(0);
-    dlg_.OnOutbarNotify(controls::kNotifyItemClick, 1);
+    ClickItem(Bar(), 1);
     ASSERT_EQ(boxes.shown.size(), 1u);
     ExpectErrorBox(boxes.shown[0], &dlg_, kNoDeviceText);
-    EXPECT_EQ(dlg_.ReconnectPage()->StatusText(), "重新连接卡片失败");
-    EXPECT_FALSE(dlg_.ReconnectPage()->isHidden());
+    EXPECT_EQ(ReconnectStatus(dlg_), "重新连接卡片失败");
+    EXPECT_FALSE(ReconnectPage(dlg_)->isHidden());
     EXPECT_EQ(dlg_.windowTitle(), kNoDeviceTitle);
-    EXPECT_EQ(ItemTexts(dlg_.OutBar()), std::vector<QString>{"重新连接"});
+    EXPECT_EQ(ItemTexts(Bar()), std::vector<QString>{"重新连接"});
 }
 
 TEST(MainDialog, DeviceThatCannotBeOpenedShowsItsCode) {
-    DeviceServer server(testscenario::Server(1) + testscenario::Device(1, 0x20001, 0xFFFFFFFF));
+    DeviceServer server(scenario::Server(1) + scenario::Device(1, 0x20001, 0xFFFFFFFF));
     ASSERT_TRUE(server.Started());
     WorkingDirectory dir(server.TcpPort());
+    TraceOn trace;
     MessageRecorder boxes;
-    User_Test_V2Dlg dlg;
-    dlg.OnInitDialog();
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    ExpectErrorBox(boxes.shown[0], &dlg, "无法连接设备，返回错误值为0x00000002");
-    EXPECT_EQ(dlg.m_bDeviceOpen, 0);
-    EXPECT_NE(dlg.m_pDeviceList, nullptr);  // held until the next connection
-    EXPECT_EQ(dlg.windowTitle(), kNoDeviceTitle);
+    {
+        User_Test_V2Dlg dlg;
+        dlg.show();
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        ExpectErrorBox(boxes.shown[0], &dlg, "无法连接设备，返回错误值为0x00000002");
+        EXPECT_EQ(dlg.windowTitle(), kNoDeviceTitle);
+        EXPECT_EQ(ItemTexts(Bar(dlg)), std::vector<QString>{"重新连接"});
+        EXPECT_EQ(trace.Count(kFreedWithTheDialog), 0);
+    }
+    // The records stayed held until the dialog went, and the record that was
+    // never opened was not closed.
+    EXPECT_EQ(trace.Count(kFreedWithTheDialog), 1);
+    EXPECT_EQ(server.Log().count("close:"), 0) << server.Log().toStdString();
 }
 
 TEST(MainDialog, AboutBoxFromTheWindowMenuCommand) {
     WorkingDirectory dir(0);
     MessageRecorder boxes;
     User_Test_V2Dlg dlg;
-    dlg.OnInitDialog();
-    QString title, text;
+    dlg.show();
+    QString item, title, text;
+    // The window's context menu offers string 101; choosing it runs the box.
     QTimer::singleShot(0, [&] {
-        auto* about = qobject_cast<CAboutDlg*>(QApplication::activeModalWidget());
-        ASSERT_NE(about, nullptr);
-        title = about->windowTitle();
-        for (QWidget* w : about->Built().All()) {
-            if (auto* label = qobject_cast<QLabel*>(w))
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(menu->actions().size(), 1);
+        QAction* about = menu->actions().front();
+        item = about->text();
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<CAboutDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            title = box->windowTitle();
+            for (QLabel* label : box->findChildren<QLabel*>())
                 text += label->text();
-        }
-        about->accept();
+            box->accept();
+        });
+        about->trigger();
+        menu->close();
     });
-    dlg.OnSysCommand(0x0012);  // the low four bits do not count
+    const QPoint at(20, 20);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, dlg.mapToGlobal(at));
+    QApplication::sendEvent(&dlg, &event);
+    EXPECT_EQ(item, "关于 TamrexIV网络版测试工具(&A)...");
     EXPECT_EQ(title, "关于 TamrexIV网络版测试工具");
     EXPECT_TRUE(text.contains("TamrexIV网络版测试工具 3.0.0.1版"));
     EXPECT_TRUE(text.contains("example.com"));
@@ -193,19 +253,11 @@ TEST(MainDialog, AboutBoxFromTheWindowMenuCommand) {
 
 TEST_F(MainDialogWithDevice, ClickOnTheBarReconnects) {
     // A real click: the bar's notification rebuilds the bar's own items.
-    dlg_.OutBar().SetAnimationDelay(-1);
-    const QPoint at = dlg_.OutBar().GetItemGeometry(1).icon.center();
-    for (QEvent::Type type :
-         {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent event(type, at, dlg_.OutBar().mapToGlobal(at),
-                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                          Qt::NoModifier);
-        QApplication::sendEvent(&dlg_.OutBar(), &event);
-    }
-    EXPECT_FALSE(dlg_.ReconnectPage()->isHidden());
-    EXPECT_EQ(dlg_.ReconnectPage()->StatusText(), "重新连接卡片成功");
-    EXPECT_EQ(ItemTexts(dlg_.OutBar()), (std::vector<QString>{"执行文件", "重新连接"}));
+    Bar().SetAnimationDelay(-1);
+    ClickItem(Bar(), 1);
+    EXPECT_FALSE(ReconnectPage(dlg_)->isHidden());
+    EXPECT_EQ(ReconnectStatus(dlg_), "重新连接卡片成功");
+    EXPECT_EQ(ItemTexts(Bar()), (std::vector<QString>{"执行文件", "重新连接"}));
 }
 
 // Trace lines are written only when a build switches the log on; then they
@@ -218,7 +270,7 @@ TEST(MainDialog, TraceLinesCarryLevelAndSource) {
     {
         MessageRecorder boxes;
         User_Test_V2Dlg dlg;
-        dlg.OnInitDialog();
+        dlg.show();
     }
     deviceapi::SetTraceEnabled(0);
     QFile file("trace.log");
@@ -233,3 +285,4 @@ TEST(MainDialog, TraceLinesCarryLevelAndSource) {
 }
 
 }  // namespace
+}  // namespace testconsole::test

@@ -12,6 +12,7 @@
 #include "deviceapi/atr_identifier.h"
 #include "deviceapi/common/debug_log.h"
 #include "deviceapi/orvik4.h"
+#include "resources/testconsole/string_table.h"
 #include "testconsole/core/execute_messages.h"
 #include "testconsole/core/execute_script.h"
 #include "testconsole/core/hex_text.h"
@@ -25,45 +26,6 @@ constexpr int kExitDeviceStatus = 1;
 constexpr int kExitNoDevice = 2;
 constexpr int kExitBadInput = 3;
 constexpr int kExitUsage = 64;
-
-const char kUsage[] =
-    "usage: trelvikctl [--trace] list\n"
-    "       trelvikctl [--trace] exec FILE [HEX]\n"
-    "       trelvikctl [--trace] run [SCRIPT]\n"
-    "\n"
-    "Works with the key devices of the device servers named in \"qv7cli.ini\" in the\n"
-    "current directory (section NET_CONFIG: HOSTADDR, UDPPORT, TCPPORT, DEVELOPERID;\n"
-    "without HOSTADDR the servers are found by a broadcast on the local network).\n"
-    "\n"
-    "  list            one line per device:\n"
-    "                  <slot> version=0x<8 hex> id=<identifier> atr=<64 bytes in hex>\n"
-    "  exec FILE [HEX] opens the first device, runs the 4-character program file FILE\n"
-    "                  with HEX as input (hexadecimal digits as on the execute page:\n"
-    "                  (length + 1) / 2 bytes; $text$ is taken literally, @text@ is\n"
-    "                  skipped), prints length=<n> and result=<hex>, closes the device\n"
-    "  run [SCRIPT]    the execute page's work in one session: reads SCRIPT (standard\n"
-    "                  input when absent or -), one execute per line as FILE [HEX];\n"
-    "                  blank lines and lines starting with # are skipped. Checks every\n"
-    "                  line first, then opens the first device once and runs each line\n"
-    "                  on it, printing per line\n"
-    "                    <line> ok length=<n> result=<hex>\n"
-    "                    <line> error status=0x<8 hex>   (the message on standard error)\n"
-    "                  and goes on after a device status; closes the device at the end\n"
-    "  --trace         appends the trace of every step to trace.log (level 4)\n"
-    "  --help          this text\n"
-    "\n"
-    "Example script (run it with: trelvikctl run steps.txt):\n"
-    "  # echo two bytes, then some text, then a file that is not executable\n"
-    "  0001 0102\n"
-    "  0001 $hi$\n"
-    "  NOEX\n"
-    "\n"
-    "Messages go to standard error. Exit status: 0 success (run: every line);\n"
-    "1 the device returned a status (run: for any line; its message is printed);\n"
-    "2 no device found or it could not be opened; 3 bad input, nothing sent: a file\n"
-    "name that is not 4 characters, HEX longer than 1024 characters or with a\n"
-    "character that is not a hexadecimal digit outside $...$ and @...@, or a script\n"
-    "that cannot be read; 64 wrong usage.\n";
 
 int Fail(int code, const std::string& message) {
     std::fprintf(stderr, "%s\n", message.c_str());
@@ -105,7 +67,7 @@ bool Enumerate(std::vector<DeviceContext>* records) {
 int List() {
     std::vector<DeviceContext> records;
     if (!Enumerate(&records))
-        return Fail(kExitNoDevice, testconsole::kTextNoDevice);
+        return Fail(kExitNoDevice, testconsole::LoadText(testconsole::strings::kNoDevice));
     for (const DeviceContext& record : records) {
         std::printf("%u version=0x%08X id=%s atr=%s\n", record.dwSlotIndex, record.dwDeviceVersion,
                     PrintableIdentifier(record).c_str(),
@@ -117,7 +79,7 @@ int List() {
 // Enumeration and open of the first device, as the console connects.
 int OpenFirstDevice(std::vector<DeviceContext>* records) {
     if (!Enumerate(records))
-        return Fail(kExitNoDevice, testconsole::kTextNoDevice);
+        return Fail(kExitNoDevice, testconsole::LoadText(testconsole::strings::kNoDevice));
     if (const std::uint32_t code = deviceapi::OpenDevice(&records->front());
         code != deviceapi::kDeviceOk) {
         deviceapi::TraceWrite(deviceapi::kTraceError, "打开硬件设备句柄失败，返回错误代码为%d",
@@ -153,7 +115,7 @@ FileRun RunFile(DeviceContext* device, const std::string& file, const std::strin
     }
     if (run.length > testconsole::kResultCapacity) {
         run.length = testconsole::kResultCapacity;
-        run.message = testconsole::kTextResultTooLong;
+        run.message = testconsole::LoadText(testconsole::strings::kResultTooLong);
     }
     run.result = testconsole::BytesToHexText(output, run.length);
     deviceapi::TraceWrite(deviceapi::kTraceDetail, "执行文件%s成功，返回结果为%s,长度为%d",
@@ -189,7 +151,8 @@ int Run(const std::string& scriptFile) {
     } else {
         std::ifstream in(scriptFile, std::ios::binary);
         if (!in)
-            return Fail(kExitBadInput, "cannot read the script " + scriptFile);
+            return Fail(kExitBadInput, testconsole::LoadTextWithName(
+                                           testconsole::strings::kCannotReadScript, scriptFile));
         std::ostringstream read;
         read << in.rdbuf();
         text = read.str();
@@ -231,7 +194,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
+            std::fputs(testconsole::LoadText(testconsole::strings::kUsage).c_str(), stdout);
             return kExitOk;
         }
         if (arg == "--trace") {
@@ -247,6 +210,6 @@ int main(int argc, char** argv) {
     }
     if ((args.size() == 1 || args.size() == 2) && args[0] == "run")
         return Run(args.size() == 2 ? args[1] : std::string());
-    std::fputs(kUsage, stderr);
+    std::fputs(testconsole::LoadText(testconsole::strings::kUsage).c_str(), stderr);
     return kExitUsage;
 }

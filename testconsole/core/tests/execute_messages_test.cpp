@@ -4,9 +4,8 @@
 
 #include <string>
 
+namespace testconsole::test {
 namespace {
-
-using namespace testconsole;
 
 TEST(CheckExecuteRequest, FileNameMustBeFourBytes) {
     EXPECT_EQ(CheckExecuteRequest("0001", ""), ExecuteRequestError::None);
@@ -47,3 +46,4 @@ TEST(ExecuteStatusMessage, NamedStatusesAndTheRest) {
 }
 
 }  // namespace
+}  // namespace testconsole::test

@@ -9,6 +9,9 @@
 namespace testconsole::test {
 namespace {
 
+const std::string kParametersNotHex =
+    "输入参数只能是十六进制数字（0-9、A-F、a-f），$…$ 与 @…@ 之间除外";
+
 TEST(ExecuteScript, StepsWithTheirLineNumbers) {
     const ExecuteScript script = ParseExecuteScript(
         "\xEF\xBB\xBF# a comment\n"
@@ -51,9 +54,9 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, ExecuteScriptBadLine,
     ::testing::Values(
         BadLine{"ECH 01", "输入的文件格式不正确"}, BadLine{"ECHOS 01", "输入的文件格式不正确"},
-        BadLine{"ECHO GG", kTextParametersNotHex}, BadLine{"ECHO 01 # note", kTextParametersNotHex},
-        BadLine{"ECHO 01-02", kTextParametersNotHex}, BadLine{"ECHO 01 02", kTextParametersNotHex},
-        BadLine{"ECHO 0x01", kTextParametersNotHex}, BadLine{"ECHO $ok$ zz", kTextParametersNotHex},
+        BadLine{"ECHO GG", kParametersNotHex}, BadLine{"ECHO 01 # note", kParametersNotHex},
+        BadLine{"ECHO 01-02", kParametersNotHex}, BadLine{"ECHO 01 02", kParametersNotHex},
+        BadLine{"ECHO 0x01", kParametersNotHex}, BadLine{"ECHO $ok$ zz", kParametersNotHex},
         BadLine{"ECHO " + std::string(1025, 'A'), "输入参数太长"}));
 
 TEST(ExecuteScript, EveryBadLineIsReported) {
@@ -74,7 +77,7 @@ TEST(CheckParameterDigits, DigitsOutsideLiteralsAndSkips) {
     EXPECT_EQ(CheckParameterDigits("GG"), ExecuteRequestError::ParametersNotHex);
     EXPECT_EQ(CheckParameterDigits("01 02"), ExecuteRequestError::ParametersNotHex);
     EXPECT_EQ(CheckParameterDigits("$a$ 7"), ExecuteRequestError::ParametersNotHex);
-    EXPECT_EQ(ExecuteRequestMessage(ExecuteRequestError::ParametersNotHex), kTextParametersNotHex);
+    EXPECT_EQ(ExecuteRequestMessage(ExecuteRequestError::ParametersNotHex), kParametersNotHex);
 }
 
 TEST(TextOnWire, CodePage936) {

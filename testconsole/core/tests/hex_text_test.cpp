@@ -5,10 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace testconsole::test {
 namespace {
-
-using testconsole::BytesToHexText;
-using testconsole::HexTextToBytes;
 
 struct HexCase {
     const char* text;
@@ -69,3 +67,4 @@ TEST(HexText, RoundTripOfEveryByte) {
 }
 
 }  // namespace
+}  // namespace testconsole::test

@@ -15,13 +15,16 @@
 
 #include "deviceapi/tests/test_support.h"
 #include "platform/process_info.h"
-#include "testconsole/core/execute_messages.h"
 
 extern char** environ;
 
+namespace trelvikctl::test {
 namespace {
 
 using deviceapi::test::SimServer;
+
+const std::string kParametersNotHex =
+    "输入参数只能是十六进制数字（0-9、A-F、a-f），$…$ 与 @…@ 之间除外";
 
 struct CtlRun {
     int exitCode = -1;
@@ -156,7 +159,7 @@ TEST_F(TrelvikctlTest, BadInputIsRefusedBeforeTheNetwork) {
     for (const char* hex : {"GG", "01 02", "$Hi$ 7", "0x01"}) {
         const CtlRun notHex = Ctl({"exec", "ECHO", hex});
         EXPECT_EQ(notHex.exitCode, 3) << hex;
-        EXPECT_EQ(notHex.err, std::string(testconsole::kTextParametersNotHex) + "\n") << hex;
+        EXPECT_EQ(notHex.err, std::string(kParametersNotHex) + "\n") << hex;
     }
 }
 
@@ -213,34 +216,33 @@ TEST_P(TrelvikctlRunTest, PrintsOneLinePerExecute) {
 // after the first proves the key rotated on the client too.
 INSTANTIATE_TEST_SUITE_P(
     Scripts, TrelvikctlRunTest,
-    ::testing::Values(ScriptCase{"KeyRotatesOverSeveralExecutes",
-                                 "# four echoes\nECHO 0102\n\nECHO $Hi$\n0001 ABC\nECHO\n", 0,
-                                 "2 ok length=2 result=0102\n4 ok length=2 result=4869\n"
-                                 "5 ok length=2 result=AB0C\n6 ok length=0 result=\n",
-                                 ""},
-                      ScriptCase{"StatusInTheMiddleAndTheRunGoesOn",
-                                 "ECHO 11\nNOEX 00\nMISS\nECHO 22\n", 1,
-                                 "1 ok length=1 result=11\n2 error status=0x00006981\n"
-                                 "3 error status=0x00006A82\n4 ok length=1 result=22\n",
-                                 "line 2: 该文件不是可执行文件\nline 3: MISS文件不存在\n"},
-                      ScriptCase{"LongResultIsCut", "LONG\n", 0,
-                                 "1 ok length=512 result=" +
-                                     [] {
-                                         std::string hex;
-                                         static const char kDigits[] = "0123456789ABCDEF";
-                                         for (int i = 0; i < 512; ++i) {
-                                             hex += kDigits[(i & 0xFF) >> 4];
-                                             hex += kDigits[i & 0x0F];
-                                         }
-                                         return hex;
-                                     }() +
-                                     "\n",
-                                 "line 1: 返回结果太长,截取前512字符\n"},
-                      ScriptCase{"BadLinesStopEverythingBeforeTheNetwork",
-                                 "ECHO 01\nECH 01\nECHO GG\nECHO 01\n", 3, "",
-                                 "line 2: 输入的文件格式不正确\nline 3: " +
-                                     std::string(testconsole::kTextParametersNotHex) + "\n"},
-                      ScriptCase{"EmptyScriptOpensAndCloses", "# nothing\n", 0, "", ""}),
+    ::testing::Values(
+        ScriptCase{"KeyRotatesOverSeveralExecutes",
+                   "# four echoes\nECHO 0102\n\nECHO $Hi$\n0001 ABC\nECHO\n", 0,
+                   "2 ok length=2 result=0102\n4 ok length=2 result=4869\n"
+                   "5 ok length=2 result=AB0C\n6 ok length=0 result=\n",
+                   ""},
+        ScriptCase{"StatusInTheMiddleAndTheRunGoesOn", "ECHO 11\nNOEX 00\nMISS\nECHO 22\n", 1,
+                   "1 ok length=1 result=11\n2 error status=0x00006981\n"
+                   "3 error status=0x00006A82\n4 ok length=1 result=22\n",
+                   "line 2: 该文件不是可执行文件\nline 3: MISS文件不存在\n"},
+        ScriptCase{"LongResultIsCut", "LONG\n", 0,
+                   "1 ok length=512 result=" +
+                       [] {
+                           std::string hex;
+                           static const char kDigits[] = "0123456789ABCDEF";
+                           for (int i = 0; i < 512; ++i) {
+                               hex += kDigits[(i & 0xFF) >> 4];
+                               hex += kDigits[i & 0x0F];
+                           }
+                           return hex;
+                       }() +
+                       "\n",
+                   "line 1: 返回结果太长,截取前512字符\n"},
+        ScriptCase{
+            "BadLinesStopEverythingBeforeTheNetwork", "ECHO 01\nECH 01\nECHO GG\nECHO 01\n", 3, "",
+            "line 2: 输入的文件格式不正确\nline 3: " + std::string(kParametersNotHex) + "\n"},
+        ScriptCase{"EmptyScriptOpensAndCloses", "# nothing\n", 0, "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TrelvikctlTest, RunReadsStandardInputAndSendsNothingForABadLine) {
@@ -259,7 +261,7 @@ TEST_F(TrelvikctlTest, RunReadsStandardInputAndSendsNothingForABadLine) {
     WriteConfig(1, server.Port());
     run = Ctl({"run", "-"}, "ECHO 01\nECHO 0G\n");
     EXPECT_EQ(run.exitCode, 3);
-    EXPECT_EQ(run.err, "line 2: " + std::string(testconsole::kTextParametersNotHex) + "\n");
+    EXPECT_EQ(run.err, "line 2: " + std::string(kParametersNotHex) + "\n");
     EXPECT_EQ(server.Requests(), 0);
     EXPECT_EQ(Ctl({"run", "missing.txt"}).exitCode, 3);
 }
@@ -282,3 +284,4 @@ TEST_F(TrelvikctlTest, RunAfterALateReplyReportsEveryLaterLineAndNeverAStaleResu
 }
 
 }  // namespace
+}  // namespace trelvikctl::test

@@ -1,0 +1,27 @@
+#include "testconsole/tests/widgets.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+
+namespace testconsole::test {
+
+std::vector<QString> ItemTexts(const controls::COutBarCtrl& bar) {
+    std::vector<QString> texts;
+    for (int i = 0; i < bar.GetItemCount(); ++i)
+        texts.push_back(bar.GetItemText(i));
+    return texts;
+}
+
+void ClickItem(controls::COutBarCtrl& bar, int index) {
+    const QPoint at = bar.GetItemGeometry(index).icon.center();
+    for (QEvent::Type type :
+         {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, bar.mapToGlobal(at),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(&bar, &event);
+    }
+}
+
+}  // namespace testconsole::test
