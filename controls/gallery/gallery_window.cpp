@@ -25,6 +25,7 @@ GalleryWindow::GalleryWindow() {
         largeImages_.Add(PictureIcon(picture));
     }
 
+    bar_.setObjectName("largeBar");
     SetUpBar(bar_, QRect(8, 8, 130, 404), COutBarCtrl::kSelectItemFlag, QString());
     SetUpBar(smallBar_, QRect(146, 8, 150, 404), COutBarCtrl::kSmallIconFlag,
              QStringLiteral("small bar: "));

@@ -16,9 +16,8 @@ class GalleryWindow : public QWidget {
     Q_OBJECT
 
 public:
+    // The large-icon bar is named "largeBar".
     GalleryWindow();
-
-    COutBarCtrl& Bar() { return bar_; }
 
 private:
     void SetUpBar(COutBarCtrl& bar, const QRect& rect, std::uint32_t flags, const QString& name);

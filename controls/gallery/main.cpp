@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     }
     // Active, so that the bar shows its focus mark on the clicked item.
     QApplication::setActiveWindow(&window);
-    ClickSecondItem(window.Bar());
+    ClickSecondItem(*window.findChild<controls::COutBarCtrl*>("largeBar"));
     QApplication::processEvents();
     return window.grab().save(args[shot + 1]) ? 0 : 1;
 }
