@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include <sstream>
 
 #include "deviceapi/common/debug_log.h"
+#include "peers/deviceserver/hex_bytes.h"
 
 namespace deviceapi::test {
 namespace {
@@ -101,21 +101,7 @@ SimServer::SimServer(const std::string& scenario) {
 }
 
 Bytes FromHex(std::string_view digits) {
-    Bytes bytes;
-    int high = -1;
-    for (const char c : digits) {
-        if (c == ' ')
-            continue;
-        const int value =
-            std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::tolower(c) - 'a' + 10;
-        if (high < 0) {
-            high = value;
-        } else {
-            bytes.push_back(static_cast<std::uint8_t>(high << 4 | value));
-            high = -1;
-        }
-    }
-    return bytes;
+    return deviceserver::HexBytes(digits).value();
 }
 
 Bytes U32(std::uint32_t value) {

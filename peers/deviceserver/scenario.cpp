@@ -1,11 +1,12 @@
 #include "peers/deviceserver/scenario.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
-#include "platform/hex_digit.h"
+#include "peers/deviceserver/hex_bytes.h"
 #include "platform/ini_profile.h"
 
 namespace deviceserver {
@@ -44,29 +45,6 @@ std::optional<Program> ParseProgram(const std::string& text) {
     return program;
 }
 
-// Pairs of hexadecimal digits, blanks between them allowed; false for
-// anything else or more than `capacity` bytes.
-bool ParseHexBytes(const std::string& text, std::uint8_t* out, std::size_t capacity) {
-    std::size_t stored = 0;
-    int high = -1;
-    for (const char c : text) {
-        if (c == ' ' && high < 0)
-            continue;
-        const int digit = platform::HexDigitValue(c);
-        if (digit < 0)
-            return false;
-        if (high < 0) {
-            high = digit;
-            continue;
-        }
-        if (stored == capacity)
-            return false;
-        out[stored++] = static_cast<std::uint8_t>(high << 4 | digit);
-        high = -1;
-    }
-    return high < 0;
-}
-
 }  // namespace
 
 std::optional<Scenario> LoadScenario(const std::string& file, std::string* error) {
@@ -94,10 +72,12 @@ std::optional<Scenario> LoadScenario(const std::string& file, std::string* error
         device.record.version = platform::ProfileInt(section.c_str(), "version", 0x20001, file);
         device.record.handle = platform::ProfileInt(section.c_str(), "handle", 0x100 + i, file);
         platform::ProfileString(section.c_str(), "atr", "", text, sizeof text, file);
-        if (!ParseHexBytes(text, device.record.atr, sizeof device.record.atr)) {
+        const auto atr = HexBytes(text);
+        if (!atr || atr->size() > sizeof device.record.atr) {
             *error = section + "/atr: expected at most 64 bytes as pairs of hexadecimal digits";
             return std::nullopt;
         }
+        std::copy(atr->begin(), atr->end(), device.record.atr);
         device.identifier = AtrIdentifier(device.record.atr);
         for (int k = 1;; ++k) {
             const std::string key = "file" + std::to_string(k);

@@ -2,10 +2,10 @@
 // client's requests as they travel, and the replies the stand-in sends.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string_view>
 
 #include "peers/deviceserver/device_server.h"
+#include "peers/deviceserver/hex_bytes.h"
 #include "peers/deviceserver/keystream.h"
 #include "peers/deviceserver/wire.h"
 
@@ -13,21 +13,7 @@ namespace deviceserver::test {
 namespace {
 
 Bytes FromHex(std::string_view digits) {
-    Bytes bytes;
-    int high = -1;
-    for (const char c : digits) {
-        if (c == ' ')
-            continue;
-        const int value =
-            std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::tolower(c) - 'a' + 10;
-        if (high < 0) {
-            high = value;
-        } else {
-            bytes.push_back(static_cast<std::uint8_t>(high << 4 | value));
-            high = -1;
-        }
-    }
-    return bytes;
+    return HexBytes(digits).value();
 }
 
 Bytes Slice(const Bytes& bytes, std::size_t offset, std::size_t length) {
