@@ -179,15 +179,15 @@ public:
     // The focus mark: kHitFolder or kHitItem and its index.
     int GetFocusMark(int& index) const;
 
-    // The timer handler; timerEvent forwards here and tests call it to step
-    // the hover poll and the scroll auto-repeat without waiting.
-    void OnTimer(int id);
-    bool IsTimerActive(int id) const;
-
     // Called by OutBarLabelEdit when an edit ends with a non-empty text.
     long OnLabelEdited(int kind, OutBarLabelEdit* edit);
 
 protected:
+    // The handler of timer 1 (hover poll) and timer 2 (scroll auto-repeat);
+    // timerEvent forwards here.
+    void OnTimer(int id);
+    bool IsTimerActive(int id) const;
+
     // Slides the new folder's content over the old one; blocks for the steps
     // times the animation delay.
     virtual void AnimateFolderSwitch(int from, int to);

@@ -15,10 +15,9 @@ class HexEdit : public QObject {
 public:
     explicit HexEdit(QWidget* edit);
 
+protected:
     // Whether the box takes this key press as typed.
     virtual bool Accepts(const QKeyEvent& event) const;
-
-protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
@@ -27,6 +26,8 @@ class HexPathEdit : public HexEdit {
     Q_OBJECT
 public:
     using HexEdit::HexEdit;
+
+protected:
     bool Accepts(const QKeyEvent& event) const override;
 };
 

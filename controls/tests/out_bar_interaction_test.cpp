@@ -28,6 +28,17 @@ void Release(QWidget* w, QPoint pos) {
     Mouse(w, QEvent::MouseButtonRelease, pos, Qt::NoButton);
 }
 
+// A bar whose timers the test ticks itself, so that nothing waits for them.
+class TickingBar : public COutBarCtrl {
+public:
+    using COutBarCtrl::IsTimerActive;
+    using COutBarCtrl::OnTimer;
+};
+
+TickingBar& Ticking(const OutBarHost& h) {
+    return static_cast<TickingBar&>(*h.bar);
+}
+
 std::vector<int> Codes(const std::vector<Notification>& seen) {
     std::vector<int> codes;
     for (const auto& n : seen) {
@@ -152,24 +163,24 @@ TEST(OutBarFolders, HeaderUnderTheReleaseDecides) {
 }
 
 TEST(OutBarHover, PollingClearsTheHighlightOnceTheMouseLeaves) {
-    OutBarHost h(0);
+    OutBarHost h(0, QSize(120, 300), std::make_unique<TickingBar>());
     h.AddFolder("A", 2);
     h.AddFolder("B", 0);
     Move(h.bar, h.bar->GetFolderRect(1).center(), false);
     EXPECT_EQ(h.bar->GetHotFolder(), 1);
     EXPECT_EQ(h.bar->cursor().shape(), Qt::PointingHandCursor);
-    EXPECT_TRUE(h.bar->IsTimerActive(COutBarCtrl::kHoverTimer));
+    EXPECT_TRUE(Ticking(h).IsTimerActive(COutBarCtrl::kHoverTimer));
     Move(h.bar, h.IconCenter(0), false);
     EXPECT_EQ(h.bar->GetHotFolder(), -1);
     EXPECT_EQ(h.bar->GetHotItem(), 0);
     EXPECT_NE(h.bar->cursor().shape(), Qt::PointingHandCursor);
-    h.bar->OnTimer(COutBarCtrl::kHoverTimer);  // still inside
+    Ticking(h).OnTimer(COutBarCtrl::kHoverTimer);  // still inside
     EXPECT_EQ(h.bar->GetHotItem(), 0);
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(h.bar, &leave);
-    h.bar->OnTimer(COutBarCtrl::kHoverTimer);
+    Ticking(h).OnTimer(COutBarCtrl::kHoverTimer);
     EXPECT_EQ(h.bar->GetHotItem(), -1);
-    EXPECT_FALSE(h.bar->IsTimerActive(COutBarCtrl::kHoverTimer));
+    EXPECT_FALSE(Ticking(h).IsTimerActive(COutBarCtrl::kHoverTimer));
     EXPECT_EQ(h.seen.back().code, kNotifyHotItem);
     EXPECT_EQ(h.seen.back().param.index, -1);
 }
@@ -186,23 +197,23 @@ TEST(OutBarHover, SelectedItemIsNeverHot) {
 }
 
 TEST(OutBarScroll, HeldDownButtonStepsUntilTheLastItemFits) {
-    OutBarHost h(0, QSize(120, 220));
+    OutBarHost h(0, QSize(120, 220), std::make_unique<TickingBar>());
     h.AddFolder("A", 8);
     h.Paint();
     ASSERT_TRUE(h.bar->IsDownScrollVisible());
     const QPoint button = h.bar->GetDownScrollRect().center();
     Press(h.bar, button);
-    EXPECT_TRUE(h.bar->IsTimerActive(COutBarCtrl::kScrollTimer));
+    EXPECT_TRUE(Ticking(h).IsTimerActive(COutBarCtrl::kScrollTimer));
     int steps = 0;
-    while (h.bar->IsTimerActive(COutBarCtrl::kScrollTimer) && steps < 20) {
+    while (Ticking(h).IsTimerActive(COutBarCtrl::kScrollTimer) && steps < 20) {
         const int first = h.bar->GetFirstVisibleItem();
-        h.bar->OnTimer(COutBarCtrl::kScrollTimer);
-        if (h.bar->IsTimerActive(COutBarCtrl::kScrollTimer)) {
+        Ticking(h).OnTimer(COutBarCtrl::kScrollTimer);
+        if (Ticking(h).IsTimerActive(COutBarCtrl::kScrollTimer)) {
             EXPECT_EQ(h.bar->GetFirstVisibleItem(), first + 1);
         }
         ++steps;
     }
-    EXPECT_FALSE(h.bar->IsTimerActive(COutBarCtrl::kScrollTimer));
+    EXPECT_FALSE(Ticking(h).IsTimerActive(COutBarCtrl::kScrollTimer));
     int first = 0;
     int last = 0;
     h.bar->GetVisibleRange(first, last);
@@ -219,15 +230,15 @@ TEST(OutBarScroll, HeldDownButtonStepsUntilTheLastItemFits) {
     const int top = h.bar->GetFirstVisibleItem();
     const QPoint up = h.bar->GetUpScrollRect().center();
     Press(h.bar, up);
-    h.bar->OnTimer(COutBarCtrl::kScrollTimer);
+    Ticking(h).OnTimer(COutBarCtrl::kScrollTimer);
     EXPECT_EQ(h.bar->GetFirstVisibleItem(), top - 1);
     Move(h.bar, h.bar->GetInsideRect().center());
-    h.bar->OnTimer(COutBarCtrl::kScrollTimer);
+    Ticking(h).OnTimer(COutBarCtrl::kScrollTimer);
     EXPECT_EQ(h.bar->GetFirstVisibleItem(), top - 1);
     Move(h.bar, up);
     Release(h.bar, up);  // released over it: one more
     EXPECT_EQ(h.bar->GetFirstVisibleItem(), top - 2);
-    EXPECT_FALSE(h.bar->IsTimerActive(COutBarCtrl::kScrollTimer));
+    EXPECT_FALSE(Ticking(h).IsTimerActive(COutBarCtrl::kScrollTimer));
 }
 
 struct RenameCase {
