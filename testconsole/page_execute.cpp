@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/codepage.h"
 #include "platform/ui/message_box.h"
 #include "resources/testconsole/dialog_templates.h"
 #include "resources/testconsole/load_string.h"
@@ -22,13 +21,6 @@ namespace testconsole {
 namespace {
 
 using deviceapi::TraceWrite;
-
-// Device-side names travel in code page 936.
-std::string OnWire(const QString& text) {
-    const QByteArray utf8 = text.toUtf8();
-    auto converted = platform::Utf8ToCp936(std::string_view(utf8.constData(), utf8.size()));
-    return converted ? *converted : utf8.toStdString();
-}
 
 // Holds the wait cursor while the device is busy.
 class WaitCursor {
@@ -114,7 +106,7 @@ void Page_Execute::OnExecute() {
     std::uint32_t status;
     {
         WaitCursor wait;
-        status = deviceapi::ExecuteFile(context_, OnWire(m_strFileName).c_str(), input.data(), n,
+        status = deviceapi::ExecuteFile(context_, TextOnWire(fileName).c_str(), input.data(), n,
                                         output, kResultCapacity, &r);
     }
 
@@ -151,11 +143,12 @@ void Page_Execute::OnFloatToString() {
 void Page_Execute::OnStringToFloat() {
     auto* box = built_.As<QLineEdit>(control::kFloatString);
     const QString typed = box->text();
-    if (OnWire(typed).size() != 8) {
+    const std::string bytes = TextOnWire(typed.toStdString());
+    if (bytes.size() != 8) {
         ShowError(LoadString(strings::kNotFourBytes));
         return;
     }
-    m_fValue = HexTextToFloat(OnWire(typed));
+    m_fValue = HexTextToFloat(bytes);
     // Only the float box changes; the other boxes keep what the user typed.
     built_.As<QLineEdit>(control::kFloatValue)
         ->setText(QString::fromStdString(FormatFloatGeneral(m_fValue)));
