@@ -45,7 +45,7 @@ struct Request {
 };
 
 // Reads the header and the items of a whole request (at least the header);
-// the items point into `bytes`.
+// the items point into `bytes`, which must outlive the request.
 Request DecodeRequest(std::span<const std::uint8_t> bytes);
 
 // A reply or any other message, item by item.

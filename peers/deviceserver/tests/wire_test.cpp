@@ -46,7 +46,8 @@ TEST(StandInWire, DiscoveryReplyNamesTheTcpPort) {
     EXPECT_EQ(DiscoveryReply(0x1F3A), FromHex("0100 0A00 16000000 02000000"
                                               "04000000 00000000 02000000 3A1F"
                                               "0000000000000000"));
-    const Request discovery = DecodeRequest(FromHex("0100 0A00 00000000 00000000"));
+    const Bytes bytes = FromHex("0100 0A00 00000000 00000000");
+    const Request discovery = DecodeRequest(bytes);
     EXPECT_EQ(discovery.command, kEnumerate);
     EXPECT_TRUE(discovery.items.empty());
 }
@@ -107,9 +108,8 @@ TEST(StandInWire, OpenAndExecuteUnderAKnownKey) {
 
 TEST(StandInWire, RequestsThatEndEarlyKeepTheItemsThatArrived) {
     // Two items claimed; the second runs past the bytes.
-    const Request request =
-        DecodeRequest(FromHex("0100 1400 1C000000 02000000"
-                              "04000000 00000000 08000000 5452"));
+    const Bytes bytes = FromHex("0100 1400 1C000000 02000000 04000000 00000000 08000000 5452");
+    const Request request = DecodeRequest(bytes);
     EXPECT_EQ(request.command, kOpen);
     EXPECT_EQ(request.ItemU32(1), 0u);
     EXPECT_FALSE(request.Item(2));
