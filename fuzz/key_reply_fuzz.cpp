@@ -13,8 +13,8 @@
 #include <string>
 
 #include "fuzz/loopback_peer.h"
-#include "keyclient/key_client.h"
 #include "keyclient/keyclient.h"
+#include "keyclient/session.h"
 #include "keyclient/transencrypt.h"
 
 namespace {
@@ -33,7 +33,7 @@ struct Harness {
     bool encipher = true;
     CTransEncrypt cipher;
     std::unique_ptr<fuzz::LoopbackPeer> peer;
-    std::unique_ptr<KeyClient> client;
+    std::unique_ptr<Session> client;
 
     Harness() {
         cipher.SetKey(reinterpret_cast<const std::uint8_t*>(kDefaultTransportKey),
@@ -48,14 +48,14 @@ struct Harness {
         std::ofstream(std::string(dir) + "/clicfg.ini")
             << "[Common]\nTimeOut=1\nSearchFlag=1\n[TCPUDP]\nbUsedTCP=1\nbUsedUDP=0\nTcpPort="
             << peer->Port() << "\nUdpPort=" << peer->Port() << "\nSearchList=127.0.0.1\n";
-        KeyClientSetup setup;
+        SessionSetup setup;
         setup.programDirectory = dir;
         setup.keepAliveInterval = std::chrono::hours(24);
         setup.adapterAddress = [](platform::HardwareAddress* a, std::string*) {
             *a = {0x00, 0x1a, 0x2b, 0x3c, 0x4d, 0x5e};
             return true;
         };
-        client = std::make_unique<KeyClient>(std::move(setup));
+        client = std::make_unique<Session>(std::move(setup));
         std::uint32_t value = 0;
         Set(CMD_FIND, {}, true);
         client->FindKeyService("fuzzkey", &value);  // initialises the client
@@ -114,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint32_t outLen = 0xDEADBEEF;
     std::uint32_t value = 0xDEADBEEF;
     std::uint32_t status = 0;
-    KeyClient& client = *harness.client;
+    Session& client = *harness.client;
     switch (command) {
         case CMD_FIND:
             status = client.FindKeyService("fuzzkey", &value);

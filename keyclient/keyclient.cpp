@@ -1,53 +1,53 @@
 #include "keyclient/keyclient.h"
 
-#include "keyclient/key_client.h"
+#include "keyclient/session.h"
 
 namespace keyclient {
 
 void UseConfigFile(const std::string& path) {
-    ProcessKeyClient().UseConfigFile(path);
+    ProcessSession().UseConfigFile(path);
 }
 
 void InitKeyClient() {
-    ProcessKeyClient().InitKeyClient();
+    ProcessSession().InitKeyClient();
 }
 
 std::uint32_t FindKeyService(const char* vendorId, std::uint32_t* value) {
-    return ProcessKeyClient().FindKeyService(vendorId, value);
+    return ProcessSession().FindKeyService(vendorId, value);
 }
 
 std::uint32_t OpenKeyService(std::uint32_t* handle, std::uint32_t openMode) {
-    return ProcessKeyClient().OpenKeyService(handle, openMode);
+    return ProcessSession().OpenKeyService(handle, openMode);
 }
 
 std::uint32_t QueryModule(std::uint32_t handle, std::uint8_t module, std::uint8_t* out,
                           std::uint32_t* outLen, std::stop_token stop) {
-    return ProcessKeyClient().QueryModule(handle, module, out, outLen, std::move(stop));
+    return ProcessSession().QueryModule(handle, module, out, outLen, std::move(stop));
 }
 
 std::uint32_t QueryConnection(std::uint32_t handle, std::uint8_t module, std::uint8_t* out,
                               std::uint32_t* outLen, std::uint32_t slot, std::stop_token stop) {
-    return ProcessKeyClient().QueryConnection(handle, module, out, outLen, slot, std::move(stop));
+    return ProcessSession().QueryConnection(handle, module, out, outLen, slot, std::move(stop));
 }
 
 std::uint32_t QueryConnectionProcess(std::uint32_t handle, std::uint8_t module, std::uint8_t* out,
                                      std::uint32_t* outLen, std::uint32_t slot, std::uint32_t index,
                                      std::stop_token stop) {
-    return ProcessKeyClient().QueryConnectionProcess(handle, module, out, outLen, slot, index,
-                                                     std::move(stop));
+    return ProcessSession().QueryConnectionProcess(handle, module, out, outLen, slot, index,
+                                                   std::move(stop));
 }
 
 std::uint32_t DeleteConnection(std::uint32_t handle, std::uint8_t module, const std::uint8_t* mac,
                                std::uint32_t pid, const char* user, const char* password) {
-    return ProcessKeyClient().DeleteConnection(handle, module, mac, pid, user, password);
+    return ProcessSession().DeleteConnection(handle, module, mac, pid, user, password);
 }
 
 std::uint32_t SendKeepAlive(std::uint32_t handle, std::uint8_t module) {
-    return ProcessKeyClient().SendKeepAlive(handle, module);
+    return ProcessSession().SendKeepAlive(handle, module);
 }
 
 ServiceTarget RequestTarget() {
-    return ProcessKeyClient().RequestTarget();
+    return ProcessSession().RequestTarget();
 }
 
 }  // namespace keyclient

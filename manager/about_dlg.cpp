@@ -2,8 +2,8 @@
 
 #include <QPushButton>
 
-#include "manager/dialog_templates.h"
 #include "platform/ui/dialog_builder.h"
+#include "resources/manager/dialog_templates.h"
 
 namespace manager {
 

@@ -1,6 +1,6 @@
 #include "manager/kestrin_manager_app.h"
 
-#include "manager/core/keyclient_service.h"
+#include "manager/core/library_key_service.h"
 #include "manager/kestrin_manager_dlg.h"
 #include "platform/ui/prompt_bridge.h"
 
@@ -8,7 +8,7 @@ namespace manager {
 
 int CKestrinManagerApp::InitInstance() {
     platform::ui::InstallPromptBridge();
-    KeyClientService service;
+    LibraryKeyService service;
     CKestrinManagerDlg dialog(service);
     dialog.exec();  // its result is not examined
     return 0;

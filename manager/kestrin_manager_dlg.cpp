@@ -18,11 +18,11 @@
 #include "manager/about_dlg.h"
 #include "manager/core/find_failure.h"
 #include "manager/core/node_text.h"
-#include "manager/dialog_templates.h"
 #include "manager/log_dlg.h"
-#include "manager/strings.h"
 #include "manager/tree_updates.h"
 #include "platform/ui/message_box.h"
+#include "resources/manager/dialog_templates.h"
+#include "resources/manager/string_table.h"
 
 // The pictures live in a static library: register them before use.
 static void InitResources() {

@@ -6,9 +6,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "manager/dialog_templates.h"
-#include "manager/strings.h"
 #include "platform/ui/message_box.h"
+#include "resources/manager/dialog_templates.h"
+#include "resources/manager/string_table.h"
 
 namespace manager {
 namespace {

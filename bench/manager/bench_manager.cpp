@@ -16,9 +16,9 @@
 #include "best_time_reporter.h"
 #include "heavy_key_service.h"
 #include "keyclient/keyclient.h"
-#include "manager/core/keyclient_service.h"
-#include "manager/dialog_templates.h"
+#include "manager/core/library_key_service.h"
 #include "manager/kestrin_manager_dlg.h"
+#include "resources/manager/dialog_templates.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ constexpr double kTarget = 1.25;
 constexpr int kProcessesPerSlot = 8;
 
 std::unique_ptr<HeavyKeyService> gKeyService;
-manager::KeyClientService gService;
+manager::LibraryKeyService gService;
 std::unique_ptr<manager::CKestrinManagerDlg> gDialog;
 
 // The walk's queries in the walk's order, without a tree.

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "heavy_key_service.h"
-#include "manager/core/keyclient_service.h"
-#include "manager/dialog_templates.h"
+#include "manager/core/library_key_service.h"
 #include "manager/kestrin_manager_dlg.h"
+#include "resources/manager/dialog_templates.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "could not start keyservice-sim with the heavy key\n");
         return 1;
     }
-    manager::KeyClientService service;
+    manager::LibraryKeyService service;
     manager::CKestrinManagerDlg dialog(service);
     dialog.show();
     qobject_cast<QPushButton*>(dialog.Control(manager::id::kConnect))->click();

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "keyclient/client_option.h"
-#include "keyclient/key_client.h"
+#include "keyclient/session.h"
 #include "keyclient/tests/fake_service.h"
 
 namespace keyclient::test {
@@ -71,9 +71,9 @@ TEST(ConfigFile, NamedWhileTheCurrentDirectoryIsGoneDoesNotThrow) {
     TempDir gone;
     ASSERT_EQ(::chdir(gone.Path().c_str()), 0);
     ASSERT_EQ(::rmdir(gone.Path().c_str()), 0);
-    KeyClientSetup setup;
+    SessionSetup setup;
     setup.programDirectory = before;
-    KeyClient client(std::move(setup));
+    Session client(std::move(setup));
     EXPECT_NO_THROW(client.UseConfigFile("site.ini"));
     ASSERT_EQ(::chdir(before), 0);
 }

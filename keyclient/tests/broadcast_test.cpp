@@ -17,9 +17,9 @@
 #include <memory>
 #include <thread>
 
-#include "keyclient/key_client.h"
 #include "keyclient/net_transport.h"
 #include "keyclient/packet.h"
+#include "keyclient/session.h"
 #include "keyclient/tests/fake_service.h"
 #include "peers/keyservice/sim_process.h"
 #include "platform/tick.h"
@@ -135,9 +135,9 @@ TEST_F(Broadcast, GathersForTheTimeOutAndEndsWithTheLastReply) {
         // The library reaches the service through the same broadcast.
         TempDir dir;
         dir.Write("clicfg.ini", ClientConfig(0, kPort, 0, 1, "255.255.255.255"));
-        KeyClientSetup setup;
+        SessionSetup setup;
         setup.programDirectory = dir.Path();
-        KeyClient client(std::move(setup));
+        Session client(std::move(setup));
         std::uint32_t value = 0;
         EXPECT_EQ(client.FindKeyService("00000000", &value), 0u);
         EXPECT_EQ(value, 1u);

@@ -182,7 +182,7 @@ TEST_F(HostileService, ReplySplitInsideTheDataCountsOnlyTheFirstSegment) {
 // Queries the module on a thread of its own, with a stop of its own.
 class QueryThread {
 public:
-    explicit QueryThread(KeyClient& client)
+    explicit QueryThread(Session& client)
         : thread_([this, &client](std::stop_token stop) {
               std::uint8_t out[kMaxReplyData];
               std::uint32_t length = 0;

@@ -114,10 +114,10 @@ TEST_F(KeepAlive, ASecondOpenKeepsTheFirstWorkerAndItsHandle) {
 TEST_F(KeepAlive, UnreadableAdapterSendsNothing) {
     FakeService service(ServeKey, FakeService::kTcp);
     dir_.Write("clicfg.ini", ClientConfig(service.TcpPort(), 0));
-    KeyClientSetup setup;
+    SessionSetup setup;
     setup.programDirectory = dir_.Path();
     setup.adapterAddress = [](platform::HardwareAddress*, std::string*) { return false; };
-    KeyClient client(std::move(setup));
+    Session client(std::move(setup));
     std::uint32_t value = 0;
     ASSERT_EQ(client.FindKeyService("00000000", &value), KS_OK);
     EXPECT_EQ(client.SendKeepAlive(kTestHandle, 0), KS_ERR_ADAPTER);

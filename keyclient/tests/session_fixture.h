@@ -1,12 +1,12 @@
 #pragma once
-// A private KeyClient over a configuration in a temporary directory.
+// A private Session over a configuration in a temporary directory.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <memory>
 
-#include "keyclient/key_client.h"
 #include "keyclient/keyclient.h"
+#include "keyclient/session.h"
 #include "keyclient/tests/fake_service.h"
 
 namespace keyclient::test {
@@ -43,14 +43,14 @@ protected:
         MakeClient();
     }
     void MakeClient() {
-        KeyClientSetup setup;
+        SessionSetup setup;
         setup.programDirectory = dir_.Path();
         setup.keepAliveInterval = keepAliveInterval_;
         setup.adapterAddress = [](platform::HardwareAddress* a, std::string*) {
             *a = kTestMac;
             return true;
         };
-        client_ = std::make_unique<KeyClient>(std::move(setup));
+        client_ = std::make_unique<Session>(std::move(setup));
     }
     std::uint32_t Find(const char* vendorId = "00000000") {
         std::uint32_t value = 0;
@@ -59,7 +59,7 @@ protected:
 
     TempDir dir_;
     std::chrono::milliseconds keepAliveInterval_{std::chrono::hours(1)};
-    std::unique_ptr<KeyClient> client_;
+    std::unique_ptr<Session> client_;
 };
 
 }  // namespace keyclient::test

@@ -13,9 +13,7 @@
 namespace keyclient::test {
 namespace {
 
-using Session = SessionTest;
-
-TEST_F(Session, FirstFindUsesClicfg6AndLaterFindsClicfg) {
+TEST_F(SessionTest, FirstFindUsesClicfg6AndLaterFindsClicfg) {
     FakeService six(ServeKey, FakeService::kTcp);
     FakeService plain(ServeKey, FakeService::kTcp);
     dir_.Write("clicfg6.ini",
@@ -31,7 +29,7 @@ TEST_F(Session, FirstFindUsesClicfg6AndLaterFindsClicfg) {
     EXPECT_EQ(client_->TransportTimeout(), 3u);
 }
 
-TEST_F(Session, ExplicitConfigFileReplacesTheSearch) {
+TEST_F(SessionTest, ExplicitConfigFileReplacesTheSearch) {
     FakeService service(ServeKey, FakeService::kTcp);
     dir_.Write("clicfg6.ini", "[TCPUDP]\nTcpPort=1\n");
     dir_.Write("site.ini", ClientConfig(service.TcpPort(), 0));
@@ -42,14 +40,14 @@ TEST_F(Session, ExplicitConfigFileReplacesTheSearch) {
     EXPECT_EQ(service.Requests().size(), 2u);
 }
 
-TEST_F(Session, BothProtocolsOffFailsWithoutTraffic) {
+TEST_F(SessionTest, BothProtocolsOffFailsWithoutTraffic) {
     FakeService service(ServeKey);
     Configure(ClientConfig(service.TcpPort(), service.UdpPort(), 0, 0));
     EXPECT_EQ(Find(), KS_ERR_EXCHANGE);
     EXPECT_TRUE(service.Requests().empty());
 }
 
-TEST_F(Session, UdpOnlyGoesToUdpPort) {
+TEST_F(SessionTest, UdpOnlyGoesToUdpPort) {
     FakeService service(ServeKey, FakeService::kUdp);
     Configure(ClientConfig(1, service.UdpPort(), 0, 1));
     EXPECT_EQ(Find(), KS_OK);
@@ -57,7 +55,7 @@ TEST_F(Session, UdpOnlyGoesToUdpPort) {
     EXPECT_FALSE(service.Requests()[0].tcp);
 }
 
-TEST_F(Session, RefusedTcpIsRetriedOverUdpOnTheSamePort) {
+TEST_F(SessionTest, RefusedTcpIsRetriedOverUdpOnTheSamePort) {
     // Nothing listens for TCP on the UDP service's port.
     FakeService service(ServeKey, FakeService::kUdp);
     Configure(ClientConfig(service.UdpPort(), 1, 1, 0));
@@ -68,7 +66,7 @@ TEST_F(Session, RefusedTcpIsRetriedOverUdpOnTheSamePort) {
     EXPECT_EQ(GetBe32(requests[0].plain.data() + kOffCommand), CMD_FIND);
 }
 
-TEST_F(Session, OnlyTheFirstSearchListEntryIsAddressed) {
+TEST_F(SessionTest, OnlyTheFirstSearchListEntryIsAddressed) {
     FakeService service(ServeKey, FakeService::kTcp);
     Configure(ClientConfig(service.TcpPort(), 0, 1, 0, "127.0.0.1,host.invalid"));
     EXPECT_EQ(Find(), KS_OK);
@@ -78,7 +76,7 @@ TEST_F(Session, OnlyTheFirstSearchListEntryIsAddressed) {
     EXPECT_EQ(service.Requests().size(), 1u);
 }
 
-TEST_F(Session, SearchOffFindsWithoutTraffic) {
+TEST_F(SessionTest, SearchOffFindsWithoutTraffic) {
     FakeService service(ServeKey, FakeService::kTcp);
     Configure("[Common]\nSearchFlag=0\n[TCPUDP]\nTcpPort=" + std::to_string(service.TcpPort()) +
               "\n");
@@ -91,7 +89,7 @@ TEST_F(Session, SearchOffFindsWithoutTraffic) {
     EXPECT_EQ(handle, kTestHandle);
 }
 
-TEST_F(Session, NothingIsSentBeforeTheFirstFind) {
+TEST_F(SessionTest, NothingIsSentBeforeTheFirstFind) {
     FakeService service(ServeKey, FakeService::kTcp);
     Configure(ClientConfig(service.TcpPort(), 0));
     std::uint8_t out[kMaxReplyData];
@@ -100,7 +98,7 @@ TEST_F(Session, NothingIsSentBeforeTheFirstFind) {
     EXPECT_TRUE(service.Requests().empty());
 }
 
-TEST_F(Session, OpenCopiesTheHandleWhateverTheStatus) {
+TEST_F(SessionTest, OpenCopiesTheHandleWhateverTheStatus) {
     FakeService service(
         [](const Received& r) {
             return GetBe32(r.plain.data() + kOffCommand) == CMD_OPEN
@@ -120,7 +118,7 @@ TEST_F(Session, OpenCopiesTheHandleWhateverTheStatus) {
 
 struct WireCase {
     const char* name;
-    std::function<std::uint32_t(KeyClient&)> call;
+    std::function<std::uint32_t(Session&)> call;
     std::uint32_t command;
     Bytes payload;
 };
@@ -152,37 +150,37 @@ std::vector<WireCase> WireCases() {
         static_cast<std::uint8_t>(::getpid() >> 16), static_cast<std::uint8_t>(::getpid() >> 24)};
     return {
         {"FindShortVendorIdIsPadded",
-         [](KeyClient& c) {
+         [](Session& c) {
              std::uint32_t v;
              return c.FindKeyService("ABCD", &v);
          },
          CMD_FIND, Text(std::string("ABCD\0\0\0\0", 8))},
         {"FindLongVendorIdIsCut",
-         [](KeyClient& c) {
+         [](Session& c) {
              std::uint32_t v;
              return c.FindKeyService("ABCDEFGHIJKL", &v);
          },
          CMD_FIND, Text("ABCDEFGH")},
         {"Open",
-         [](KeyClient& c) {
+         [](Session& c) {
              std::uint32_t h;
              return c.OpenKeyService(&h, 1);
          },
          CMD_OPEN,
          {1, 0, 0, 0}},
         {"QueryModuleSendsAnyModule",
-         [](KeyClient& c) { return c.QueryModule(kTestHandle, 200, gOut, &gOutLength); },
+         [](Session& c) { return c.QueryModule(kTestHandle, 200, gOut, &gOutLength); },
          CMD_QUERY_MODULE, Concat({kHandleBytes, {200}})},
         {"QueryConnection",
-         [](KeyClient& c) { return c.QueryConnection(kTestHandle, 63, gOut, &gOutLength, 0x0102); },
+         [](Session& c) { return c.QueryConnection(kTestHandle, 63, gOut, &gOutLength, 0x0102); },
          CMD_QUERY_CONNECTION, Concat({kHandleBytes, {63, 0x02, 0x01, 0, 0}})},
         {"QueryProcessHighestSlotAndIndex",
-         [](KeyClient& c) {
+         [](Session& c) {
              return c.QueryConnectionProcess(kTestHandle, 5, gOut, &gOutLength, 511, 254);
          },
          CMD_QUERY_PROCESS, Concat({kHandleBytes, {5, 0xFF, 0x01, 0, 0, 254, 0, 0, 0}})},
         {"DeleteNullAddressAndShortUser",
-         [](KeyClient& c) {
+         [](Session& c) {
              return c.DeleteConnection(kTestHandle, 2, nullptr, 0x1234,
                                        std::string(50, 'u').c_str(), "pw");
          },
@@ -196,7 +194,7 @@ std::vector<WireCase> WireCases() {
                  Text("pw"),
                  Bytes(98, 0)})},
         {"DeleteCutsLongAndUnterminatedFields",
-         [mac](KeyClient& c) {
+         [mac](Session& c) {
              return c.DeleteConnection(kTestHandle, 63, mac, 0, longName.c_str(), unterminated);
          },
          CMD_DELETE_CONNECTION,
@@ -206,7 +204,7 @@ std::vector<WireCase> WireCases() {
                  {0, 0, 0, 0},
                  Bytes(100, 'n'),
                  Bytes(100, 'p')})},
-        {"KeepAlive", [](KeyClient& c) { return c.SendKeepAlive(kTestHandle, 0); }, CMD_KEEP_ALIVE,
+        {"KeepAlive", [](Session& c) { return c.SendKeepAlive(kTestHandle, 0); }, CMD_KEEP_ALIVE,
          Concat({kHandleBytes, {0}, Bytes(kTestMac.begin(), kTestMac.end()), pid})},
     };
 }
@@ -254,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(Requests, Wire, ::testing::ValuesIn(WireCases()),
 
 struct RefusedCase {
     const char* name;
-    std::function<std::uint32_t(KeyClient&)> call;
+    std::function<std::uint32_t(Session&)> call;
 };
 
 void PrintTo(const RefusedCase& c, std::ostream* os) {
@@ -274,33 +272,31 @@ TEST_P(Refused, SendsNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Arguments, Refused,
     ::testing::Values(
-        RefusedCase{"OpenNullHandle", [](KeyClient& c) { return c.OpenKeyService(nullptr, 1); }},
+        RefusedCase{"OpenNullHandle", [](Session& c) { return c.OpenKeyService(nullptr, 1); }},
         RefusedCase{"FindNullValue",
-                    [](KeyClient& c) { return c.FindKeyService("00000000", nullptr); }},
+                    [](Session& c) { return c.FindKeyService("00000000", nullptr); }},
         RefusedCase{"ModuleNullOut",
-                    [](KeyClient& c) { return c.QueryModule(1, 0, nullptr, &gOutLength); }},
+                    [](Session& c) { return c.QueryModule(1, 0, nullptr, &gOutLength); }},
         RefusedCase{"ConnectionModule64",
-                    [](KeyClient& c) { return c.QueryConnection(1, 64, gOut, &gOutLength, 0); }},
+                    [](Session& c) { return c.QueryConnection(1, 64, gOut, &gOutLength, 0); }},
         RefusedCase{"ConnectionNullLength",
-                    [](KeyClient& c) { return c.QueryConnection(1, 0, gOut, nullptr, 0); }},
+                    [](Session& c) { return c.QueryConnection(1, 0, gOut, nullptr, 0); }},
         RefusedCase{
             "ProcessModule64",
-            [](KeyClient& c) { return c.QueryConnectionProcess(1, 64, gOut, &gOutLength, 0, 0); }},
+            [](Session& c) { return c.QueryConnectionProcess(1, 64, gOut, &gOutLength, 0, 0); }},
         RefusedCase{
             "ProcessSlot512",
-            [](KeyClient& c) { return c.QueryConnectionProcess(1, 0, gOut, &gOutLength, 512, 0); }},
+            [](Session& c) { return c.QueryConnectionProcess(1, 0, gOut, &gOutLength, 512, 0); }},
         RefusedCase{
             "ProcessIndex255",
-            [](KeyClient& c) { return c.QueryConnectionProcess(1, 0, gOut, &gOutLength, 0, 255); }},
+            [](Session& c) { return c.QueryConnectionProcess(1, 0, gOut, &gOutLength, 0, 255); }},
         RefusedCase{"DeleteModule64",
-                    [](KeyClient& c) { return c.DeleteConnection(1, 64, nullptr, 0, "a", "b"); }},
-        RefusedCase{
-            "DeleteNullUser",
-            [](KeyClient& c) { return c.DeleteConnection(1, 0, nullptr, 0, nullptr, "b"); }},
-        RefusedCase{
-            "DeleteNullPassword",
-            [](KeyClient& c) { return c.DeleteConnection(1, 0, nullptr, 0, "a", nullptr); }},
-        RefusedCase{"KeepAliveModule64", [](KeyClient& c) { return c.SendKeepAlive(1, 64); }}),
+                    [](Session& c) { return c.DeleteConnection(1, 64, nullptr, 0, "a", "b"); }},
+        RefusedCase{"DeleteNullUser",
+                    [](Session& c) { return c.DeleteConnection(1, 0, nullptr, 0, nullptr, "b"); }},
+        RefusedCase{"DeleteNullPassword",
+                    [](Session& c) { return c.DeleteConnection(1, 0, nullptr, 0, "a", nullptr); }},
+        RefusedCase{"KeepAliveModule64", [](Session& c) { return c.SendKeepAlive(1, 64); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Replies that are not packets of this protocol ------------------------------------------
@@ -398,7 +394,7 @@ INSTANTIATE_TEST_SUITE_P(Replies, ShortValue,
                                            ShortValueCase{"OpenThreeValueBytes", CMD_OPEN, 31}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Session, DataCopyIsBoundedByWhatArrived) {
+TEST_F(SessionTest, DataCopyIsBoundedByWhatArrived) {
     Bytes reply = DataReply(0, {9, 8, 7, 6});
     PutLe32(reply.data() + kOffValue, 1000);  // claims far more than it brings
     FakeService service(
@@ -417,7 +413,7 @@ TEST_F(Session, DataCopyIsBoundedByWhatArrived) {
     EXPECT_EQ(Bytes(out, out + 5), (Bytes{9, 8, 7, 6, 0xEE}));
 }
 
-TEST_F(Session, StatusOnlyReplyPassesTheStatusWithNoData) {
+TEST_F(SessionTest, StatusOnlyReplyPassesTheStatusWithNoData) {
     FakeService service(
         [](const Received& r) {
             return GetBe32(r.plain.data() + kOffCommand) == CMD_QUERY_CONNECTION
@@ -433,7 +429,7 @@ TEST_F(Session, StatusOnlyReplyPassesTheStatusWithNoData) {
     EXPECT_EQ(length, 0u);
 }
 
-TEST_F(Session, UnicastUdpIgnoresDatagramsFromOtherPorts) {
+TEST_F(SessionTest, UnicastUdpIgnoresDatagramsFromOtherPorts) {
     FakeService service(
         [](const Received& r) {
             Answer a = ServeKey(r);
@@ -445,7 +441,7 @@ TEST_F(Session, UnicastUdpIgnoresDatagramsFromOtherPorts) {
     EXPECT_EQ(Find(), KS_OK);
 }
 
-TEST_F(Session, DeleteAndQueriesPassTheServiceStatus) {
+TEST_F(SessionTest, DeleteAndQueriesPassTheServiceStatus) {
     FakeService service(ServeKey, FakeService::kTcp);
     Configure(ClientConfig(service.TcpPort(), 0));
     ASSERT_EQ(Find(), KS_OK);
@@ -473,7 +469,7 @@ constexpr std::uint8_t kEncipheredBlock[8] = {0x83, 0xd1, 0x82, 0x30, 0xaf, 0xf2
 
 // Forces a connection off where nothing answers. Not inlined, so that the
 // library's frames lie below the caller's.
-[[gnu::noinline]] std::uint32_t DeleteUnanswered(KeyClient& client) {
+[[gnu::noinline]] std::uint32_t DeleteUnanswered(Session& client) {
     return client.DeleteConnection(kTestHandle, 1, nullptr, 0, "admin", kPassword);
 }
 
@@ -497,7 +493,7 @@ constexpr std::uint8_t kEncipheredBlock[8] = {0x83, 0xd1, 0x82, 0x30, 0xaf, 0xf2
     return false;
 }
 
-TEST_F(Session, UnansweredRequestLeavesNoCopyOfThePasswordOnTheStack) {
+TEST_F(SessionTest, UnansweredRequestLeavesNoCopyOfThePasswordOnTheStack) {
     // The find sends nothing; the delete is refused over TCP and UDP.
     Configure("[Common]\nSearchFlag=0\nTimeOut=1\n[TCPUDP]\nTcpPort=" +
               std::to_string(UnusedLoopbackPort()) + "\n");

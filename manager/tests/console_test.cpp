@@ -18,12 +18,12 @@
 #include <thread>
 
 #include "keyclient/keyclient.h"
-#include "manager/dialog_templates.h"
 #include "manager/kestrin_manager_dlg.h"
 #include "manager/log_dlg.h"
 #include "manager/tests/fake_key_service.h"
 #include "manager/tests/tree_text.h"
 #include "platform/ui/message_recorder.h"
+#include "resources/manager/dialog_templates.h"
 
 namespace manager {
 namespace {

@@ -16,18 +16,18 @@
 #include <string>
 
 #include "keyclient/keyclient.h"
-#include "manager/core/keyclient_service.h"
-#include "manager/dialog_templates.h"
+#include "manager/core/library_key_service.h"
 #include "manager/kestrin_manager_dlg.h"
 #include "manager/log_dlg.h"
 #include "manager/tests/tree_text.h"
 #include "peers/keyservice/sim_process.h"
+#include "resources/manager/dialog_templates.h"
 
 namespace manager {
 namespace {
 
 // The real library, with a hook that runs before each connection query.
-class HookedService : public KeyClientService {
+class HookedService : public LibraryKeyService {
 public:
     std::function<void()> before_connection_query;
 
@@ -36,8 +36,8 @@ public:
                                   std::stop_token stop) override {
         if (before_connection_query)
             before_connection_query();
-        return KeyClientService::QueryConnection(handle, module, out, out_len, slot,
-                                                 std::move(stop));
+        return LibraryKeyService::QueryConnection(handle, module, out, out_len, slot,
+                                                  std::move(stop));
     }
 };
 

@@ -13,10 +13,10 @@
 #include <thread>
 
 #include "keyclient/keyclient.h"
-#include "manager/core/keyclient_service.h"
-#include "manager/dialog_templates.h"
+#include "manager/core/library_key_service.h"
 #include "manager/kestrin_manager_dlg.h"
 #include "peers/keyservice/sim_process.h"
+#include "resources/manager/dialog_templates.h"
 
 namespace manager {
 namespace {
@@ -49,7 +49,7 @@ protected:
         }
     }
 
-    KeyClientService service_;
+    LibraryKeyService service_;
     std::unique_ptr<keyservice::SimProcess> sim_;
     std::string config_;
     std::unique_ptr<CKestrinManagerDlg> dialog_;

@@ -18,7 +18,7 @@
 #include "manager/core/admin_credentials.h"
 #include "manager/core/disconnect_target.h"
 #include "manager/core/find_failure.h"
-#include "manager/core/keyclient_service.h"
+#include "manager/core/library_key_service.h"
 #include "manager/core/module_table.h"
 #include "manager/core/tree_output.h"
 #include "manager/core/walk.h"
@@ -247,7 +247,7 @@ int main(int argc, char** argv) {
         }
         keyclient::UseConfigFile(options.config);
     }
-    manager::KeyClientService service;
+    manager::LibraryKeyService service;
     std::cout.flush();
     const int status =
         options.command == "tree" ? Tree(service, options) : Disconnect(service, options);

@@ -6,9 +6,9 @@
 #include <ctime>
 #include <thread>
 
-#include "keyclient/key_client.h"
 #include "keyclient/keyclient.h"
 #include "keyclient/packet.h"
+#include "keyclient/session.h"
 #include "keyclient/tests/fake_service.h"
 #include "peers/keyservice/key_service.h"
 #include "peers/keyservice/scenario.h"
@@ -48,14 +48,14 @@ protected:
     }
     void Connect(const std::string& config) {
         dir_.Write("clicfg.ini", config);
-        kc::KeyClientSetup setup;
+        kc::SessionSetup setup;
         setup.programDirectory = dir_.Path();
         setup.keepAliveInterval = std::chrono::hours(1);
         setup.adapterAddress = [](platform::HardwareAddress* a, std::string*) {
             *a = {0x00, 0x1a, 0x2b, 0x3c, 0x4d, 0x5e};
             return true;
         };
-        client_ = std::make_unique<kc::KeyClient>(std::move(setup));
+        client_ = std::make_unique<kc::Session>(std::move(setup));
     }
     std::uint32_t FindAndOpen(const char* vendorId = "00000000") {
         std::uint32_t value = 0;
@@ -114,7 +114,7 @@ protected:
 
     TempDir dir_;
     std::unique_ptr<SimProcess> sim_;
-    std::unique_ptr<kc::KeyClient> client_;
+    std::unique_ptr<kc::Session> client_;
     std::uint32_t handle_ = 0;
 };
 

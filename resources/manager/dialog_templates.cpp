@@ -1,4 +1,4 @@
-#include "manager/dialog_templates.h"
+#include "resources/manager/dialog_templates.h"
 
 namespace manager {
 

@@ -22,7 +22,7 @@ namespace keyclient {
 
 inline constexpr std::chrono::milliseconds kKeepAliveInterval{90'000};
 
-struct KeyClientSetup {
+struct SessionSetup {
     // Where bare configuration file names are looked for.
     std::string programDirectory;
     // The keep-alive worker's pause between two reports.
@@ -31,17 +31,17 @@ struct KeyClientSetup {
     std::function<bool(platform::HardwareAddress*, std::string*)> adapterAddress;
 
     // The program's own: its directory, the first adapter, 90 seconds.
-    static KeyClientSetup ForProgram();
+    static SessionSetup ForProgram();
 };
 
-class KeyClient {
+class Session {
 public:
-    explicit KeyClient(KeyClientSetup setup);
+    explicit Session(SessionSetup setup);
     // The process-wide instance is never destroyed; any other one stops its
     // keep-alive worker, cutting its exchange short, and waits for it.
-    ~KeyClient() = default;
-    KeyClient(const KeyClient&) = delete;
-    KeyClient& operator=(const KeyClient&) = delete;
+    ~Session() = default;
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
 
     void UseConfigFile(const std::string& path);
     void InitKeyClient();
@@ -92,7 +92,7 @@ private:
     void StartKeepAliveWorker(std::uint32_t handle, std::uint32_t* status);
     void KeepAliveWorker(std::stop_token stop, std::uint32_t handle);
 
-    const KeyClientSetup setup_;
+    const SessionSetup setup_;
 
     RequestLock requestLock_;
     struct {
@@ -115,6 +115,6 @@ private:
 };
 
 // The process-wide instance behind keyclient.h.
-KeyClient& ProcessKeyClient();
+Session& ProcessSession();
 
 }  // namespace keyclient

@@ -1,4 +1,4 @@
-#include "keyclient/key_client.h"
+#include "keyclient/session.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -65,17 +65,16 @@ void PutTextField(std::uint8_t* field, const char* text, std::size_t size) {
 
 }  // namespace
 
-KeyClientSetup KeyClientSetup::ForProgram() {
-    KeyClientSetup s;
+SessionSetup SessionSetup::ForProgram() {
+    SessionSetup s;
     s.programDirectory = platform::ExecutableDirectory();
     s.adapterAddress = platform::FirstAdapterAddress;
     return s;
 }
 
-KeyClient::KeyClient(KeyClientSetup setup)
-    : setup_(std::move(setup)), option_(setup_.programDirectory) {}
+Session::Session(SessionSetup setup) : setup_(std::move(setup)), option_(setup_.programDirectory) {}
 
-void KeyClient::UseConfigFile(const std::string& path) {
+void Session::UseConfigFile(const std::string& path) {
     std::error_code error;
     std::string chosen = path.empty() ? path : std::filesystem::absolute(path, error).string();
     if (error) {
@@ -86,12 +85,12 @@ void KeyClient::UseConfigFile(const std::string& path) {
     configFile_ = std::move(chosen);
 }
 
-void KeyClient::InitKeyClient() {
+void Session::InitKeyClient() {
     RequestTurn turn(requestLock_, {});
     InitLocked();
 }
 
-void KeyClient::InitLocked() {
+void Session::InitLocked() {
     if (initialised_) {
         return;
     }
@@ -100,7 +99,7 @@ void KeyClient::InitLocked() {
     transport_.Init(option_.TransportKey, option_.TimeOut);
 }
 
-ServiceTarget KeyClient::TargetLocked() const {
+ServiceTarget Session::TargetLocked() const {
     ServiceTarget target;
     if (option_.bUsedTCP == 0 && option_.bUsedUDP == 0) {
         return target;
@@ -113,12 +112,12 @@ ServiceTarget KeyClient::TargetLocked() const {
     return target;
 }
 
-ServiceTarget KeyClient::RequestTarget() {
+ServiceTarget Session::RequestTarget() {
     std::lock_guard lock(targetLock_);
     return loadedTarget_;
 }
 
-bool KeyClient::ExchangeRequest(NetMessage* message, std::stop_token stop) {
+bool Session::ExchangeRequest(NetMessage* message, std::stop_token stop) {
     const std::size_t length = kHeaderSize + request_.payloadLength;
     WriteHeader(request_.packet, platform::TickCount(), GetBe32(request_.packet + kOffCommand), 0);
     if (!initialised_) {
@@ -144,8 +143,8 @@ bool KeyClient::ExchangeRequest(NetMessage* message, std::stop_token stop) {
     return HasHeader(message->data, message->length);
 }
 
-bool KeyClient::Exchange(std::uint32_t command, const std::uint8_t* payload, std::size_t length,
-                         NetMessage* reply, std::stop_token stop) {
+bool Session::Exchange(std::uint32_t command, const std::uint8_t* payload, std::size_t length,
+                       NetMessage* reply, std::stop_token stop) {
     PutBe32(request_.packet + kOffCommand, command);
     std::memcpy(request_.packet + kHeaderSize, payload, length);
     request_.payloadLength = length;
@@ -158,13 +157,13 @@ bool KeyClient::Exchange(std::uint32_t command, const std::uint8_t* payload, std
     return answered;
 }
 
-bool KeyClient::Request(std::uint32_t command, const std::uint8_t* payload, std::size_t length,
-                        NetMessage* reply, std::stop_token stop) {
+bool Session::Request(std::uint32_t command, const std::uint8_t* payload, std::size_t length,
+                      NetMessage* reply, std::stop_token stop) {
     RequestTurn turn(requestLock_, stop);
     return turn && Exchange(command, payload, length, reply, std::move(stop));
 }
 
-std::uint32_t KeyClient::FindKeyService(const char* vendorId, std::uint32_t* value) {
+std::uint32_t Session::FindKeyService(const char* vendorId, std::uint32_t* value) {
     if (vendorId == nullptr || value == nullptr) {
         return KS_ERR_PARAM;
     }
@@ -195,7 +194,7 @@ std::uint32_t KeyClient::FindKeyService(const char* vendorId, std::uint32_t* val
     return status;
 }
 
-std::uint32_t KeyClient::OpenKeyService(std::uint32_t* handle, std::uint32_t openMode) {
+std::uint32_t Session::OpenKeyService(std::uint32_t* handle, std::uint32_t openMode) {
     if (handle == nullptr) {
         return KS_ERR_PARAM;
     }
@@ -218,7 +217,7 @@ std::uint32_t KeyClient::OpenKeyService(std::uint32_t* handle, std::uint32_t ope
     return status;
 }
 
-void KeyClient::StartKeepAliveWorker(std::uint32_t handle, std::uint32_t* status) {
+void Session::StartKeepAliveWorker(std::uint32_t handle, std::uint32_t* status) {
     bool started = true;
     {
         std::lock_guard lock(workerLock_);
@@ -239,7 +238,7 @@ void KeyClient::StartKeepAliveWorker(std::uint32_t handle, std::uint32_t* status
     }
 }
 
-void KeyClient::KeepAliveWorker(std::stop_token stop, std::uint32_t handle) {
+void Session::KeepAliveWorker(std::stop_token stop, std::uint32_t handle) {
     std::mutex sleepLock;
     std::condition_variable_any sleeping;
     while (!workerStopped_) {
@@ -255,8 +254,8 @@ void KeyClient::KeepAliveWorker(std::stop_token stop, std::uint32_t handle) {
     }
 }
 
-std::uint32_t KeyClient::SendKeepAlive(std::uint32_t handle, std::uint8_t module,
-                                       std::stop_token stop) {
+std::uint32_t Session::SendKeepAlive(std::uint32_t handle, std::uint8_t module,
+                                     std::stop_token stop) {
     if (module >= kModuleCount) {
         return KS_ERR_PARAM;
     }
@@ -277,9 +276,9 @@ std::uint32_t KeyClient::SendKeepAlive(std::uint32_t handle, std::uint8_t module
     return ReplyStatus(reply);
 }
 
-std::uint32_t KeyClient::DataQuery(std::uint32_t command, const std::uint8_t* payload,
-                                   std::size_t length, std::uint8_t* out, std::uint32_t* outLen,
-                                   std::stop_token stop) {
+std::uint32_t Session::DataQuery(std::uint32_t command, const std::uint8_t* payload,
+                                 std::size_t length, std::uint8_t* out, std::uint32_t* outLen,
+                                 std::stop_token stop) {
     NetMessage reply;
     if (!Request(command, payload, length, &reply, std::move(stop))) {
         return KS_ERR_EXCHANGE;
@@ -296,8 +295,8 @@ std::uint32_t KeyClient::DataQuery(std::uint32_t command, const std::uint8_t* pa
     return ReplyStatus(reply);
 }
 
-std::uint32_t KeyClient::QueryModule(std::uint32_t handle, std::uint8_t module, std::uint8_t* out,
-                                     std::uint32_t* outLen, std::stop_token stop) {
+std::uint32_t Session::QueryModule(std::uint32_t handle, std::uint8_t module, std::uint8_t* out,
+                                   std::uint32_t* outLen, std::stop_token stop) {
     if (out == nullptr || outLen == nullptr) {
         return KS_ERR_PARAM;
     }
@@ -307,9 +306,9 @@ std::uint32_t KeyClient::QueryModule(std::uint32_t handle, std::uint8_t module, 
     return DataQuery(CMD_QUERY_MODULE, payload, sizeof payload, out, outLen, std::move(stop));
 }
 
-std::uint32_t KeyClient::QueryConnection(std::uint32_t handle, std::uint8_t module,
-                                         std::uint8_t* out, std::uint32_t* outLen,
-                                         std::uint32_t slot, std::stop_token stop) {
+std::uint32_t Session::QueryConnection(std::uint32_t handle, std::uint8_t module, std::uint8_t* out,
+                                       std::uint32_t* outLen, std::uint32_t slot,
+                                       std::stop_token stop) {
     if (module >= kModuleCount || out == nullptr || outLen == nullptr) {
         return KS_ERR_PARAM;
     }
@@ -320,10 +319,10 @@ std::uint32_t KeyClient::QueryConnection(std::uint32_t handle, std::uint8_t modu
     return DataQuery(CMD_QUERY_CONNECTION, payload, sizeof payload, out, outLen, std::move(stop));
 }
 
-std::uint32_t KeyClient::QueryConnectionProcess(std::uint32_t handle, std::uint8_t module,
-                                                std::uint8_t* out, std::uint32_t* outLen,
-                                                std::uint32_t slot, std::uint32_t index,
-                                                std::stop_token stop) {
+std::uint32_t Session::QueryConnectionProcess(std::uint32_t handle, std::uint8_t module,
+                                              std::uint8_t* out, std::uint32_t* outLen,
+                                              std::uint32_t slot, std::uint32_t index,
+                                              std::stop_token stop) {
     if (module >= kModuleCount || slot >= kSlotCount || index >= kProcessIndexCount ||
         out == nullptr || outLen == nullptr) {
         return KS_ERR_PARAM;
@@ -336,9 +335,9 @@ std::uint32_t KeyClient::QueryConnectionProcess(std::uint32_t handle, std::uint8
     return DataQuery(CMD_QUERY_PROCESS, payload, sizeof payload, out, outLen, std::move(stop));
 }
 
-std::uint32_t KeyClient::DeleteConnection(std::uint32_t handle, std::uint8_t module,
-                                          const std::uint8_t* mac, std::uint32_t pid,
-                                          const char* user, const char* password) {
+std::uint32_t Session::DeleteConnection(std::uint32_t handle, std::uint8_t module,
+                                        const std::uint8_t* mac, std::uint32_t pid,
+                                        const char* user, const char* password) {
     if (module >= kModuleCount || user == nullptr || password == nullptr) {
         return KS_ERR_PARAM;
     }
@@ -361,9 +360,9 @@ std::uint32_t KeyClient::DeleteConnection(std::uint32_t handle, std::uint8_t mod
     return ReplyStatus(reply);
 }
 
-KeyClient& ProcessKeyClient() {
+Session& ProcessSession() {
     // Never destroyed: the keep-alive worker may run until the process ends.
-    static KeyClient* const client = new KeyClient(KeyClientSetup::ForProgram());
+    static Session* const client = new Session(SessionSetup::ForProgram());
     return *client;
 }
 

@@ -4,7 +4,7 @@
 
 namespace manager {
 
-class KeyClientService : public KeyService {
+class LibraryKeyService : public KeyService {
 public:
     std::uint32_t Find(const std::string& vendor_id) override;
     std::uint32_t Open(std::uint32_t* handle, std::uint32_t open_mode) override;
