@@ -11,6 +11,8 @@
 #include <stop_token>
 #include <string>
 
+#include "keyclient/service_target.h"
+
 namespace keyclient {
 
 inline constexpr std::uint32_t KS_OK = 0;
@@ -62,11 +64,7 @@ std::uint32_t OpenKeyService(std::uint32_t* handle, std::uint32_t openMode);
 // holds the reply's data length word and `out` the data bytes that arrived.
 // A failed exchange leaves both untouched. Once `stop` is asked to stop, the
 // query ends at once with KS_ERR_EXCHANGE, also while it waits for another
-// thread's request or for the service.
-//   QueryModule data (9 bytes): shared flag, current connections (LE32), max (LE32).
-//   QueryConnection data (15 bytes): adapter address (6), last connect time
-//     (LE32, seconds since 1970 UTC), process count (LE32), use state (1).
-//   QueryConnectionProcess data (4 bytes): process id (LE32).
+// thread's request or for the service. records.h reads the data.
 std::uint32_t QueryModule(std::uint32_t handle, std::uint8_t module, std::uint8_t* out,
                           std::uint32_t* outLen, std::stop_token stop = {});
 std::uint32_t QueryConnection(std::uint32_t handle, std::uint8_t module, std::uint8_t* out,
@@ -86,13 +84,7 @@ std::uint32_t DeleteConnection(std::uint32_t handle, std::uint8_t module, const 
 std::uint32_t SendKeepAlive(std::uint32_t handle, std::uint8_t module);
 
 // Where requests go, as the configuration loaded by the last FindKeyService
-// says: for telling a user what was tried when no service answered.
-struct ServiceTarget {
-    enum Route { kNone, kTcpThenUdp, kUdp };
-    Route route = kNone;     // kNone: neither bUsedTCP nor bUsedUDP is set
-    std::string host;        // the first SearchList entry, as written
-    std::uint16_t port = 0;  // TcpPort with TCP (the UDP retry uses it too), else UdpPort
-};
+// says.
 ServiceTarget RequestTarget();
 
 }  // namespace keyclient

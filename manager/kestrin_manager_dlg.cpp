@@ -14,7 +14,6 @@
 #include <QTreeWidget>
 #include <utility>
 
-#include "keyclient/keyclient.h"
 #include "manager/about_dlg.h"
 #include "manager/core/find_failure.h"
 #include "manager/core/node_text.h"
@@ -332,11 +331,12 @@ void CKestrinManagerDlg::OnForceDisconnect() {
         if (login.exec() != CLogDlg::kAccepted)
             return;
     }
-    const std::uint32_t status = service_.DeleteConnection(handle_, target_, credentials_);
-    if (status == keyclient::KS_DELETED) {
+    const keyclient::DeleteOutcome outcome =
+        service_.DeleteConnection(handle_, target_, credentials_);
+    if (outcome.Deleted()) {
         Message(QString::fromUtf8(strings::kDeleted));
         RequestWalk();
-    } else if (status == keyclient::KS_BAD_LOGIN) {
+    } else if (outcome.BadLogin()) {
         Message(QString::fromUtf8(strings::kBadLogin));
     }
 }

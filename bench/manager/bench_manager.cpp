@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTreeWidget>
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -27,33 +26,24 @@ constexpr int kProcessesPerSlot = 8;
 
 std::unique_ptr<HeavyKeyService> gKeyService;
 manager::LibraryKeyService gService;
+std::uint32_t gHandle = 0;
 std::unique_ptr<manager::CKestrinManagerDlg> gDialog;
 
-// The walk's queries in the walk's order, without a tree.
+// The walk's queries in the walk's order, through the console's seam over
+// the library, without a tree.
 void LibraryQueries(benchmark::State& state) {
-    const std::uint32_t handle = gDialog->Handle();
-    std::uint8_t out[manager::kReplyBufferBytes];
-    std::uint32_t length = 0;
-    auto nonzero = [&](int from) {
-        return std::any_of(out + from, out + from + 4, [](std::uint8_t b) { return b != 0; });
-    };
     for (auto _ : state) {
         for (unsigned m = 0; m < keyclient::kModuleCount; ++m) {
             const auto module = static_cast<std::uint8_t>(m);
-            std::fill(std::begin(out), std::end(out), 0);
-            keyclient::QueryModule(handle, module, out, &length);
-            if (!nonzero(1) || !nonzero(5))
+            const keyclient::ModuleRecord shown = gService.QueryModule(gHandle, module, {});
+            if (shown.currentConnections == 0 || shown.maxConnections == 0)
                 continue;
             for (std::uint32_t slot = 0; slot < keyclient::kSlotCount; ++slot) {
-                std::fill(std::begin(out), std::end(out), 0);
-                keyclient::QueryConnection(handle, module, out, &length, slot);
-                for (std::uint32_t k = 0; k < kProcessesPerSlot; ++k) {
-                    std::fill(std::begin(out), std::end(out), 0);
-                    keyclient::QueryConnectionProcess(handle, module, out, &length, slot, k);
-                }
+                benchmark::DoNotOptimize(gService.QueryConnection(gHandle, module, slot, {}));
+                for (std::uint32_t k = 0; k < kProcessesPerSlot; ++k)
+                    benchmark::DoNotOptimize(gService.QueryProcessId(gHandle, module, slot, k, {}));
             }
         }
-        benchmark::DoNotOptimize(out);
     }
 }
 
@@ -76,7 +66,9 @@ bool Connect() {
     gDialog->show();
     qobject_cast<QPushButton*>(gDialog->Control(manager::id::kConnect))->click();
     gDialog->WaitForWalks();
-    return gDialog->Tree()->topLevelItem(0) && gDialog->Tree()->topLevelItem(0)->childCount() == 2;
+    // The same key, opened for the library-alone run.
+    return gDialog->Tree()->topLevelItem(0) &&
+           gDialog->Tree()->topLevelItem(0)->childCount() == 2 && gService.Open(&gHandle, 1) == 0;
 }
 
 }  // namespace

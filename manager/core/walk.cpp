@@ -1,18 +1,11 @@
 #include "manager/core/walk.h"
 
 #include <algorithm>
-#include <array>
-#include <cstring>
 
 #include "manager/core/node_text.h"
 
 namespace manager {
 namespace {
-
-std::uint32_t ReadU32(const std::uint8_t* p) {
-    return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
-           std::uint32_t{p[3]} << 24;
-}
 
 TreeNode Leaf(std::string text, int image = kImageBranch) {
     return {std::move(text), image, {}};
@@ -37,31 +30,22 @@ public:
 private:
     bool Stopped() const { return stop_.stop_requested(); }
 
-    std::uint8_t* Cleared() {
-        buffer_.fill(0);
-        return buffer_.data();
-    }
-
     bool WalkModule(int m) {
         const auto module = static_cast<std::uint8_t>(m);
-        std::uint8_t* reply = Cleared();
-        service_.QueryModule(handle_, module, reply, &length_, stop_);
-        const std::uint32_t shared = reply[0];
-        const std::uint32_t current = ReadU32(reply + 1);
-        const std::uint32_t max = ReadU32(reply + 5);
-        if (max == 0 || current == 0)
+        const keyclient::ModuleRecord reply = service_.QueryModule(handle_, module, stop_);
+        if (reply.maxConnections == 0 || reply.currentConnections == 0)
             return true;
 
         TreeNode node = Leaf(text::Module(m));
-        node.children = {Leaf(shared ? text::kShared : text::kPrivate, kImageLeaf),
-                         Leaf(text::CurrentConnections(current), kImageLeaf),
-                         Leaf(text::MaxConnections(max), kImageLeaf)};
+        node.children = {Leaf(reply.openMode ? text::kShared : text::kPrivate, kImageLeaf),
+                         Leaf(text::CurrentConnections(reply.currentConnections), kImageLeaf),
+                         Leaf(text::MaxConnections(reply.maxConnections), kImageLeaf)};
         if (!sink_.AddModule(m, std::move(node)))
             return false;
         ModuleSlot& slot = table_.modules[m];
-        slot.shared = shared;
-        slot.max_connections = max;
-        slot.current_connections = current;
+        slot.shared = reply.openMode;
+        slot.max_connections = reply.maxConnections;
+        slot.current_connections = reply.currentConnections;
 
         for (std::uint32_t j = 0; j < kConnectionSlots; ++j) {
             if (Stopped() || !WalkConnection(m, slot, j))
@@ -73,12 +57,12 @@ private:
     bool WalkConnection(int m, ModuleSlot& module_slot, std::uint32_t j) {
         const auto module = static_cast<std::uint8_t>(m);
         ConnectionSlot& c = module_slot.connections[j];
-        std::uint8_t* reply = Cleared();
-        service_.QueryConnection(handle_, module, reply, &length_, j, stop_);
-        std::memcpy(c.adapter_address.data(), reply, c.adapter_address.size());
-        c.last_connect_time = ReadU32(reply + 6);
-        c.process_count = ReadU32(reply + 10);
-        c.use_state = reply[14];
+        const keyclient::ConnectionRecord reply =
+            service_.QueryConnection(handle_, module, j, stop_);
+        c.adapter_address = reply.adapterAddress;
+        c.last_connect_time = reply.lastConnectTime;
+        c.process_count = reply.processCount;
+        c.use_state = reply.useState;
 
         // Only ids this walk received are kept for display: a slot that now
         // reads 0 must not go on showing an id from an earlier walk.
@@ -87,9 +71,7 @@ private:
         for (std::uint32_t k = 0; k < asked; ++k) {
             if (Stopped())
                 return false;
-            std::uint8_t* p = Cleared();
-            service_.QueryConnectionProcess(handle_, module, p, &length_, j, k, stop_);
-            c.process_ids[k] = ReadU32(p);
+            c.process_ids[k] = service_.QueryProcessId(handle_, module, j, k, stop_);
         }
         if (c.use_state == 0)
             return true;
@@ -118,8 +100,6 @@ private:
     ModuleTable& table_;
     WalkSink& sink_;
     const std::stop_token stop_;
-    std::array<std::uint8_t, kReplyBufferBytes> buffer_{};
-    std::uint32_t length_ = 0;
 };
 
 }  // namespace

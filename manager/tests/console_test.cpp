@@ -40,8 +40,8 @@ constexpr std::array<std::uint8_t, 6> kMac{0x00, 0x1a, 0x2b, 0x3c, 0x4d, 0x5e};
 class Console : public ::testing::Test {
 protected:
     Console() {
-        FakeConnection client{kMac, 1299346200, 2, 1, {{0, 4321}, {1, 77}}};
-        service.modules[3] = FakeModule{1, 1, 5, {{0, client}}};
+        FakeConnection client{{kMac, 1299346200, 2, 1}, {{0, 4321}, {1, 77}}};
+        service.modules[3] = FakeModule{{1, 1, 5}, {{0, client}}};
         MakeDialog();
     }
     void MakeDialog(AutoRefresh::SleepFn sleep = {}, ThreadStart start = StartThread) {
@@ -166,7 +166,7 @@ TEST_F(Console, ConnectFillsTheTreeAndEnablesTheRefreshControls) {
 
 TEST_F(Console, ConnectionNodesReachTheTreeWhileTheServiceIsStillBusy) {
     service.Edit([](auto& modules) {
-        modules[3].connections[1] = FakeConnection{kMac, 0, 1, 1, {{0, 99}}};
+        modules[3].connections[1] = FakeConnection{{kMac, 0, 1, 1}, {{0, 99}}};
     });
     service.HoldConnectionsFrom(1);
     ConnectButton()->click();
@@ -229,7 +229,7 @@ TEST_F(Console, SecondConnectReplacesTheTree) {
     service.next_handle = 0x5678;
     service.Edit([](auto& modules) {
         modules.clear();
-        modules[12] = FakeModule{0, 1, 1, {}};
+        modules[12] = FakeModule{{0, 1, 1}, {}};
     });
     ConnectAndWalk();
     EXPECT_EQ(dialog->Handle(), 0x5678u);

@@ -4,7 +4,6 @@
 #include <array>
 #include <atomic>
 #include <condition_variable>
-#include <cstring>
 #include <map>
 #include <mutex>
 #include <stop_token>
@@ -16,17 +15,12 @@
 namespace manager::testing {
 
 struct FakeConnection {
-    std::array<std::uint8_t, 6> address{};
-    std::uint32_t time = 0;
-    std::uint32_t process_count = 0;
-    std::uint8_t use_state = 0;
+    keyclient::ConnectionRecord record;
     std::map<std::uint32_t, std::uint32_t> pids;  // process slot -> id
 };
 
 struct FakeModule {
-    std::uint8_t shared = 0;
-    std::uint32_t current = 0;
-    std::uint32_t max = 0;
+    keyclient::ModuleRecord record;
     std::map<std::uint32_t, FakeConnection> connections;
 };
 
@@ -63,57 +57,40 @@ public:
     keyclient::ServiceTarget Target() override {
         return {keyclient::ServiceTarget::kTcpThenUdp, "127.0.0.1", 3152};
     }
-    std::uint32_t QueryModule(std::uint32_t, std::uint8_t module, std::uint8_t* out,
-                              std::uint32_t* out_len, std::stop_token) override {
+    keyclient::ModuleRecord QueryModule(std::uint32_t, std::uint8_t module,
+                                        std::stop_token) override {
         ++module_queries;
         std::lock_guard lock(mutex_);
         auto it = modules.find(module);
-        if (it == modules.end())
-            return 0;
-        out[0] = it->second.shared;
-        Put(out + 1, it->second.current);
-        Put(out + 5, it->second.max);
-        *out_len = 9;
-        return 0;
+        return it == modules.end() ? keyclient::ModuleRecord{} : it->second.record;
     }
-    std::uint32_t QueryConnection(std::uint32_t, std::uint8_t module, std::uint8_t* out,
-                                  std::uint32_t* out_len, std::uint32_t slot,
-                                  std::stop_token stop) override {
+    keyclient::ConnectionRecord QueryConnection(std::uint32_t, std::uint8_t module,
+                                                std::uint32_t slot, std::stop_token stop) override {
         {
             // A slow service: held until released or the walk is stopped.
             std::unique_lock lock(hold_mutex_);
             if (!released_.wait(lock, stop, [&] { return slot < hold_from_; }))
-                return keyclient::KS_ERR_EXCHANGE;
+                return {};
         }
         ++connection_queries;
         std::lock_guard lock(mutex_);
         const FakeConnection* c = Connection(module, slot);
-        if (!c)
-            return 0;
-        std::memcpy(out, c->address.data(), 6);
-        Put(out + 6, c->time);
-        Put(out + 10, c->process_count);
-        out[14] = c->use_state;
-        *out_len = 15;
-        return 0;
+        return c ? c->record : keyclient::ConnectionRecord{};
     }
-    std::uint32_t QueryConnectionProcess(std::uint32_t, std::uint8_t module, std::uint8_t* out,
-                                         std::uint32_t* out_len, std::uint32_t slot,
-                                         std::uint32_t index, std::stop_token) override {
+    std::uint32_t QueryProcessId(std::uint32_t, std::uint8_t module, std::uint32_t slot,
+                                 std::uint32_t index, std::stop_token) override {
         std::lock_guard lock(mutex_);
         process_queries.push_back({module, slot, index});
         const FakeConnection* c = Connection(module, slot);
         if (!c)
             return 0;
         auto it = c->pids.find(index);
-        Put(out, it == c->pids.end() ? 0 : it->second);
-        *out_len = 4;
-        return 0;
+        return it == c->pids.end() ? 0 : it->second;
     }
-    std::uint32_t DeleteConnection(std::uint32_t handle, const DisconnectTarget& target,
-                                   const AdminCredentials& credentials) override {
+    keyclient::DeleteOutcome DeleteConnection(std::uint32_t handle, const DisconnectTarget& target,
+                                              const AdminCredentials& credentials) override {
         deletes.push_back({handle, target, credentials.user_name, credentials.password});
-        return delete_status;
+        return {delete_status};
     }
 
     // Connection queries for `slot` and above wait until Release().
@@ -137,10 +114,6 @@ public:
     }
 
 private:
-    static void Put(std::uint8_t* p, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-    }
     const FakeConnection* Connection(int module, std::uint32_t slot) const {
         auto m = modules.find(module);
         if (m == modules.end())

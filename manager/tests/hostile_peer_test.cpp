@@ -31,13 +31,11 @@ class HookedService : public LibraryKeyService {
 public:
     std::function<void()> before_connection_query;
 
-    std::uint32_t QueryConnection(std::uint32_t handle, std::uint8_t module, std::uint8_t* out,
-                                  std::uint32_t* out_len, std::uint32_t slot,
-                                  std::stop_token stop) override {
+    keyclient::ConnectionRecord QueryConnection(std::uint32_t handle, std::uint8_t module,
+                                                std::uint32_t slot, std::stop_token stop) override {
         if (before_connection_query)
             before_connection_query();
-        return LibraryKeyService::QueryConnection(handle, module, out, out_len, slot,
-                                                  std::move(stop));
+        return LibraryKeyService::QueryConnection(handle, module, slot, std::move(stop));
     }
 };
 

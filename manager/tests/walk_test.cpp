@@ -38,7 +38,7 @@ TEST_P(WalkScenario, BuildsTheTreeTexts) {
 
 FakeConnection Client(std::array<std::uint8_t, 6> address, std::uint32_t time, std::uint32_t count,
                       std::uint8_t state, std::map<std::uint32_t, std::uint32_t> pids) {
-    return {address, time, count, state, std::move(pids)};
+    return {{address, time, count, state}, std::move(pids)};
 }
 
 std::vector<Scenario> Scenarios() {
@@ -48,23 +48,23 @@ std::vector<Scenario> Scenarios() {
         Client({0xff, 0xee, 0, 0, 0, 1}, 1299346200, 3, 2, {{0, 4321}, {2, 0xFFFFFFFF}});
     return {
         Scenario{"AllZeros", {}, "加密锁\n"},
-        Scenario{"MaxWithoutCurrentIsHidden", {{4, FakeModule{1, 0, 5, {}}}}, "加密锁\n"},
-        Scenario{"CurrentWithoutMaxIsHidden", {{4, FakeModule{1, 3, 0, {}}}}, "加密锁\n"},
+        Scenario{"MaxWithoutCurrentIsHidden", {{4, FakeModule{{1, 0, 5}, {}}}}, "加密锁\n"},
+        Scenario{"CurrentWithoutMaxIsHidden", {{4, FakeModule{{1, 3, 0}, {}}}}, "加密锁\n"},
         Scenario{"ModuleLeavesInOrder",
-                 {{12, FakeModule{0, 1, 5, {}}}},
+                 {{12, FakeModule{{0, 1, 5}, {}}}},
                  "加密锁\n  Module12\n    私有打开\n    当前连接数:1\n    最大连接数:5\n"},
         Scenario{"UnusedSlotIsHidden",
-                 {{0, FakeModule{1, 1, 5, {{3, unused}}}}},
+                 {{0, FakeModule{{1, 1, 5}, {{3, unused}}}}},
                  "加密锁\n  Module0\n    共享打开\n    当前连接数:1\n    最大连接数:5\n"},
         Scenario{
             "PrivateModuleShowsSlotZeroEvenWhenZero",
-            {{3, FakeModule{0, 1, 1, {{0, private_client}}}}},
+            {{3, FakeModule{{0, 1, 1}, {{0, private_client}}}}},
             "加密锁\n  Module3\n    私有打开\n    当前连接数:1\n    最大连接数:1\n"
             "    客户连接情况\n      00-1a-2b-3c-4d-5e\n      最近连接时间:1970-01-01 08:00:00\n"
             "      共享连接数:1\n      使用状态:1\n      正在使用的进程ID\n        0\n"},
         Scenario{
             "SharedModuleSkipsZeroIdsAndShowsNegativeIds",
-            {{63, FakeModule{1, 2, 8, {{511, shared_client}}}}},
+            {{63, FakeModule{{1, 2, 8}, {{511, shared_client}}}}},
             "加密锁\n  Module63\n    共享打开\n    当前连接数:2\n    最大连接数:8\n"
             "    客户连接情况\n      ff-ee-00-00-00-01\n      最近连接时间:2011-03-06 01:30:00\n"
             "      共享连接数:3\n      使用状态:2\n      正在使用的进程ID\n        4321\n        "
@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(Trees, WalkScenario, ::testing::ValuesIn(Scenarios()),
 
 TEST(Walk, AsksEveryModuleAndEverySlotOfShownModules) {
     FakeKeyService service;
-    service.modules[5] = FakeModule{0, 1, 1, {}};
+    service.modules[5] = FakeModule{{0, 1, 1}, {}};
     auto table = std::make_unique<ModuleTable>();
     WalkText(service, *table);
     EXPECT_EQ(service.module_queries, 64);
@@ -91,7 +91,7 @@ TEST(Walk, SharedConnectionOfThreeHundredProcessesAsksSlotsUpTo254) {
     FakeConnection c = Client({}, 0, 300, 1, {});
     for (std::uint32_t k = 0; k < 300; ++k)
         c.pids[k] = 1000 + k;
-    service.modules[1] = FakeModule{1, 1, 1, {{0, c}}};
+    service.modules[1] = FakeModule{{1, 1, 1}, {{0, c}}};
     auto table = std::make_unique<ModuleTable>();
     TreeCollector tree;
     Walk(service, 7, *table, tree, {});
@@ -114,7 +114,7 @@ TEST(Walk, SharedConnectionOfThreeHundredProcessesAsksSlotsUpTo254) {
 
 TEST(Walk, ProcessLeavesNeverShowIdsFromAnEarlierWalk) {
     FakeKeyService service;
-    service.modules[2] = FakeModule{1, 1, 4, {{0, Client({}, 0, 2, 1, {{0, 77}, {1, 88}})}}};
+    service.modules[2] = FakeModule{{1, 1, 4}, {{0, Client({}, 0, 2, 1, {{0, 77}, {1, 88}})}}};
     auto table = std::make_unique<ModuleTable>();
     EXPECT_NE(WalkText(service, *table).find("        77\n        88\n"), std::string::npos);
 
@@ -127,7 +127,7 @@ TEST(Walk, ProcessLeavesNeverShowIdsFromAnEarlierWalk) {
 TEST(Walk, StoresTheRepliesInTheModuleTable) {
     FakeKeyService service;
     service.modules[9] =
-        FakeModule{1, 2, 6, {{40, Client({1, 2, 3, 4, 5, 6}, 1234, 1, 3, {{0, 55}})}}};
+        FakeModule{{1, 2, 6}, {{40, Client({1, 2, 3, 4, 5, 6}, 1234, 1, 3, {{0, 55}})}}};
     auto table = std::make_unique<ModuleTable>();
     WalkText(service, *table);
     const ModuleSlot& m = table->modules[9];
@@ -143,7 +143,7 @@ TEST(Walk, StoresTheRepliesInTheModuleTable) {
 
 TEST(Walk, StopsWhenAskedTo) {
     FakeKeyService service;
-    service.modules[0] = FakeModule{0, 1, 1, {}};
+    service.modules[0] = FakeModule{{0, 1, 1}, {}};
     auto table = std::make_unique<ModuleTable>();
     TreeCollector tree;
     std::stop_source stop;

@@ -217,17 +217,17 @@ int Disconnect(manager::KeyService& service, const Options& o) {
     target.module = static_cast<std::uint8_t>(*o.module);
     target.adapter_address = *o.mac;
     target.process_id = o.pid;
-    const std::uint32_t status = service.DeleteConnection(handle, target, credentials);
-    if (status == keyclient::KS_DELETED) {
+    const keyclient::DeleteOutcome outcome = service.DeleteConnection(handle, target, credentials);
+    if (outcome.Deleted()) {
         std::cout << "删除成功\n";
         return kOk;
     }
-    if (status == keyclient::KS_BAD_LOGIN) {
+    if (outcome.BadLogin()) {
         std::cerr << "用户名或密码不正确\n";
         return kBadLogin;
     }
     char hex[16];
-    std::snprintf(hex, sizeof hex, "0x%08X", status);
+    std::snprintf(hex, sizeof hex, "0x%08X", outcome.status);
     std::cerr << "status " << hex << "\n";
     return kOtherStatus;
 }

@@ -8,6 +8,7 @@
 
 #include "keyclient/keyclient.h"
 #include "keyclient/packet.h"
+#include "keyclient/records.h"
 #include "keyclient/session.h"
 #include "keyclient/tests/fake_service.h"
 #include "peers/keyservice/key_service.h"
@@ -24,10 +25,7 @@ const std::string kScenarios = std::string(NETKEY_SOURCE_DIR) + "/peers/keyservi
 constexpr std::uint32_t kDemoHandle = 0x4B530001;
 
 struct Slot {
-    std::uint8_t mac[6];
-    std::uint32_t time;
-    std::uint32_t processes;
-    std::uint8_t inUse;
+    kc::ConnectionRecord record;
     std::vector<std::uint32_t> pids;
 };
 
@@ -69,36 +67,34 @@ protected:
     // the processes of each slot.
     Walk WalkKey() {
         Walk w;
-        std::uint8_t out[512];
+        std::uint8_t out[kc::kMaxReplyData];
         std::uint32_t length = 0;
-        for (unsigned m = 0; m < kc::kModuleCount; ++m) {
+        auto query = [&](auto call) {
             std::fill(std::begin(out), std::end(out), 0);
-            client_->QueryModule(handle_, static_cast<std::uint8_t>(m), out, &length);
+            call();
             ++w.requests;
-            const bool shared = out[0] != 0;
-            if (kc::GetLe32(out + 1) == 0 || kc::GetLe32(out + 5) == 0) {
+            return std::span<const std::uint8_t>(out);
+        };
+        for (unsigned m = 0; m < kc::kModuleCount; ++m) {
+            const auto module = static_cast<std::uint8_t>(m);
+            const kc::ModuleRecord shown = kc::DecodeModuleData(
+                query([&] { client_->QueryModule(handle_, module, out, &length); }));
+            if (shown.currentConnections == 0 || shown.maxConnections == 0) {
                 continue;
             }
             w.modules.push_back(m);
             std::vector<std::pair<unsigned, Slot>> slots;
             for (unsigned s = 0; s < kc::kSlotCount; ++s) {
-                std::fill(std::begin(out), std::end(out), 0);
-                client_->QueryConnection(handle_, static_cast<std::uint8_t>(m), out, &length, s);
-                ++w.requests;
-                Slot slot{};
-                std::copy(out, out + 6, slot.mac);
-                slot.time = kc::GetLe32(out + 6);
-                slot.processes = kc::GetLe32(out + 10);
-                slot.inUse = out[14];
-                const unsigned count = shared ? slot.processes : 1;
+                Slot slot{kc::DecodeConnectionData(query(
+                              [&] { client_->QueryConnection(handle_, module, out, &length, s); })),
+                          {}};
+                const unsigned count = shown.openMode != 0 ? slot.record.processCount : 1;
                 for (unsigned i = 0; i < count && i < kc::kProcessIndexCount; ++i) {
-                    std::fill(std::begin(out), std::end(out), 0);
-                    client_->QueryConnectionProcess(handle_, static_cast<std::uint8_t>(m), out,
-                                                    &length, s, i);
-                    ++w.requests;
-                    slot.pids.push_back(kc::GetLe32(out));
+                    slot.pids.push_back(kc::DecodeProcessData(query([&] {
+                        client_->QueryConnectionProcess(handle_, module, out, &length, s, i);
+                    })));
                 }
-                if (slot.inUse != 0) {
+                if (slot.record.useState != 0) {
                     slots.emplace_back(s, slot);
                 }
             }
@@ -127,8 +123,8 @@ TEST_F(Sim, WalksTheDemoKey) {
     const auto& module0 = w.slots[0].second;
     ASSERT_EQ(module0.size(), 3u);
     EXPECT_EQ(module0[0].first, 0u);
-    EXPECT_EQ(module0[0].second.mac[5], 0x5e);
-    EXPECT_EQ(module0[0].second.time, DemoTime("2026-12-12 08:15:02"));
+    EXPECT_EQ(module0[0].second.record.adapterAddress[5], 0x5e);
+    EXPECT_EQ(module0[0].second.record.lastConnectTime, DemoTime("2026-12-12 08:15:02"));
     EXPECT_EQ(module0[0].second.pids, (std::vector<std::uint32_t>{4120, 4388, 5012}));
     EXPECT_EQ(module0[2].first, 3u);
     // Module 5's slot 2 is not in use and is not shown.
@@ -184,7 +180,7 @@ TEST_F(Sim, ServesOverUdp) {
     std::uint32_t length = 0;
     EXPECT_EQ(client_->QueryModule(handle_, 0, out, &length), kc::KS_OK);
     EXPECT_EQ(length, 9u);
-    EXPECT_EQ(kc::GetLe32(out + 1), 3u);
+    EXPECT_EQ(kc::DecodeModuleData(out).currentConnections, 3u);
 }
 
 TEST_F(Sim, TransportKeyComesFromTheConfiguration) {
