@@ -31,8 +31,8 @@ public:
     }
     Socket(const Socket&) = delete;
     Socket& operator=(const Socket&) = delete;
-    int fd() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
+    int Fd() const { return fd_; }
+    bool Valid() const { return fd_ >= 0; }
 
 private:
     int fd_;
@@ -59,7 +59,7 @@ public:
     StopPipe(const StopPipe&) = delete;
     StopPipe& operator=(const StopPipe&) = delete;
     // -1 when the exchange cannot be stopped; poll() skips it then.
-    int fd() const { return fds_[0]; }
+    int Fd() const { return fds_[0]; }
 
 private:
     struct Notify {
@@ -127,13 +127,13 @@ int CNetTransport::Send(NetMessage* message, bool waitReply, std::stop_token sto
     const StopPipe cancel(std::move(stop));
     switch (message->protocol) {
         case kViaUdp:
-            return SendUdp(message, waitReply, cancel.fd());
+            return SendUdp(message, waitReply, cancel.Fd());
         case kViaTcpThenUdp: {
-            const int tcp = SendTcp(message, waitReply, cancel.fd());
+            const int tcp = SendTcp(message, waitReply, cancel.Fd());
             if (tcp == NET_OK || tcp == NET_ERR_CANCELLED) {
                 return tcp;
             }
-            return SendUdp(message, waitReply, cancel.fd());
+            return SendUdp(message, waitReply, cancel.Fd());
         }
         default:
             return NET_ERR_PROTOCOL;
@@ -142,7 +142,7 @@ int CNetTransport::Send(NetMessage* message, bool waitReply, std::stop_token sto
 
 int CNetTransport::SendTcp(NetMessage* message, bool waitReply, int cancel) {
     Socket s(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-    if (!s.valid()) {
+    if (!s.Valid()) {
         return NET_ERR_TCP_SOCKET;
     }
     const auto timeout = std::chrono::seconds(timeoutSeconds_);
@@ -150,11 +150,11 @@ int CNetTransport::SendTcp(NetMessage* message, bool waitReply, int cancel) {
     // never answers holds the request no longer than that.
     const auto connectDeadline = Clock::now() + timeout;
     const sockaddr_in to = Target(*message);
-    if (::connect(s.fd(), reinterpret_cast<const sockaddr*>(&to), sizeof to) < 0 &&
+    if (::connect(s.Fd(), reinterpret_cast<const sockaddr*>(&to), sizeof to) < 0 &&
         errno != EINPROGRESS && errno != EINTR) {
         return NET_ERR_CONNECT;
     }
-    switch (WaitUntil(s.fd(), POLLOUT, connectDeadline, cancel)) {
+    switch (WaitUntil(s.Fd(), POLLOUT, connectDeadline, cancel)) {
         case Wait::kReady:
             break;
         case Wait::kCancelled:
@@ -164,16 +164,16 @@ int CNetTransport::SendTcp(NetMessage* message, bool waitReply, int cancel) {
     }
     int error = 0;
     socklen_t errorLength = sizeof error;
-    if (::getsockopt(s.fd(), SOL_SOCKET, SO_ERROR, &error, &errorLength) < 0 || error != 0) {
+    if (::getsockopt(s.Fd(), SOL_SOCKET, SO_ERROR, &error, &errorLength) < 0 || error != 0) {
         return NET_ERR_CONNECT;
     }
-    if (::send(s.fd(), message->data, message->length, MSG_NOSIGNAL) < 0) {
+    if (::send(s.Fd(), message->data, message->length, MSG_NOSIGNAL) < 0) {
         return NET_ERR_SEND;
     }
     if (!waitReply) {
         return NET_OK;
     }
-    switch (WaitUntil(s.fd(), POLLIN, Clock::now() + timeout + kReplyGrace, cancel)) {
+    switch (WaitUntil(s.Fd(), POLLIN, Clock::now() + timeout + kReplyGrace, cancel)) {
         case Wait::kReady:
             break;
         case Wait::kCancelled:
@@ -184,7 +184,7 @@ int CNetTransport::SendTcp(NetMessage* message, bool waitReply, int cancel) {
     // One receive: the service answers in a single segment.
     ssize_t got;
     do {
-        got = ::recv(s.fd(), message->data, kMessageCapacity, 0);
+        got = ::recv(s.Fd(), message->data, kMessageCapacity, 0);
     } while (got < 0 && errno == EINTR);
     if (got < 0) {
         return NET_ERR_RECV;
@@ -195,22 +195,22 @@ int CNetTransport::SendTcp(NetMessage* message, bool waitReply, int cancel) {
 
 int CNetTransport::SendUdp(NetMessage* message, bool waitReply, int cancel) {
     Socket s(::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-    if (!s.valid()) {
+    if (!s.Valid()) {
         return NET_ERR_UDP_SOCKET;
     }
     const bool broadcast = message->address == INADDR_BROADCAST;
     const sockaddr_in to = Target(*message);
     if (broadcast) {
         const int on = 1;
-        if (::setsockopt(s.fd(), SOL_SOCKET, SO_BROADCAST, &on, sizeof on) < 0) {
+        if (::setsockopt(s.Fd(), SOL_SOCKET, SO_BROADCAST, &on, sizeof on) < 0) {
             return NET_ERR_BROADCAST;
         }
-    } else if (::connect(s.fd(), reinterpret_cast<const sockaddr*>(&to), sizeof to) < 0) {
+    } else if (::connect(s.Fd(), reinterpret_cast<const sockaddr*>(&to), sizeof to) < 0) {
         // A connected socket takes datagrams from the addressed service only.
         return NET_ERR_SENDTO;
     }
     const auto timeout = std::chrono::seconds(timeoutSeconds_);
-    switch (WaitUntil(s.fd(), POLLOUT, Clock::now() + timeout, cancel)) {
+    switch (WaitUntil(s.Fd(), POLLOUT, Clock::now() + timeout, cancel)) {
         case Wait::kReady:
             break;
         case Wait::kCancelled:
@@ -218,7 +218,7 @@ int CNetTransport::SendUdp(NetMessage* message, bool waitReply, int cancel) {
         default:
             return NET_ERR_UDP_NOT_WRITABLE;
     }
-    if (::sendto(s.fd(), message->data, message->length, MSG_NOSIGNAL,
+    if (::sendto(s.Fd(), message->data, message->length, MSG_NOSIGNAL,
                  broadcast ? reinterpret_cast<const sockaddr*>(&to) : nullptr,
                  broadcast ? sizeof to : 0) < 0) {
         return NET_ERR_SENDTO;
@@ -233,7 +233,7 @@ int CNetTransport::SendUdp(NetMessage* message, bool waitReply, int cancel) {
     const auto firstDeadline = start + timeout + kReplyGrace;
     bool gathered = false;
     for (;;) {
-        switch (WaitUntil(s.fd(), POLLIN, gathered ? start + timeout : firstDeadline, cancel)) {
+        switch (WaitUntil(s.Fd(), POLLIN, gathered ? start + timeout : firstDeadline, cancel)) {
             case Wait::kReady:
                 break;
             case Wait::kCancelled:
@@ -246,7 +246,7 @@ int CNetTransport::SendUdp(NetMessage* message, bool waitReply, int cancel) {
         sockaddr_in from{};
         socklen_t fromLength = sizeof from;
         std::uint8_t datagram[kMessageCapacity];
-        const ssize_t got = ::recvfrom(s.fd(), datagram, sizeof datagram, 0,
+        const ssize_t got = ::recvfrom(s.Fd(), datagram, sizeof datagram, 0,
                                        reinterpret_cast<sockaddr*>(&from), &fromLength);
         if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
             continue;

@@ -10,7 +10,7 @@ namespace manager {
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     platform::ui::BuiltDialog built(this, AboutTemplate());
-    connect(built.As<QPushButton>(1), &QPushButton::clicked, this, &QDialog::accept);
+    connect(built.As<QPushButton>(kOkButton), &QPushButton::clicked, this, &QDialog::accept);
 }
 
 }  // namespace manager

@@ -56,18 +56,18 @@ CKestrinManagerDlg::CKestrinManagerDlg(KeyService& service, QWidget* parent,
       service_((InitResources(), service)),
       built_(this, MainTemplate()),
       icon_(QStringLiteral(":/manager/icon128.png")),
-      tree_(built_.As<QTreeWidget>(id::kTree)),
+      tree_(built_.As<QTreeWidget>(kTree)),
       images_{QIcon(QStringLiteral(":/manager/icon131.png")),
               QIcon(QStringLiteral(":/manager/icon132.png"))},
-      vendor_id_(built_.As<QLineEdit>(id::kVendorId)),
-      connect_(built_.As<QPushButton>(id::kConnect)),
-      auto_box_(built_.As<QCheckBox>(id::kAutoRefresh)),
-      interval_(built_.As<QLineEdit>(id::kInterval)),
-      refresh_(built_.As<QPushButton>(id::kRefresh)),
-      tree_updates_(new TreeUpdates(
+      vendorId_(built_.As<QLineEdit>(kVendorIdEdit)),
+      connect_(built_.As<QPushButton>(kConnectButton)),
+      autoBox_(built_.As<QCheckBox>(kAutoRefreshBox)),
+      interval_(built_.As<QLineEdit>(kIntervalEdit)),
+      refresh_(built_.As<QPushButton>(kRefreshButton)),
+      treeUpdates_(new TreeUpdates(
           [this](const std::vector<TreeChange>& changes) { ApplyTreeChanges(changes); }, this)),
       walks_([this](std::stop_token stop) { RunWalk(std::move(stop)); }, start),
-      auto_refresh_([this] { walks_.Request(); }, std::move(sleep), start) {
+      autoRefresh_([this] { walks_.Request(); }, std::move(sleep), start) {
     setWindowIcon(icon_);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
@@ -80,26 +80,26 @@ CKestrinManagerDlg::CKestrinManagerDlg(KeyService& service, QWidget* parent,
 
     connect(connect_, &QPushButton::clicked, this, &CKestrinManagerDlg::OnConnect);
     connect(refresh_, &QPushButton::clicked, this, &CKestrinManagerDlg::OnRefresh);
-    connect(auto_box_, &QCheckBox::clicked, this, &CKestrinManagerDlg::OnAutoRefresh);
-    connect(built_.As<QPushButton>(id::kCancel), &QPushButton::clicked, this, &QDialog::reject);
+    connect(autoBox_, &QCheckBox::clicked, this, &CKestrinManagerDlg::OnAutoRefresh);
+    connect(built_.As<QPushButton>(kCancelButton), &QPushButton::clicked, this, &QDialog::reject);
     // There is no system menu here: About is on the window's context menu and F1.
     connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
             &CKestrinManagerDlg::OnAbout);
 
-    auto_box_->setEnabled(false);
+    autoBox_->setEnabled(false);
     interval_->setEnabled(false);
     refresh_->setEnabled(false);
-    vendor_id_->setText(QStringLiteral("00000000"));
-    vendor_id_->selectAll();
-    vendor_id_->setFocus();
+    vendorId_->setText(QStringLiteral("00000000"));
+    vendorId_->selectAll();
+    vendorId_->setFocus();
 
-    auto_refresh_.Start();
+    autoRefresh_.Start();
 }
 
 CKestrinManagerDlg::~CKestrinManagerDlg() {
     // The stop ends the query in flight at once, whatever the service does;
     // the walk posts nothing after it is joined here.
-    auto_refresh_.Stop();
+    autoRefresh_.Stop();
     walks_.Stop();
 }
 
@@ -137,9 +137,9 @@ void CKestrinManagerDlg::OnOK() {
 
 void CKestrinManagerDlg::ResetToIdle() {
     connect_->setText(QString::fromUtf8(strings::kConnect));
-    vendor_id_->setEnabled(true);
-    auto_refresh_.SetFlag(false);
-    auto_box_->setChecked(false);
+    vendorId_->setEnabled(true);
+    autoRefresh_.SetFlag(false);
+    autoBox_->setChecked(false);
     interval_->setEnabled(true);
     connected_ = 0;
 }
@@ -150,14 +150,14 @@ void CKestrinManagerDlg::OnConnect() {
         return;
     }
     connect_->setText(QString::fromUtf8(strings::kConnectOther));
-    vendor_id_->setEnabled(false);
+    vendorId_->setEnabled(false);
     connected_ = 1;
 
-    const QString typed = vendor_id_->text();
+    const QString typed = vendorId_->text();
     if (typed.isEmpty()) {
         Message(QString::fromUtf8(strings::kEnterVendorId));
         ResetToIdle();
-        vendor_id_->setFocus();
+        vendorId_->setFocus();
         return;
     }
     if (const std::uint32_t found = service_.Find(typed.toStdString()); found != 0) {
@@ -175,10 +175,10 @@ void CKestrinManagerDlg::OnConnect() {
         return;
     }
     tree_->clear();
-    root_item_ = new QTreeWidgetItem(tree_, QStringList{QString::fromUtf8(text::kRoot)});
-    root_item_->setIcon(0, images_[0]);
-    module_items_.fill(nullptr);
-    auto_box_->setEnabled(false);
+    rootItem_ = new QTreeWidgetItem(tree_, QStringList{QString::fromUtf8(text::kRoot)});
+    rootItem_->setIcon(0, images_[0]);
+    moduleItems_.fill(nullptr);
+    autoBox_->setEnabled(false);
     refresh_->setEnabled(false);
     RequestWalk();
 }
@@ -195,29 +195,29 @@ void CKestrinManagerDlg::OnRefresh() {
 }
 
 void CKestrinManagerDlg::OnAutoRefresh() {
-    if (auto_box_->isChecked()) {
+    if (autoBox_->isChecked()) {
         const auto seconds = AcceptRefreshInterval(interval_->text().toStdString());
         if (!seconds) {
             Message(QString::fromUtf8(strings::kIntervalTooShort));
-            auto_box_->setChecked(false);
+            autoBox_->setChecked(false);
             return;
         }
-        auto_refresh_.SetInterval(*seconds);
-        auto_refresh_.SetFlag(true);
+        autoRefresh_.SetInterval(*seconds);
+        autoRefresh_.SetFlag(true);
         // In case the system had no thread for it at start-up.
-        auto_refresh_.Start();
+        autoRefresh_.Start();
         interval_->setEnabled(false);
         refresh_->setEnabled(false);
     } else {
-        auto_refresh_.SetFlag(false);
+        autoRefresh_.SetFlag(false);
         interval_->setEnabled(true);
         refresh_->setEnabled(true);
     }
 }
 
 void CKestrinManagerDlg::RunWalk(std::stop_token stop) {
-    if (Walk(service_, handle_, *table_, *tree_updates_, std::move(stop)))
-        tree_updates_->WalkEnded();
+    if (Walk(service_, handle_, *table_, *treeUpdates_, std::move(stop)))
+        treeUpdates_->WalkEnded();
 }
 
 QTreeWidgetItem* CKestrinManagerDlg::MakeItem(const TreeNode& node) const {
@@ -233,20 +233,20 @@ void CKestrinManagerDlg::ApplyTreeChanges(const std::vector<TreeChange>& changes
         switch (change.kind) {
             case TreeChange::kRestart:
                 tree_->clear();
-                module_items_.fill(nullptr);
-                root_item_ = MakeItem(change.node);
-                tree_->addTopLevelItem(root_item_);
+                moduleItems_.fill(nullptr);
+                rootItem_ = MakeItem(change.node);
+                tree_->addTopLevelItem(rootItem_);
                 break;
             case TreeChange::kModule:
-                if (root_item_) {
-                    module_items_[change.module] = MakeItem(change.node);
-                    root_item_->addChild(module_items_[change.module]);
+                if (rootItem_) {
+                    moduleItems_[change.module] = MakeItem(change.node);
+                    rootItem_->addChild(moduleItems_[change.module]);
                 }
                 break;
             case TreeChange::kConnection:
                 // A connect may have emptied the tree while this walk ran.
-                if (module_items_[change.module])
-                    module_items_[change.module]->addChild(MakeItem(change.node));
+                if (moduleItems_[change.module])
+                    moduleItems_[change.module]->addChild(MakeItem(change.node));
                 break;
             case TreeChange::kWalkEnded:
                 EndOfWalk();
@@ -256,9 +256,9 @@ void CKestrinManagerDlg::ApplyTreeChanges(const std::vector<TreeChange>& changes
 }
 
 void CKestrinManagerDlg::EndOfWalk() {
-    if (auto_refresh_.Flag())
+    if (autoRefresh_.Flag())
         return;
-    auto_box_->setEnabled(true);
+    autoBox_->setEnabled(true);
     refresh_->setEnabled(true);
     interval_->setEnabled(true);
 }
@@ -270,7 +270,7 @@ void CKestrinManagerDlg::WaitForWalks() {
     tick.start(5);
     while (walks_.Busy())
         loop.processEvents(QEventLoop::WaitForMoreEvents);
-    tree_updates_->Flush();
+    treeUpdates_->Flush();
 }
 
 std::unique_ptr<QMenu> CKestrinManagerDlg::PrepareContextMenu(const QPoint& pos) {
@@ -284,27 +284,27 @@ std::unique_ptr<QMenu> CKestrinManagerDlg::PrepareContextMenu(const QPoint& pos)
         return nullptr;
 
     auto menu = std::make_unique<QMenu>(this);
-    menu->addAction(QString::fromUtf8(strings::kMenuRefresh))->setData(id::kMenuRefresh);
+    menu->addAction(QString::fromUtf8(strings::kMenuRefresh))->setData(kRefreshCommand);
     QAction* disconnect = menu->addAction(QString::fromUtf8(strings::kMenuForceDisconnect));
-    disconnect->setData(id::kMenuForceDisconnect);
+    disconnect->setData(kForceDisconnectCommand);
     disconnect->setEnabled(false);
     target_ = DisconnectTarget{};
 
     const int level = Level(item);
-    const bool has_children = item->childCount() > 0;
-    if (level == 4 && !has_children) {
+    const bool hasChildren = item->childCount() > 0;
+    if (level == 4 && !hasChildren) {
         const QTreeWidgetItem* connection = Ancestor(item, 2);
         if (connection->childCount() > 0) {
             target_.module = ModuleNumberFromText(Utf8(Ancestor(item, 1)));
-            target_.adapter_address = AdapterAddressFromText(Utf8(connection->child(0)));
-            target_.process_id = static_cast<std::uint32_t>(ReadDecimal(Utf8(item)));
+            target_.adapterAddress = AdapterAddressFromText(Utf8(connection->child(0)));
+            target_.processId = static_cast<std::uint32_t>(ReadDecimal(Utf8(item)));
             disconnect->setEnabled(true);
         }
-    } else if (level == 2 && has_children &&
+    } else if (level == 2 && hasChildren &&
                item->text(0).contains(QString::fromUtf8(text::kConnectionMarker))) {
         target_.module = ModuleNumberFromText(Utf8(item->parent()));
-        target_.adapter_address = AdapterAddressFromText(Utf8(item->child(0)));
-        target_.process_id = 0;
+        target_.adapterAddress = AdapterAddressFromText(Utf8(item->child(0)));
+        target_.processId = 0;
         disconnect->setEnabled(true);
     }
     return menu;
@@ -319,9 +319,9 @@ void CKestrinManagerDlg::ShowContextMenu(const QPoint& pos) {
 }
 
 void CKestrinManagerDlg::OnMenuCommand(int command) {
-    if (command == id::kMenuRefresh)
+    if (command == kRefreshCommand)
         OnRefresh();
-    if (command == id::kMenuForceDisconnect)
+    if (command == kForceDisconnectCommand)
         OnForceDisconnect();
 }
 

@@ -62,8 +62,8 @@ public:
     const DisconnectTarget& Target() const { return target_; }
     const AdminCredentials& Credentials() const { return credentials_; }
     const ModuleTable& Table() const { return *table_; }
-    bool AutoRefreshOn() const { return auto_refresh_.Flag(); }
-    std::int32_t RefreshInterval() const { return auto_refresh_.Interval(); }
+    bool AutoRefreshOn() const { return autoRefresh_.Flag(); }
+    std::int32_t RefreshInterval() const { return autoRefresh_.Interval(); }
     std::uint32_t Handle() const { return handle_; }
     QTreeWidget* Tree() const { return tree_; }
     QWidget* Control(int id) const { return built_.Control(id); }
@@ -88,24 +88,24 @@ private:
     platform::ui::BuiltDialog built_;
     QIcon icon_;
     std::atomic<std::uint32_t> handle_{0};
-    QTreeWidgetItem* root_item_ = nullptr;
-    std::array<QTreeWidgetItem*, kModuleCount> module_items_{};
+    QTreeWidgetItem* rootItem_ = nullptr;
+    std::array<QTreeWidgetItem*, kModuleCount> moduleItems_{};
     int connected_ = 0;
     DisconnectTarget target_;
     QTreeWidget* tree_;
     std::array<QIcon, 2> images_;
-    QLineEdit* vendor_id_;
+    QLineEdit* vendorId_;
     QPushButton* connect_;
-    QCheckBox* auto_box_;
+    QCheckBox* autoBox_;
     QLineEdit* interval_;
     QPushButton* refresh_;
 
-    TreeUpdates* tree_updates_;  // the walks' tree changes
+    TreeUpdates* treeUpdates_;  // the walks' tree changes
     // Shared with the threads; the table is cleared once, here.
     std::unique_ptr<ModuleTable> table_ = std::make_unique<ModuleTable>();
     AdminCredentials credentials_;
     WalkRunner walks_;
-    AutoRefresh auto_refresh_;
+    AutoRefresh autoRefresh_;
 };
 
 }  // namespace manager

@@ -24,33 +24,33 @@ CLogDlg::CLogDlg(AdminCredentials& credentials, QWidget* owner)
       built_(this, LoginTemplate()) {
     setObjectName(QStringLiteral("CLogDlg"));
     KeepSecretsInProcess();
-    built_.As<QLineEdit>(id::kPassword)->setEchoMode(QLineEdit::Password);
+    built_.As<QLineEdit>(kPasswordEdit)->setEchoMode(QLineEdit::Password);
     // The outline's caption is centred (the first row of the template).
     qobject_cast<QGroupBox*>(built_.All().front())->setAlignment(Qt::AlignHCenter);
-    connect(built_.As<QPushButton>(id::kDisconnect), &QPushButton::clicked, this,
+    connect(built_.As<QPushButton>(kDisconnectButton), &QPushButton::clicked, this,
             &CLogDlg::OnDisconnect);
-    connect(built_.As<QPushButton>(id::kCancel), &QPushButton::clicked, this,
+    connect(built_.As<QPushButton>(kCancelButton), &QPushButton::clicked, this,
             [this] { done(kCancel); });
     // At the top left of the owner's client area.
     if (owner)
         move(owner->mapToGlobal(QPoint(0, 0)));
-    built_.Control(id::kUserName)->setFocus();
+    built_.Control(kUserNameEdit)->setFocus();
 }
 
 void CLogDlg::OnDisconnect() {
     // Set at every click, before the entries are checked.
-    credentials_.remember = built_.As<QCheckBox>(id::kRemember)->isChecked() ? 1 : 0;
-    auto* user = built_.As<QLineEdit>(id::kUserName);
-    auto* password = built_.As<QLineEdit>(id::kPassword);
+    credentials_.remember = built_.As<QCheckBox>(kRememberBox)->isChecked() ? 1 : 0;
+    auto* user = built_.As<QLineEdit>(kUserNameEdit);
+    auto* password = built_.As<QLineEdit>(kPasswordEdit);
     const char* refusal = nullptr;
     switch (StoreLogin(credentials_, user->text().toStdString(), password->text().toStdString())) {
-        case LoginCheck::Accepted:
+        case LoginCheck::kAccepted:
             done(kAccepted);
             return;
-        case LoginCheck::Empty:
+        case LoginCheck::kEmpty:
             refusal = strings::kEnterLogin;
             break;
-        case LoginCheck::TooLong:
+        case LoginCheck::kTooLong:
             refusal = strings::kLoginTooLong;
             break;
     }
@@ -79,7 +79,7 @@ void CLogDlg::keyPressEvent(QKeyEvent* event) {
 
 void CLogDlg::done(int result) {
     // Typed secrets do not outlive the dialog's answer.
-    built_.As<QLineEdit>(id::kPassword)->clear();
+    built_.As<QLineEdit>(kPasswordEdit)->clear();
     QDialog::done(result);
 }
 

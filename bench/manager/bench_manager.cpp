@@ -64,7 +64,7 @@ bool Connect() {
         return false;
     gDialog = std::make_unique<manager::CKestrinManagerDlg>(gService);
     gDialog->show();
-    qobject_cast<QPushButton*>(gDialog->Control(manager::id::kConnect))->click();
+    qobject_cast<QPushButton*>(gDialog->Control(manager::kConnectButton))->click();
     gDialog->WaitForWalks();
     // The same key, opened for the library-alone run.
     return gDialog->Tree()->topLevelItem(0) &&

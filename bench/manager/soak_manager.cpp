@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
     manager::LibraryKeyService service;
     manager::CKestrinManagerDlg dialog(service);
     dialog.show();
-    qobject_cast<QPushButton*>(dialog.Control(manager::id::kConnect))->click();
+    qobject_cast<QPushButton*>(dialog.Control(manager::kConnectButton))->click();
     dialog.WaitForWalks();
     if (!IsHeavyTree(dialog.Tree())) {
         std::fprintf(stderr, "the console did not show the heavy key\n");

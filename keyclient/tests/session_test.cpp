@@ -142,7 +142,7 @@ std::uint32_t gOutLength;
 
 std::vector<WireCase> WireCases() {
     const std::uint8_t mac[6] = {0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5};
-    static const std::string longName(120, 'n');
+    static const std::string kLongName(120, 'n');
     static char unterminated[kCredentialFieldSize];
     std::memset(unterminated, 'p', sizeof unterminated);
     const Bytes pid = {
@@ -195,7 +195,7 @@ std::vector<WireCase> WireCases() {
                  Bytes(98, 0)})},
         {"DeleteCutsLongAndUnterminatedFields",
          [mac](Session& c) {
-             return c.DeleteConnection(kTestHandle, 63, mac, 0, longName.c_str(), unterminated);
+             return c.DeleteConnection(kTestHandle, 63, mac, 0, kLongName.c_str(), unterminated);
          },
          CMD_DELETE_CONNECTION,
          Concat({kHandleBytes,

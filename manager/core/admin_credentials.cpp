@@ -26,30 +26,30 @@ void WipeString(std::string& s) {
 }  // namespace
 
 void KeepSecretsInProcess() {
-    const rlimit no_core{0, 0};
-    ::setrlimit(RLIMIT_CORE, &no_core);
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
     ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
 }
 
 void AdminCredentials::Wipe() {
-    SecureZero(user_name.data(), user_name.size());
+    SecureZero(userName.data(), userName.size());
     SecureZero(password.data(), password.size());
 }
 
-LoginCheck StoreLogin(AdminCredentials& credentials, std::string_view user_utf8,
-                      std::string_view password_utf8) {
-    if (user_utf8.empty() || password_utf8.empty())
-        return LoginCheck::Empty;
-    std::optional<std::string> user = platform::Utf8ToCp936(user_utf8);
-    std::optional<std::string> password = platform::Utf8ToCp936(password_utf8);
-    LoginCheck result = LoginCheck::Accepted;
+LoginCheck StoreLogin(AdminCredentials& credentials, std::string_view userUtf8,
+                      std::string_view passwordUtf8) {
+    if (userUtf8.empty() || passwordUtf8.empty())
+        return LoginCheck::kEmpty;
+    std::optional<std::string> user = platform::Utf8ToCp936(userUtf8);
+    std::optional<std::string> password = platform::Utf8ToCp936(passwordUtf8);
+    LoginCheck result = LoginCheck::kAccepted;
     if (!user || !password || user->empty() || password->empty()) {
-        result = LoginCheck::Empty;
+        result = LoginCheck::kEmpty;
     } else if (user->size() > kCredentialBytes || password->size() > kCredentialBytes) {
-        result = LoginCheck::TooLong;
+        result = LoginCheck::kTooLong;
     } else {
         credentials.Wipe();
-        std::copy(user->begin(), user->end(), credentials.user_name.begin());
+        std::copy(user->begin(), user->end(), credentials.userName.begin());
         std::copy(password->begin(), password->end(), credentials.password.begin());
     }
     if (user)

@@ -13,7 +13,7 @@ inline constexpr std::size_t kCredentialBytes = 100;
 struct AdminCredentials {
     // Code page 936 text padded with zero bytes; 100 bytes of text leave no
     // terminator.
-    std::array<char, kCredentialBytes> user_name{};
+    std::array<char, kCredentialBytes> userName{};
     std::int32_t remember = 0;
     std::array<char, kCredentialBytes> password{};
 
@@ -30,13 +30,13 @@ struct AdminCredentials {
 // is typed or read.
 void KeepSecretsInProcess();
 
-enum class LoginCheck { Accepted, Empty, TooLong };
+enum class LoginCheck { kAccepted, kEmpty, kTooLong };
 
 // Checks typed UTF-8 entries as the login dialog does (lengths counted in
 // code page 936 bytes). On Accepted, both fields are cleared and replaced.
 // Text that has no code page 936 form is refused as Empty would be: it could
 // not reach the key service as typed.
-LoginCheck StoreLogin(AdminCredentials& credentials, std::string_view user_utf8,
-                      std::string_view password_utf8);
+LoginCheck StoreLogin(AdminCredentials& credentials, std::string_view userUtf8,
+                      std::string_view passwordUtf8);
 
 }  // namespace manager

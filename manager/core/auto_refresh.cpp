@@ -16,8 +16,8 @@ std::optional<std::int32_t> AcceptRefreshInterval(std::string_view text) {
     return seconds;
 }
 
-AutoRefresh::AutoRefresh(std::function<void()> start_walk, SleepFn sleep, ThreadStart start)
-    : start_walk_(std::move(start_walk)), sleep_(std::move(sleep)), start_(std::move(start)) {}
+AutoRefresh::AutoRefresh(std::function<void()> startWalk, SleepFn sleep, ThreadStart start)
+    : startWalk_(std::move(startWalk)), sleep_(std::move(sleep)), start_(std::move(start)) {}
 
 bool AutoRefresh::Start() {
     std::lock_guard lock(mutex_);
@@ -58,7 +58,7 @@ void AutoRefresh::Loop(std::stop_token stop) {
             Sleep(stop, milliseconds(20));
             continue;
         }
-        start_walk_();
+        startWalk_();
         // The interval as stored now; accepted values fit 32-bit milliseconds.
         Sleep(stop, milliseconds(std::int64_t{interval_.load()} * 1000));
     }

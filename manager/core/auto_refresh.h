@@ -28,7 +28,7 @@ public:
     // when the thread is stopped.
     using SleepFn = std::function<void(std::chrono::milliseconds)>;
 
-    explicit AutoRefresh(std::function<void()> start_walk, SleepFn sleep = {},
+    explicit AutoRefresh(std::function<void()> startWalk, SleepFn sleep = {},
                          ThreadStart start = StartThread);
     ~AutoRefresh() { Stop(); }
     AutoRefresh(const AutoRefresh&) = delete;
@@ -48,7 +48,7 @@ private:
     void Loop(std::stop_token stop);
     void Sleep(std::stop_token stop, std::chrono::milliseconds duration);
 
-    std::function<void()> start_walk_;
+    std::function<void()> startWalk_;
     SleepFn sleep_;
     ThreadStart start_;
     std::atomic<std::int32_t> flag_{0};

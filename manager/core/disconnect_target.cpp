@@ -28,11 +28,11 @@ std::int32_t ReadDecimal(std::string_view text) {
     return static_cast<std::int32_t>(value);
 }
 
-std::uint8_t ModuleNumberFromText(std::string_view module_text) {
+std::uint8_t ModuleNumberFromText(std::string_view moduleText) {
     constexpr std::size_t kPrefix = 6;  // "Module"
-    if (module_text.size() < kPrefix)
+    if (moduleText.size() < kPrefix)
         return 0;
-    return static_cast<std::uint8_t>(ReadDecimal(module_text.substr(kPrefix)));
+    return static_cast<std::uint8_t>(ReadDecimal(moduleText.substr(kPrefix)));
 }
 
 std::array<std::uint8_t, 6> AdapterAddressFromText(std::string_view text) {

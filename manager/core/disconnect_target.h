@@ -9,8 +9,8 @@
 namespace manager {
 
 struct DisconnectTarget {
-    std::array<std::uint8_t, 6> adapter_address{};
-    std::uint32_t process_id = 0;  // 0: the whole client connection
+    std::array<std::uint8_t, 6> adapterAddress{};
+    std::uint32_t processId = 0;  // 0: the whole client connection
     std::uint8_t module = 0;
 };
 
@@ -19,7 +19,7 @@ struct DisconnectTarget {
 std::int32_t ReadDecimal(std::string_view text);
 
 // The module number of a "Module%i" node text (low 8 bits).
-std::uint8_t ModuleNumberFromText(std::string_view module_text);
+std::uint8_t ModuleNumberFromText(std::string_view moduleText);
 
 // Lenient reading of an address leaf such as 00-1a-2b-3c-4d-5e: three
 // characters per byte, cut at any of ";,.- :", two hexadecimal digits, any

@@ -64,8 +64,8 @@ keyclient::DeleteOutcome LibraryKeyService::DeleteConnection(std::uint32_t handl
                                                              const AdminCredentials& credentials) {
     // The fields may fill all 100 bytes without a terminator; the library
     // reads at most that many.
-    return {keyclient::DeleteConnection(handle, target.module, target.adapter_address.data(),
-                                        target.process_id, credentials.user_name.data(),
+    return {keyclient::DeleteConnection(handle, target.module, target.adapterAddress.data(),
+                                        target.processId, credentials.userName.data(),
                                         credentials.password.data())};
 }
 

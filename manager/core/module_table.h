@@ -11,17 +11,17 @@ inline constexpr int kConnectionSlots = 512;
 inline constexpr int kProcessSlots = 255;
 
 struct ConnectionSlot {
-    std::array<std::uint8_t, 6> adapter_address;
-    std::array<std::uint32_t, kProcessSlots> process_ids;
-    std::uint32_t last_connect_time;  // seconds since 1970-01-01 00:00 UTC
-    std::uint32_t process_count;
-    std::uint8_t use_state;  // 0: slot not in use
+    std::array<std::uint8_t, 6> adapterAddress;
+    std::array<std::uint32_t, kProcessSlots> processIds;
+    std::uint32_t lastConnectTime;  // seconds since 1970-01-01 00:00 UTC
+    std::uint32_t processCount;
+    std::uint8_t useState;  // 0: slot not in use
 };
 
 struct ModuleSlot {
     std::uint32_t shared;  // holds the reply's one byte; 0 = opened private
-    std::uint32_t max_connections;
-    std::uint32_t current_connections;
+    std::uint32_t maxConnections;
+    std::uint32_t currentConnections;
     std::array<ConnectionSlot, kConnectionSlots> connections;
 };
 

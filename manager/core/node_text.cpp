@@ -42,9 +42,9 @@ std::string AdapterAddress(const std::array<std::uint8_t, 6>& a) {
     return buffer;
 }
 
-std::string LastConnectTime(std::uint32_t seconds_since_1970) {
+std::string LastConnectTime(std::uint32_t secondsSince1970) {
     constexpr std::time_t kUtcPlus8 = 8 * 60 * 60;
-    std::time_t t = static_cast<std::time_t>(seconds_since_1970) + kUtcPlus8;
+    std::time_t t = static_cast<std::time_t>(secondsSince1970) + kUtcPlus8;
     std::tm parts{};
     if (!gmtime_r(&t, &parts))
         return "最近连接时间:?";

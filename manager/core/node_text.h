@@ -20,7 +20,7 @@ std::string CurrentConnections(std::uint32_t count);
 std::string MaxConnections(std::uint32_t count);
 std::string AdapterAddress(const std::array<std::uint8_t, 6>& address);
 // Shown in UTC+8.
-std::string LastConnectTime(std::uint32_t seconds_since_1970);
+std::string LastConnectTime(std::uint32_t secondsSince1970);
 std::string ProcessCount(std::uint32_t count);
 std::string UseState(std::uint8_t state);
 std::string ProcessId(std::uint32_t id);

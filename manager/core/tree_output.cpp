@@ -53,7 +53,7 @@ bool TreeCollector::Restart(TreeNode root) {
 bool TreeCollector::AddModule(int module, TreeNode node) {
     if (module < 0 || module >= kModuleCount)
         return false;
-    module_index_[module] = static_cast<int>(root_.children.size());
+    moduleIndex_[module] = static_cast<int>(root_.children.size());
     root_.children.push_back(std::move(node));
     return true;
 }
@@ -61,7 +61,7 @@ bool TreeCollector::AddModule(int module, TreeNode node) {
 bool TreeCollector::AddConnection(int module, TreeNode node) {
     if (module < 0 || module >= kModuleCount)
         return false;
-    const auto index = static_cast<std::size_t>(module_index_[module]);
+    const auto index = static_cast<std::size_t>(moduleIndex_[module]);
     if (index >= root_.children.size())
         return false;
     root_.children[index].children.push_back(std::move(node));

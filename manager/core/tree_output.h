@@ -19,7 +19,7 @@ public:
 
 private:
     TreeNode root_;
-    int module_index_[kModuleCount] = {};  // child index of each module's latest node
+    int moduleIndex_[kModuleCount] = {};  // child index of each module's latest node
 };
 
 // One node per line, two spaces of indent per level, the root at column 0.

@@ -44,8 +44,8 @@ private:
             return false;
         ModuleSlot& slot = table_.modules[m];
         slot.shared = reply.openMode;
-        slot.max_connections = reply.maxConnections;
-        slot.current_connections = reply.currentConnections;
+        slot.maxConnections = reply.maxConnections;
+        slot.currentConnections = reply.currentConnections;
 
         for (std::uint32_t j = 0; j < kConnectionSlots; ++j) {
             if (Stopped() || !WalkConnection(m, slot, j))
@@ -54,43 +54,43 @@ private:
         return true;
     }
 
-    bool WalkConnection(int m, ModuleSlot& module_slot, std::uint32_t j) {
+    bool WalkConnection(int m, ModuleSlot& moduleSlot, std::uint32_t j) {
         const auto module = static_cast<std::uint8_t>(m);
-        ConnectionSlot& c = module_slot.connections[j];
+        ConnectionSlot& c = moduleSlot.connections[j];
         const keyclient::ConnectionRecord reply =
             service_.QueryConnection(handle_, module, j, stop_);
-        c.adapter_address = reply.adapterAddress;
-        c.last_connect_time = reply.lastConnectTime;
-        c.process_count = reply.processCount;
-        c.use_state = reply.useState;
+        c.adapterAddress = reply.adapterAddress;
+        c.lastConnectTime = reply.lastConnectTime;
+        c.processCount = reply.processCount;
+        c.useState = reply.useState;
 
         // Only ids this walk received are kept for display: a slot that now
         // reads 0 must not go on showing an id from an earlier walk.
         const std::uint32_t asked =
-            module_slot.shared ? std::min<std::uint32_t>(c.process_count, kProcessSlots) : 1;
+            moduleSlot.shared ? std::min<std::uint32_t>(c.processCount, kProcessSlots) : 1;
         for (std::uint32_t k = 0; k < asked; ++k) {
             if (Stopped())
                 return false;
-            c.process_ids[k] = service_.QueryProcessId(handle_, module, j, k, stop_);
+            c.processIds[k] = service_.QueryProcessId(handle_, module, j, k, stop_);
         }
-        if (c.use_state == 0)
+        if (c.useState == 0)
             return true;
-        return sink_.AddConnection(m, ConnectionNode(module_slot.shared != 0, c, asked));
+        return sink_.AddConnection(m, ConnectionNode(moduleSlot.shared != 0, c, asked));
     }
 
     static TreeNode ConnectionNode(bool shared, const ConnectionSlot& c, std::uint32_t asked) {
         TreeNode processes = Leaf(text::kProcesses);
         for (std::uint32_t k = 0; k < asked; ++k) {
-            if (shared && c.process_ids[k] == 0)
+            if (shared && c.processIds[k] == 0)
                 continue;
-            processes.children.push_back(Leaf(text::ProcessId(c.process_ids[k])));
+            processes.children.push_back(Leaf(text::ProcessId(c.processIds[k])));
         }
         TreeNode node = Leaf(text::kConnection);
         node.children.reserve(5);
-        node.children.push_back(Leaf(text::AdapterAddress(c.adapter_address)));
-        node.children.push_back(Leaf(text::LastConnectTime(c.last_connect_time)));
-        node.children.push_back(Leaf(text::ProcessCount(c.process_count)));
-        node.children.push_back(Leaf(text::UseState(c.use_state)));
+        node.children.push_back(Leaf(text::AdapterAddress(c.adapterAddress)));
+        node.children.push_back(Leaf(text::LastConnectTime(c.lastConnectTime)));
+        node.children.push_back(Leaf(text::ProcessCount(c.processCount)));
+        node.children.push_back(Leaf(text::UseState(c.useState)));
         node.children.push_back(std::move(processes));
         return node;
     }

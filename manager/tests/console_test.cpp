@@ -25,14 +25,10 @@
 #include "platform/ui/message_recorder.h"
 #include "resources/manager/dialog_templates.h"
 
-namespace manager {
+namespace manager::test {
 namespace {
 
 using platform::ui::MessageRecorder;
-using testing::FakeConnection;
-using testing::FakeKeyService;
-using testing::FakeModule;
-using testing::TreeText;
 using namespace std::chrono_literals;
 
 constexpr std::array<std::uint8_t, 6> kMac{0x00, 0x1a, 0x2b, 0x3c, 0x4d, 0x5e};
@@ -65,11 +61,11 @@ protected:
     T* Get(int id) {
         return qobject_cast<T*>(dialog->Control(id));
     }
-    QPushButton* ConnectButton() { return Get<QPushButton>(id::kConnect); }
-    QLineEdit* VendorId() { return Get<QLineEdit>(id::kVendorId); }
-    QCheckBox* AutoBox() { return Get<QCheckBox>(id::kAutoRefresh); }
-    QLineEdit* Interval() { return Get<QLineEdit>(id::kInterval); }
-    QPushButton* Refresh() { return Get<QPushButton>(id::kRefresh); }
+    QPushButton* ConnectButton() { return Get<QPushButton>(kConnectButton); }
+    QLineEdit* VendorId() { return Get<QLineEdit>(kVendorIdEdit); }
+    QCheckBox* AutoBox() { return Get<QCheckBox>(kAutoRefreshBox); }
+    QLineEdit* Interval() { return Get<QLineEdit>(kIntervalEdit); }
+    QPushButton* Refresh() { return Get<QPushButton>(kRefreshButton); }
 
     void ConnectAndWalk() {
         ConnectButton()->click();
@@ -104,18 +100,18 @@ TEST_F(Console, StartState) {
 
 struct FailedConnect {
     const char* name;
-    const char* vendor_id;
-    std::uint32_t find_status;
-    std::uint32_t open_status;
+    const char* vendorId;
+    std::uint32_t findStatus;
+    std::uint32_t openStatus;
     const char* message;
 };
 
 class ConnectFailure : public Console, public ::testing::WithParamInterface<FailedConnect> {};
 
 TEST_P(ConnectFailure, ShowsItsMessageAndReturnsToIdle) {
-    service.find_status = GetParam().find_status;
-    service.open_status = GetParam().open_status;
-    VendorId()->setText(QString::fromUtf8(GetParam().vendor_id));
+    service.findStatus = GetParam().findStatus;
+    service.openStatus = GetParam().openStatus;
+    VendorId()->setText(QString::fromUtf8(GetParam().vendorId));
     MessageRecorder messages;
     ConnectButton()->click();
     ASSERT_EQ(messages.Texts(), std::vector<QString>{QString::fromUtf8(GetParam().message)});
@@ -124,11 +120,11 @@ TEST_P(ConnectFailure, ShowsItsMessageAndReturnsToIdle) {
     EXPECT_TRUE(Interval()->isEnabled());
     EXPECT_FALSE(dialog->AutoRefreshOn());
     EXPECT_EQ(dialog->Tree()->topLevelItemCount(), 0);
-    if (std::string(GetParam().vendor_id).empty()) {
+    if (std::string(GetParam().vendorId).empty()) {
         EXPECT_EQ(dialog->focusWidget(), VendorId());
     }
     // Idle again: the next click connects.
-    service.find_status = service.open_status = 0;
+    service.findStatus = service.openStatus = 0;
     VendorId()->setText(QStringLiteral("00000000"));
     ConnectAndWalk();
     EXPECT_EQ(ConnectButton()->text(), QStringLiteral("连接其他设备"));
@@ -173,7 +169,7 @@ TEST_F(Console, ConnectionNodesReachTheTreeWhileTheServiceIsStillBusy) {
     // The walk waits on the service after the first connection: what it has
     // is in the tree all the same.
     EXPECT_TRUE(ProcessEventsUntil([&] { return Find(QStringLiteral("4321")) != nullptr; }));
-    EXPECT_EQ(service.connection_queries, 1);
+    EXPECT_EQ(service.connectionQueries, 1);
     EXPECT_FALSE(Refresh()->isEnabled()) << "the walk has not ended";
     service.Release();
     dialog->WaitForWalks();
@@ -187,7 +183,7 @@ TEST_F(Console, ClosingEndsAWalkThatWaitsOnTheService) {
     ASSERT_TRUE(ProcessEventsUntil([&] { return Find(QStringLiteral("Module3")) != nullptr; }));
     dialog->reject();
     dialog.reset();  // joins the walk, which the stop has released
-    EXPECT_EQ(service.connection_queries, 0);
+    EXPECT_EQ(service.connectionQueries, 0);
 }
 
 TEST_F(Console, ThreadsTheSystemRefusesAreNotReportedAndTriedAgain) {
@@ -201,7 +197,7 @@ TEST_F(Console, ThreadsTheSystemRefusesAreNotReportedAndTriedAgain) {
                    return StartThread(std::move(body));
                });
     ConnectButton()->click();  // any message box fails the test
-    EXPECT_EQ(service.module_queries, 0);
+    EXPECT_EQ(service.moduleQueries, 0);
     EXPECT_EQ(TreeText(dialog->Tree()), "加密锁\n");
     EXPECT_TRUE(Refresh()->isEnabled());
     EXPECT_TRUE(AutoBox()->isEnabled());
@@ -211,10 +207,10 @@ TEST_F(Console, ThreadsTheSystemRefusesAreNotReportedAndTriedAgain) {
     EXPECT_NE(Find(QStringLiteral("Module3")), nullptr);
 
     // The auto-refresh thread is started when automatic refresh is asked for.
-    const int walked = service.module_queries;
+    const int walked = service.moduleQueries;
     Interval()->setText(QStringLiteral("61"));
     AutoBox()->click();
-    EXPECT_TRUE(ProcessEventsUntil([&] { return service.module_queries > walked; }));
+    EXPECT_TRUE(ProcessEventsUntil([&] { return service.moduleQueries > walked; }));
     AutoBox()->click();
     dialog->WaitForWalks();
 }
@@ -226,7 +222,7 @@ TEST_F(Console, SecondConnectReplacesTheTree) {
     EXPECT_NE(Find(QStringLiteral("Module3")), nullptr);
     EXPECT_TRUE(Refresh()->isEnabled());
 
-    service.next_handle = 0x5678;
+    service.nextHandle = 0x5678;
     service.Edit([](auto& modules) {
         modules.clear();
         modules[12] = FakeModule{{0, 1, 1}, {}};
@@ -252,16 +248,15 @@ TEST_P(EnterKey, ActsAsTheConnectButtonInEitherState) {
     EXPECT_EQ(ConnectButton()->text(), QStringLiteral("连接网络锁"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Console, EnterKey,
-                         ::testing::Values(id::kVendorId, id::kInterval, id::kTree));
+INSTANTIATE_TEST_SUITE_P(Console, EnterKey, ::testing::Values(kVendorIdEdit, kIntervalEdit, kTree));
 
 TEST_F(Console, EnterOnAPushButtonPressesThatButton) {
     ConnectAndWalk();
-    const int walks_before = service.module_queries / 64;
+    const int walksBefore = service.moduleQueries / 64;
     Refresh()->setFocus();
     QTest::keyClick(Refresh(), Qt::Key_Return);
     dialog->WaitForWalks();
-    EXPECT_EQ(service.module_queries / 64, walks_before + 1);
+    EXPECT_EQ(service.moduleQueries / 64, walksBefore + 1);
     EXPECT_EQ(ConnectButton()->text(), QStringLiteral("连接其他设备"));
 }
 
@@ -294,10 +289,10 @@ TEST_F(Console, AutomaticRefreshKeepsRefreshAndIntervalDisabledAcrossWalks) {
     EXPECT_FALSE(Refresh()->isEnabled());
 
     // The menu item still walks; the walk's end leaves the controls alone.
-    const int before = service.module_queries;
-    dialog->OnMenuCommand(id::kMenuRefresh);
+    const int before = service.moduleQueries;
+    dialog->OnMenuCommand(kRefreshCommand);
     dialog->WaitForWalks();
-    EXPECT_GT(service.module_queries, before);
+    EXPECT_GT(service.moduleQueries, before);
     EXPECT_FALSE(Interval()->isEnabled());
     EXPECT_FALSE(Refresh()->isEnabled());
     EXPECT_TRUE(AutoBox()->isEnabled());
@@ -358,12 +353,12 @@ TEST_P(ContextMenu, NamesTheTargetFromTheNodeTexts) {
     const DisconnectTarget& target = dialog->Target();
     if (GetParam().enabled) {
         EXPECT_EQ(target.module, 3);
-        EXPECT_EQ(target.adapter_address, kMac);
-        EXPECT_EQ(target.process_id, GetParam().pid);
+        EXPECT_EQ(target.adapterAddress, kMac);
+        EXPECT_EQ(target.processId, GetParam().pid);
     } else {
         EXPECT_EQ(target.module, 0);
-        EXPECT_EQ(target.adapter_address, (std::array<std::uint8_t, 6>{}));
-        EXPECT_EQ(target.process_id, 0u);
+        EXPECT_EQ(target.adapterAddress, (std::array<std::uint8_t, 6>{}));
+        EXPECT_EQ(target.processId, 0u);
     }
 }
 
@@ -388,7 +383,7 @@ TEST_F(Console, ContextMenuOnEmptySpaceUsesTheSelectedItemOrNothing) {
     std::unique_ptr<QMenu> menu = dialog->PrepareContextMenu(empty);
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(menu->actions()[1]->isEnabled());
-    EXPECT_EQ(dialog->Target().process_id, 4321u);
+    EXPECT_EQ(dialog->Target().processId, 4321u);
 }
 
 // Answers the login dialog once it is shown by a modal run.
@@ -405,9 +400,9 @@ void AnswerLogin(std::function<void(CLogDlg*)> answer) {
 }
 
 void TypeLogin(CLogDlg* login, const QString& user, const QString& password, bool remember) {
-    qobject_cast<QLineEdit*>(login->Control(id::kUserName))->setText(user);
-    qobject_cast<QLineEdit*>(login->Control(id::kPassword))->setText(password);
-    qobject_cast<QCheckBox*>(login->Control(id::kRemember))->setChecked(remember);
+    qobject_cast<QLineEdit*>(login->Control(kUserNameEdit))->setText(user);
+    qobject_cast<QLineEdit*>(login->Control(kPasswordEdit))->setText(password);
+    qobject_cast<QCheckBox*>(login->Control(kRememberBox))->setChecked(remember);
 }
 
 void Press(CLogDlg* login, int id) {
@@ -417,22 +412,22 @@ void Press(CLogDlg* login, int id) {
 TEST_F(Console, DeletedShowsItsMessageAndWalksAgain) {
     ConnectAndWalk();
     MenuAt(Find(QStringLiteral("4321")));
-    service.delete_status = keyclient::KS_DELETED;
+    service.deleteStatus = keyclient::KS_DELETED;
     service.Edit([](auto& modules) { modules[3].connections[0].pids.erase(0); });
     AnswerLogin([](CLogDlg* login) {
         TypeLogin(login, QStringLiteral("admin"), QStringLiteral("kestrin"), false);
-        Press(login, id::kDisconnect);
+        Press(login, kDisconnectButton);
     });
     MessageRecorder messages;
-    dialog->OnMenuCommand(id::kMenuForceDisconnect);
+    dialog->OnMenuCommand(kForceDisconnectCommand);
     dialog->WaitForWalks();
     EXPECT_EQ(messages.Texts(), std::vector<QString>{QStringLiteral("删除成功")});
     ASSERT_EQ(service.deletes.size(), 1u);
-    const testing::DeleteCall& call = service.deletes[0];
+    const DeleteCall& call = service.deletes[0];
     EXPECT_EQ(call.handle, 0x1234u);
     EXPECT_EQ(call.target.module, 3);
-    EXPECT_EQ(call.target.adapter_address, kMac);
-    EXPECT_EQ(call.target.process_id, 4321u);
+    EXPECT_EQ(call.target.adapterAddress, kMac);
+    EXPECT_EQ(call.target.processId, 4321u);
     EXPECT_EQ(std::string(call.user.data()), "admin");
     EXPECT_EQ(std::string(call.password.data()), "kestrin");
     EXPECT_EQ(Find(QStringLiteral("4321")), nullptr);  // the walk after it
@@ -443,21 +438,21 @@ TEST_F(Console, BadLoginShowsItsMessageAndOtherStatusesNothing) {
     ConnectAndWalk();
     MenuAt(Find(QStringLiteral("客户连接情况")));
     for (std::uint32_t status : {keyclient::KS_BAD_LOGIN, keyclient::KS_ERR_EXCHANGE, 0u}) {
-        service.delete_status = status;
+        service.deleteStatus = status;
         AnswerLogin([](CLogDlg* login) {
             TypeLogin(login, QStringLiteral("admin"), QStringLiteral("wrong"), false);
-            Press(login, id::kDisconnect);
+            Press(login, kDisconnectButton);
         });
-        const int queries = service.module_queries;
+        const int queries = service.moduleQueries;
         MessageRecorder messages;
-        dialog->OnMenuCommand(id::kMenuForceDisconnect);
+        dialog->OnMenuCommand(kForceDisconnectCommand);
         dialog->WaitForWalks();
         if (status == keyclient::KS_BAD_LOGIN) {
             EXPECT_EQ(messages.Texts(), std::vector<QString>{QStringLiteral("用户名或密码不正确")});
         } else {
             EXPECT_TRUE(messages.Texts().empty()) << status;
         }
-        EXPECT_EQ(service.module_queries, queries) << "no walk after " << status;
+        EXPECT_EQ(service.moduleQueries, queries) << "no walk after " << status;
     }
     EXPECT_EQ(service.deletes.size(), 3u);
 }
@@ -467,9 +462,9 @@ TEST_F(Console, CancelledLoginSendsNothing) {
     MenuAt(Find(QStringLiteral("客户连接情况")));
     AnswerLogin([](CLogDlg* login) {
         TypeLogin(login, QStringLiteral("admin"), QStringLiteral("kestrin"), true);
-        Press(login, id::kCancel);
+        Press(login, kCancelButton);
     });
-    dialog->OnMenuCommand(id::kMenuForceDisconnect);
+    dialog->OnMenuCommand(kForceDisconnectCommand);
     EXPECT_TRUE(service.deletes.empty());
     EXPECT_EQ(dialog->Credentials().remember, 0);
 }
@@ -480,19 +475,19 @@ TEST_F(Console, RememberSetByARefusedLoginSendsLaterWithoutAsking) {
     AnswerLogin([](CLogDlg* login) {
         TypeLogin(login, QStringLiteral("admin"), QString(), true);
         MessageRecorder messages;
-        Press(login, id::kDisconnect);
+        Press(login, kDisconnectButton);
         EXPECT_EQ(messages.Texts(), std::vector<QString>{QStringLiteral("请正确输入用户名和密码")});
         EXPECT_TRUE(login->isVisible());
-        Press(login, id::kCancel);
+        Press(login, kCancelButton);
     });
-    dialog->OnMenuCommand(id::kMenuForceDisconnect);
+    dialog->OnMenuCommand(kForceDisconnectCommand);
     EXPECT_TRUE(service.deletes.empty());
     EXPECT_EQ(dialog->Credentials().remember, 1);
 
     // No dialog now: the stored credentials (still zero bytes) go out at once.
-    service.delete_status = keyclient::KS_BAD_LOGIN;
+    service.deleteStatus = keyclient::KS_BAD_LOGIN;
     MessageRecorder messages;
-    dialog->OnMenuCommand(id::kMenuForceDisconnect);
+    dialog->OnMenuCommand(kForceDisconnectCommand);
     ASSERT_EQ(service.deletes.size(), 1u);
     EXPECT_EQ(service.deletes[0].user, (std::array<char, kCredentialBytes>{}));
     EXPECT_EQ(messages.Texts(), std::vector<QString>{QStringLiteral("用户名或密码不正确")});
@@ -509,9 +504,9 @@ protected:
 };
 
 TEST_F(Login, StartsEmptyWithHiddenPassword) {
-    EXPECT_TRUE(Edit(id::kUserName)->text().isEmpty());
-    EXPECT_EQ(Edit(id::kPassword)->echoMode(), QLineEdit::Password);
-    EXPECT_FALSE(qobject_cast<QCheckBox*>(login.Control(id::kRemember))->isChecked());
+    EXPECT_TRUE(Edit(kUserNameEdit)->text().isEmpty());
+    EXPECT_EQ(Edit(kPasswordEdit)->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(qobject_cast<QCheckBox*>(login.Control(kRememberBox))->isChecked());
     EXPECT_TRUE(login.windowFlags() & Qt::FramelessWindowHint);
 }
 
@@ -522,29 +517,29 @@ TEST_F(Login, LengthIsCheckedInCodePage936Bytes) {
     TypeLogin(&login, hundred + QStringLiteral("x"), QStringLiteral("pw"), false);
     {
         MessageRecorder messages;
-        Press(&login, id::kDisconnect);
+        Press(&login, kDisconnectButton);
         EXPECT_EQ(messages.Texts(),
                   std::vector<QString>{QStringLiteral("用户名，密码的最大长度不能超过50")});
     }
     EXPECT_TRUE(login.isVisible());
-    EXPECT_EQ(login.focusWidget(), Edit(id::kUserName));
+    EXPECT_EQ(login.focusWidget(), Edit(kUserNameEdit));
     TypeLogin(&login, hundred, QStringLiteral("pw"), false);
-    Press(&login, id::kDisconnect);
+    Press(&login, kDisconnectButton);
     EXPECT_EQ(login.result(), CLogDlg::kAccepted);
-    EXPECT_EQ(static_cast<unsigned char>(credentials.user_name[99]), 0xDC);
+    EXPECT_EQ(static_cast<unsigned char>(credentials.userName[99]), 0xDC);
 }
 
 TEST_F(Login, EnterClosesWithoutStoringAnything) {
     credentials.remember = 0;
     TypeLogin(&login, QStringLiteral("admin"), QStringLiteral("kestrin"), true);
-    Edit(id::kPassword)->setFocus();
-    QTest::keyClick(Edit(id::kPassword), Qt::Key_Return);
+    Edit(kPasswordEdit)->setFocus();
+    QTest::keyClick(Edit(kPasswordEdit), Qt::Key_Return);
     EXPECT_FALSE(login.isVisible());
     EXPECT_NE(login.result(), CLogDlg::kAccepted);
     EXPECT_EQ(credentials.remember, 0);
-    EXPECT_EQ(credentials.user_name[0], 0);
-    EXPECT_TRUE(Edit(id::kPassword)->text().isEmpty());
+    EXPECT_EQ(credentials.userName[0], 0);
+    EXPECT_TRUE(Edit(kPasswordEdit)->text().isEmpty());
 }
 
 }  // namespace
-}  // namespace manager
+}  // namespace manager::test

@@ -12,7 +12,7 @@
 
 #include "manager/core/key_service.h"
 
-namespace manager::testing {
+namespace manager::test {
 
 struct FakeConnection {
     keyclient::ConnectionRecord record;
@@ -34,32 +34,32 @@ struct DeleteCall {
 class FakeKeyService : public KeyService {
 public:
     std::map<int, FakeModule> modules;
-    std::uint32_t find_status = 0;
-    std::uint32_t open_status = 0;
-    std::uint32_t next_handle = 0x1234;
-    std::uint32_t delete_status = 0;
+    std::uint32_t findStatus = 0;
+    std::uint32_t openStatus = 0;
+    std::uint32_t nextHandle = 0x1234;
+    std::uint32_t deleteStatus = 0;
 
     std::vector<std::string> finds;
     std::vector<DeleteCall> deletes;
-    std::atomic<int> module_queries{0};
-    std::atomic<int> connection_queries{0};
+    std::atomic<int> moduleQueries{0};
+    std::atomic<int> connectionQueries{0};
     // (module, slot, index) of every process query.
-    std::vector<std::array<std::uint32_t, 3>> process_queries;
+    std::vector<std::array<std::uint32_t, 3>> processQueries;
 
-    std::uint32_t Find(const std::string& vendor_id) override {
-        finds.push_back(vendor_id);
-        return find_status;
+    std::uint32_t Find(const std::string& vendorId) override {
+        finds.push_back(vendorId);
+        return findStatus;
     }
     std::uint32_t Open(std::uint32_t* handle, std::uint32_t) override {
-        *handle = next_handle;
-        return open_status;
+        *handle = nextHandle;
+        return openStatus;
     }
     keyclient::ServiceTarget Target() override {
         return {keyclient::ServiceTarget::kTcpThenUdp, "127.0.0.1", 3152};
     }
     keyclient::ModuleRecord QueryModule(std::uint32_t, std::uint8_t module,
                                         std::stop_token) override {
-        ++module_queries;
+        ++moduleQueries;
         std::lock_guard lock(mutex_);
         auto it = modules.find(module);
         return it == modules.end() ? keyclient::ModuleRecord{} : it->second.record;
@@ -68,11 +68,11 @@ public:
                                                 std::uint32_t slot, std::stop_token stop) override {
         {
             // A slow service: held until released or the walk is stopped.
-            std::unique_lock lock(hold_mutex_);
-            if (!released_.wait(lock, stop, [&] { return slot < hold_from_; }))
+            std::unique_lock lock(holdMutex_);
+            if (!released_.wait(lock, stop, [&] { return slot < holdFrom_; }))
                 return {};
         }
-        ++connection_queries;
+        ++connectionQueries;
         std::lock_guard lock(mutex_);
         const FakeConnection* c = Connection(module, slot);
         return c ? c->record : keyclient::ConnectionRecord{};
@@ -80,7 +80,7 @@ public:
     std::uint32_t QueryProcessId(std::uint32_t, std::uint8_t module, std::uint32_t slot,
                                  std::uint32_t index, std::stop_token) override {
         std::lock_guard lock(mutex_);
-        process_queries.push_back({module, slot, index});
+        processQueries.push_back({module, slot, index});
         const FakeConnection* c = Connection(module, slot);
         if (!c)
             return 0;
@@ -89,19 +89,19 @@ public:
     }
     keyclient::DeleteOutcome DeleteConnection(std::uint32_t handle, const DisconnectTarget& target,
                                               const AdminCredentials& credentials) override {
-        deletes.push_back({handle, target, credentials.user_name, credentials.password});
-        return {delete_status};
+        deletes.push_back({handle, target, credentials.userName, credentials.password});
+        return {deleteStatus};
     }
 
     // Connection queries for `slot` and above wait until Release().
     void HoldConnectionsFrom(std::uint32_t slot) {
-        std::lock_guard lock(hold_mutex_);
-        hold_from_ = slot;
+        std::lock_guard lock(holdMutex_);
+        holdFrom_ = slot;
     }
     void Release() {
         {
-            std::lock_guard lock(hold_mutex_);
-            hold_from_ = UINT32_MAX;
+            std::lock_guard lock(holdMutex_);
+            holdFrom_ = UINT32_MAX;
         }
         released_.notify_all();
     }
@@ -123,9 +123,9 @@ private:
     }
 
     std::mutex mutex_;
-    std::mutex hold_mutex_;
+    std::mutex holdMutex_;
     std::condition_variable_any released_;
-    std::uint32_t hold_from_ = UINT32_MAX;
+    std::uint32_t holdFrom_ = UINT32_MAX;
 };
 
-}  // namespace manager::testing
+}  // namespace manager::test

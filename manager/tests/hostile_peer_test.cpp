@@ -23,18 +23,18 @@
 #include "peers/keyservice/sim_process.h"
 #include "resources/manager/dialog_templates.h"
 
-namespace manager {
+namespace manager::test {
 namespace {
 
 // The real library, with a hook that runs before each connection query.
 class HookedService : public LibraryKeyService {
 public:
-    std::function<void()> before_connection_query;
+    std::function<void()> beforeConnectionQuery;
 
     keyclient::ConnectionRecord QueryConnection(std::uint32_t handle, std::uint8_t module,
                                                 std::uint32_t slot, std::stop_token stop) override {
-        if (before_connection_query)
-            before_connection_query();
+        if (beforeConnectionQuery)
+            beforeConnectionQuery();
         return LibraryKeyService::QueryConnection(handle, module, slot, std::move(stop));
     }
 };
@@ -77,35 +77,35 @@ protected:
 
 TEST_F(ServiceGone, DuringAWalkTheTreeKeepsWhatWasAnsweredAndTheNextRefreshIsFull) {
     ASSERT_TRUE(sim_->Ready());
-    Button(id::kConnect)->click();
+    Button(kConnectButton)->click();
     dialog_->WaitForWalks();
-    const std::string full = testing::TreeText(dialog_->Tree());
+    const std::string full = TreeText(dialog_->Tree());
     ASSERT_NE(full.find("  Module5\n"), std::string::npos) << full;
 
     // The service stops after the walk's tenth connection query.
     std::atomic<int> queries{0};
-    service_.before_connection_query = [&] {
+    service_.beforeConnectionQuery = [&] {
         if (++queries == 10)
             sim_.reset();
     };
-    Button(id::kRefresh)->click();
+    Button(kRefreshButton)->click();
     dialog_->WaitForWalks();
-    service_.before_connection_query = nullptr;
-    const std::string partial = testing::TreeText(dialog_->Tree());
+    service_.beforeConnectionQuery = nullptr;
+    const std::string partial = TreeText(dialog_->Tree());
     EXPECT_EQ(partial.rfind("加密锁\n  Module0\n", 0), 0u) << partial;
     EXPECT_LT(partial.size(), full.size());
     EXPECT_EQ(full.rfind(partial.substr(0, partial.find("  Module1")), 0), 0u)
         << "what was answered is shown as it was\n"
         << partial;
-    EXPECT_TRUE(Button(id::kRefresh)->isEnabled());
-    EXPECT_TRUE(Button(id::kConnect)->isEnabled());
+    EXPECT_TRUE(Button(kRefreshButton)->isEnabled());
+    EXPECT_TRUE(Button(kConnectButton)->isEnabled());
 
     // Back on the same port: the next refresh shows the full tree again.
     sim_ = StartSim(std::to_string(port_));
     ASSERT_TRUE(sim_->Ready());
-    Button(id::kRefresh)->click();
+    Button(kRefreshButton)->click();
     dialog_->WaitForWalks();
-    EXPECT_EQ(testing::TreeText(dialog_->Tree()), full);
+    EXPECT_EQ(TreeText(dialog_->Tree()), full);
 }
 
 // ---- The stored password when the console ends ----------------------------------------------
@@ -119,7 +119,7 @@ TEST(ConsoleEnd, WipesTheStoredCredentials) {
     const char kPassword[] = "Hunter2-Kestrin";
     // As an accepted login dialog stores them.
     auto& credentials = const_cast<AdminCredentials&>(dialog->Credentials());
-    ASSERT_EQ(StoreLogin(credentials, "admin", kPassword), LoginCheck::Accepted);
+    ASSERT_EQ(StoreLogin(credentials, "admin", kPassword), LoginCheck::kAccepted);
     const auto* begin = reinterpret_cast<const unsigned char*>(&credentials);
     const std::size_t offset = begin - storage;
     ASSERT_EQ(std::memcmp(credentials.password.data(), kPassword, sizeof kPassword - 1), 0);
@@ -142,4 +142,4 @@ TEST(ConsoleEnd, NoCoreFileOnceTheLoginDialogHasBeenShown) {
 }
 
 }  // namespace
-}  // namespace manager
+}  // namespace manager::test

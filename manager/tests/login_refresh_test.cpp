@@ -6,14 +6,14 @@
 #include "manager/core/admin_credentials.h"
 #include "manager/core/auto_refresh.h"
 
-namespace manager {
+namespace manager::test {
 namespace {
 
 TEST(StoreLogin, RefusesEmptyEntries) {
     AdminCredentials c;
-    EXPECT_EQ(StoreLogin(c, "", "pw"), LoginCheck::Empty);
-    EXPECT_EQ(StoreLogin(c, "admin", ""), LoginCheck::Empty);
-    EXPECT_EQ(c.user_name[0], 0);
+    EXPECT_EQ(StoreLogin(c, "", "pw"), LoginCheck::kEmpty);
+    EXPECT_EQ(StoreLogin(c, "admin", ""), LoginCheck::kEmpty);
+    EXPECT_EQ(c.userName[0], 0);
 }
 
 TEST(StoreLogin, CountsCodePage936Bytes) {
@@ -22,26 +22,26 @@ TEST(StoreLogin, CountsCodePage936Bytes) {
     std::string hundred;
     for (int i = 0; i < 50; ++i)
         hundred += "管";
-    EXPECT_EQ(StoreLogin(c, hundred, "pw"), LoginCheck::Accepted);
-    EXPECT_EQ(static_cast<unsigned char>(c.user_name[99]), 0xDC);  // no terminator
-    EXPECT_EQ(StoreLogin(c, hundred + "x", "pw"), LoginCheck::TooLong);
-    EXPECT_EQ(StoreLogin(c, "u", std::string(101, 'p')), LoginCheck::TooLong);
-    EXPECT_EQ(StoreLogin(c, "u", std::string(100, 'p')), LoginCheck::Accepted);
+    EXPECT_EQ(StoreLogin(c, hundred, "pw"), LoginCheck::kAccepted);
+    EXPECT_EQ(static_cast<unsigned char>(c.userName[99]), 0xDC);  // no terminator
+    EXPECT_EQ(StoreLogin(c, hundred + "x", "pw"), LoginCheck::kTooLong);
+    EXPECT_EQ(StoreLogin(c, "u", std::string(101, 'p')), LoginCheck::kTooLong);
+    EXPECT_EQ(StoreLogin(c, "u", std::string(100, 'p')), LoginCheck::kAccepted);
 }
 
 TEST(StoreLogin, ShorterSecondNameLeavesOnlyItsBytes) {
     AdminCredentials c;
-    ASSERT_EQ(StoreLogin(c, "abcdefghij", "longpassword"), LoginCheck::Accepted);
-    ASSERT_EQ(StoreLogin(c, "admin", "pw"), LoginCheck::Accepted);
+    ASSERT_EQ(StoreLogin(c, "abcdefghij", "longpassword"), LoginCheck::kAccepted);
+    ASSERT_EQ(StoreLogin(c, "admin", "pw"), LoginCheck::kAccepted);
     std::array<char, kCredentialBytes> user{'a', 'd', 'm', 'i', 'n'};
     std::array<char, kCredentialBytes> password{'p', 'w'};
-    EXPECT_EQ(c.user_name, user);
+    EXPECT_EQ(c.userName, user);
     EXPECT_EQ(c.password, password);
 }
 
 TEST(StoreLogin, TextWithoutACodePage936FormIsRefused) {
     AdminCredentials c;
-    EXPECT_EQ(StoreLogin(c, "\xF0\x9F\x98\x80", "pw"), LoginCheck::Empty);
+    EXPECT_EQ(StoreLogin(c, "\xF0\x9F\x98\x80", "pw"), LoginCheck::kEmpty);
 }
 
 struct IntervalCase {
@@ -62,4 +62,4 @@ INSTANTIATE_TEST_SUITE_P(
                       IntervalCase{"99999999999", std::nullopt}));
 
 }  // namespace
-}  // namespace manager
+}  // namespace manager::test

@@ -18,7 +18,7 @@
 #include "peers/keyservice/sim_process.h"
 #include "resources/manager/dialog_templates.h"
 
-namespace manager {
+namespace manager::test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -57,7 +57,7 @@ protected:
 
 TEST_F(StandIn, ConnectFillsTheTreeWithTheSampleKey) {
     Start("demo.ini");
-    qobject_cast<QPushButton*>(dialog_->Control(id::kConnect))->click();
+    qobject_cast<QPushButton*>(dialog_->Control(kConnectButton))->click();
     dialog_->WaitForWalks();
     QTreeWidget* tree = dialog_->Tree();
     ASSERT_EQ(tree->topLevelItemCount(), 1);
@@ -72,7 +72,7 @@ TEST_F(StandIn, ConnectFillsTheTreeWithTheSampleKey) {
     EXPECT_EQ(connection->child(0)->text(0), QStringLiteral("00-1a-2b-3c-4d-5e"));
     EXPECT_EQ(connection->child(1)->text(0), QStringLiteral("最近连接时间:2026-12-12 16:15:02"));
     EXPECT_EQ(connection->child(4)->childCount(), 3);
-    EXPECT_TRUE(dialog_->Control(id::kRefresh)->isEnabled());
+    EXPECT_TRUE(dialog_->Control(kRefreshButton)->isEnabled());
 }
 
 class Closing : public StandIn, public ::testing::WithParamInterface<bool> {};
@@ -83,7 +83,7 @@ class Closing : public StandIn, public ::testing::WithParamInterface<bool> {};
 TEST_P(Closing, DuringAWalkEndsWithinASecond) {
     const bool stopped = GetParam();
     Start("heavy.ini");
-    qobject_cast<QPushButton*>(dialog_->Control(id::kConnect))->click();
+    qobject_cast<QPushButton*>(dialog_->Control(kConnectButton))->click();
     // Let the walk get going: connection nodes of the first module are in the tree.
     const auto deadline = std::chrono::steady_clock::now() + 20s;
     while (std::chrono::steady_clock::now() < deadline) {
@@ -108,4 +108,4 @@ INSTANTIATE_TEST_SUITE_P(StandIn, Closing, ::testing::Values(false, true), [](co
 });
 
 }  // namespace
-}  // namespace manager
+}  // namespace manager::test

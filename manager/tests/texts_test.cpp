@@ -4,7 +4,7 @@
 #include "manager/core/disconnect_target.h"
 #include "manager/core/node_text.h"
 
-namespace manager {
+namespace manager::test {
 namespace {
 
 TEST(NodeText, LastConnectTimeIsShownInUtcPlus8) {
@@ -74,4 +74,4 @@ TEST(ParseAdapterAddress, AcceptsOnlyWellFormedAddresses) {
 }
 
 }  // namespace
-}  // namespace manager
+}  // namespace manager::test

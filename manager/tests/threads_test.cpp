@@ -12,7 +12,7 @@
 #include "manager/core/auto_refresh.h"
 #include "manager/core/walk_runner.h"
 
-namespace manager {
+namespace manager::test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -23,11 +23,11 @@ TEST(WalkRunner, AsksDuringAWalkFoldIntoOneMoreWalk) {
     bool release = false;
     int started = 0;
     int concurrent = 0;
-    int most_concurrent = 0;
+    int mostConcurrent = 0;
     WalkRunner runner([&](std::stop_token) {
         std::unique_lock lock(m);
         ++started;
-        most_concurrent = std::max(most_concurrent, ++concurrent);
+        mostConcurrent = std::max(mostConcurrent, ++concurrent);
         cv.notify_all();
         cv.wait(lock, [&] { return release; });
         --concurrent;
@@ -48,7 +48,7 @@ TEST(WalkRunner, AsksDuringAWalkFoldIntoOneMoreWalk) {
     while (runner.Busy())
         std::this_thread::sleep_for(1ms);
     EXPECT_EQ(started, 2);
-    EXPECT_EQ(most_concurrent, 1);
+    EXPECT_EQ(mostConcurrent, 1);
 
     runner.Request();  // a later ask starts a fresh walk
     while (runner.Busy())
@@ -111,7 +111,7 @@ TEST(AutoRefresh, RefusedThreadStartsOnTheNextStart) {
 struct SleepLog {
     std::mutex m;
     std::vector<std::chrono::milliseconds> sleeps;
-    std::vector<std::size_t> walk_positions;  // sleeps recorded before each walk
+    std::vector<std::size_t> walkPositions;  // sleeps recorded before each walk
     void Sleep(std::chrono::milliseconds d) {
         {
             std::lock_guard lock(m);
@@ -121,11 +121,11 @@ struct SleepLog {
     }
     void Walk() {
         std::lock_guard lock(m);
-        walk_positions.push_back(sleeps.size());
+        walkPositions.push_back(sleeps.size());
     }
     std::size_t Walks() {
         std::lock_guard lock(m);
-        return walk_positions.size();
+        return walkPositions.size();
     }
 };
 
@@ -146,13 +146,13 @@ TEST(AutoRefresh, PollsEvery20MsAndSleepsTheIntervalAfterEachWalk) {
     refresh.Stop();
 
     std::lock_guard lock(log.m);
-    const std::size_t first_walk = log.walk_positions[0];
-    for (std::size_t i = 0; i < first_walk; ++i)
+    const std::size_t firstWalk = log.walkPositions[0];
+    for (std::size_t i = 0; i < firstWalk; ++i)
         EXPECT_EQ(log.sleeps[i], 20ms);
     // Each walk is followed by exactly one sleep of the interval.
-    for (std::size_t w = 0; w + 1 < log.walk_positions.size(); ++w) {
-        EXPECT_EQ(log.walk_positions[w + 1], log.walk_positions[w] + 1);
-        EXPECT_EQ(log.sleeps[log.walk_positions[w]], 61000ms);
+    for (std::size_t w = 0; w + 1 < log.walkPositions.size(); ++w) {
+        EXPECT_EQ(log.walkPositions[w + 1], log.walkPositions[w] + 1);
+        EXPECT_EQ(log.sleeps[log.walkPositions[w]], 61000ms);
     }
 }
 
@@ -171,4 +171,4 @@ TEST(AutoRefresh, StopWakesARealSleepAtOnce) {
 }
 
 }  // namespace
-}  // namespace manager
+}  // namespace manager::test

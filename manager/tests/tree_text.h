@@ -4,7 +4,7 @@
 #include <QTreeWidget>
 #include <string>
 
-namespace manager::testing {
+namespace manager::test {
 
 inline void AppendTreeText(const QTreeWidgetItem* item, int level, std::string& out) {
     out.append(static_cast<std::size_t>(level) * 2, ' ');
@@ -20,4 +20,4 @@ inline std::string TreeText(const QTreeWidget* tree) {
     return out;
 }
 
-}  // namespace manager::testing
+}  // namespace manager::test

@@ -8,12 +8,8 @@
 #include "manager/core/walk.h"
 #include "manager/tests/fake_key_service.h"
 
-namespace manager {
+namespace manager::test {
 namespace {
-
-using testing::FakeConnection;
-using testing::FakeKeyService;
-using testing::FakeModule;
 
 std::string WalkText(FakeKeyService& service, ModuleTable& table) {
     TreeCollector tree;
@@ -43,8 +39,8 @@ FakeConnection Client(std::array<std::uint8_t, 6> address, std::uint32_t time, s
 
 std::vector<Scenario> Scenarios() {
     const FakeConnection unused = Client({1, 2, 3, 4, 5, 6}, 1, 1, 0, {{0, 9}});
-    const FakeConnection private_client = Client({0x00, 0x1a, 0x2b, 0x3c, 0x4d, 0x5e}, 0, 1, 1, {});
-    const FakeConnection shared_client =
+    const FakeConnection privateClient = Client({0x00, 0x1a, 0x2b, 0x3c, 0x4d, 0x5e}, 0, 1, 1, {});
+    const FakeConnection sharedClient =
         Client({0xff, 0xee, 0, 0, 0, 1}, 1299346200, 3, 2, {{0, 4321}, {2, 0xFFFFFFFF}});
     return {
         Scenario{"AllZeros", {}, "加密锁\n"},
@@ -58,13 +54,13 @@ std::vector<Scenario> Scenarios() {
                  "加密锁\n  Module0\n    共享打开\n    当前连接数:1\n    最大连接数:5\n"},
         Scenario{
             "PrivateModuleShowsSlotZeroEvenWhenZero",
-            {{3, FakeModule{{0, 1, 1}, {{0, private_client}}}}},
+            {{3, FakeModule{{0, 1, 1}, {{0, privateClient}}}}},
             "加密锁\n  Module3\n    私有打开\n    当前连接数:1\n    最大连接数:1\n"
             "    客户连接情况\n      00-1a-2b-3c-4d-5e\n      最近连接时间:1970-01-01 08:00:00\n"
             "      共享连接数:1\n      使用状态:1\n      正在使用的进程ID\n        0\n"},
         Scenario{
             "SharedModuleSkipsZeroIdsAndShowsNegativeIds",
-            {{63, FakeModule{{1, 2, 8}, {{511, shared_client}}}}},
+            {{63, FakeModule{{1, 2, 8}, {{511, sharedClient}}}}},
             "加密锁\n  Module63\n    共享打开\n    当前连接数:2\n    最大连接数:8\n"
             "    客户连接情况\n      ff-ee-00-00-00-01\n      最近连接时间:2011-03-06 01:30:00\n"
             "      共享连接数:3\n      使用状态:2\n      正在使用的进程ID\n        4321\n        "
@@ -79,11 +75,11 @@ TEST(Walk, AsksEveryModuleAndEverySlotOfShownModules) {
     service.modules[5] = FakeModule{{0, 1, 1}, {}};
     auto table = std::make_unique<ModuleTable>();
     WalkText(service, *table);
-    EXPECT_EQ(service.module_queries, 64);
-    EXPECT_EQ(service.connection_queries, 512);
+    EXPECT_EQ(service.moduleQueries, 64);
+    EXPECT_EQ(service.connectionQueries, 512);
     // Private: one process query (index 0) per connection number.
-    ASSERT_EQ(service.process_queries.size(), 512u);
-    EXPECT_EQ(service.process_queries.back(), (std::array<std::uint32_t, 3>{5, 511, 0}));
+    ASSERT_EQ(service.processQueries.size(), 512u);
+    EXPECT_EQ(service.processQueries.back(), (std::array<std::uint32_t, 3>{5, 511, 0}));
 }
 
 TEST(Walk, SharedConnectionOfThreeHundredProcessesAsksSlotsUpTo254) {
@@ -97,19 +93,19 @@ TEST(Walk, SharedConnectionOfThreeHundredProcessesAsksSlotsUpTo254) {
     Walk(service, 7, *table, tree, {});
 
     std::uint32_t highest = 0;
-    int asked_for_slot0 = 0;
-    for (const auto& q : service.process_queries) {
+    int askedForSlot0 = 0;
+    for (const auto& q : service.processQueries) {
         if (q[1] != 0)
             continue;
-        ++asked_for_slot0;
+        ++askedForSlot0;
         highest = std::max(highest, q[2]);
     }
-    EXPECT_EQ(asked_for_slot0, 255);
+    EXPECT_EQ(askedForSlot0, 255);
     EXPECT_EQ(highest, 254u);
     const TreeNode& processes = tree.Root().children[0].children[3].children[4];
     ASSERT_EQ(processes.children.size(), 255u);
     EXPECT_EQ(processes.children.back().text, "1254");
-    EXPECT_EQ(table->modules[1].connections[0].process_ids[254], 1254u);
+    EXPECT_EQ(table->modules[1].connections[0].processIds[254], 1254u);
 }
 
 TEST(Walk, ProcessLeavesNeverShowIdsFromAnEarlierWalk) {
@@ -132,13 +128,13 @@ TEST(Walk, StoresTheRepliesInTheModuleTable) {
     WalkText(service, *table);
     const ModuleSlot& m = table->modules[9];
     EXPECT_EQ(m.shared, 1u);
-    EXPECT_EQ(m.current_connections, 2u);
-    EXPECT_EQ(m.max_connections, 6u);
+    EXPECT_EQ(m.currentConnections, 2u);
+    EXPECT_EQ(m.maxConnections, 6u);
     const ConnectionSlot& c = m.connections[40];
-    EXPECT_EQ(c.adapter_address, (std::array<std::uint8_t, 6>{1, 2, 3, 4, 5, 6}));
-    EXPECT_EQ(c.last_connect_time, 1234u);
-    EXPECT_EQ(c.use_state, 3);
-    EXPECT_EQ(c.process_ids[0], 55u);
+    EXPECT_EQ(c.adapterAddress, (std::array<std::uint8_t, 6>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(c.lastConnectTime, 1234u);
+    EXPECT_EQ(c.useState, 3);
+    EXPECT_EQ(c.processIds[0], 55u);
 }
 
 TEST(Walk, StopsWhenAskedTo) {
@@ -149,7 +145,7 @@ TEST(Walk, StopsWhenAskedTo) {
     std::stop_source stop;
     stop.request_stop();
     EXPECT_FALSE(Walk(service, 7, *table, tree, stop.get_token()));
-    EXPECT_EQ(service.module_queries, 0);
+    EXPECT_EQ(service.moduleQueries, 0);
 }
 
 TEST(TreeOutput, JsonEscapesAndNests) {
@@ -159,4 +155,4 @@ TEST(TreeOutput, JsonEscapesAndNests) {
 }
 
 }  // namespace
-}  // namespace manager
+}  // namespace manager::test

@@ -36,16 +36,16 @@ const DialogTemplate& MainTemplate() {
             {-1, ControlKind::GroupBox, QString(), 101, 0, 376, 288},
             {-1, ControlKind::GroupBox, QString(), 7, 125, 89, 51},
             {-1, ControlKind::Static, QStringLiteral("VendorID:"), 12, 15, 37, 8},
-            {id::kVendorId, ControlKind::Edit, QString(), 10, 27, 83, 14, style::kBorder},
-            {id::kConnect, ControlKind::PushButton, QStringLiteral("连接网络锁"), 9, 50, 83, 14},
-            {id::kAutoRefresh, ControlKind::CheckBox, QStringLiteral("自动刷新"), 10, 134, 45, 9},
-            {id::kInterval, ControlKind::Edit, QString(), 10, 149, 51, 14, style::kBorder},
+            {kVendorIdEdit, ControlKind::Edit, QString(), 10, 27, 83, 14, style::kBorder},
+            {kConnectButton, ControlKind::PushButton, QStringLiteral("连接网络锁"), 9, 50, 83, 14},
+            {kAutoRefreshBox, ControlKind::CheckBox, QStringLiteral("自动刷新"), 10, 134, 45, 9},
+            {kIntervalEdit, ControlKind::Edit, QString(), 10, 149, 51, 14, style::kBorder},
             {-1, ControlKind::Static, QStringLiteral("秒/刷新"), 63, 152, 29, 8},
-            {id::kRefresh, ControlKind::PushButton, QStringLiteral("刷新"), 11, 183, 82, 14},
-            {id::kCancel, ControlKind::PushButton, QStringLiteral("取消"), 10, 237, 84, 14},
+            {kRefreshButton, ControlKind::PushButton, QStringLiteral("刷新"), 11, 183, 82, 14},
+            {kCancelButton, ControlKind::PushButton, QStringLiteral("取消"), 10, 237, 84, 14},
             {-1, ControlKind::StaticBitmap, QStringLiteral(":/manager/bitmap129.png"), 9, 265, 85,
              18},
-            {id::kTree, ControlKind::TreeView, QString(), 107, 9, 365, 274, style::kBorder},
+            {kTree, ControlKind::TreeView, QString(), 107, 9, 365, 274, style::kBorder},
         }};
     return tmpl;
 }
@@ -61,12 +61,12 @@ const DialogTemplate& LoginTemplate() {
         {
             {-1, ControlKind::GroupBox, QStringLiteral("密码登录"), 4, 0, 215, 60},
             {-1, ControlKind::Static, QStringLiteral("用户名:"), 19, 15, 28, 8},
-            {id::kUserName, ControlKind::Edit, QString(), 50, 12, 68, 13, style::kBorder},
+            {kUserNameEdit, ControlKind::Edit, QString(), 50, 12, 68, 13, style::kBorder},
             {-1, ControlKind::Static, QStringLiteral("密码:"), 28, 32, 20, 8},
-            {id::kPassword, ControlKind::Edit, QString(), 50, 29, 68, 13, style::kBorder},
-            {id::kDisconnect, ControlKind::PushButton, QStringLiteral("断开"), 154, 11, 50, 14},
-            {id::kCancel, ControlKind::PushButton, QStringLiteral("取消"), 154, 29, 50, 14},
-            {id::kRemember, ControlKind::CheckBox, QStringLiteral("记住密码"), 49, 47, 48, 10},
+            {kPasswordEdit, ControlKind::Edit, QString(), 50, 29, 68, 13, style::kBorder},
+            {kDisconnectButton, ControlKind::PushButton, QStringLiteral("断开"), 154, 11, 50, 14},
+            {kCancelButton, ControlKind::PushButton, QStringLiteral("取消"), 154, 29, 50, 14},
+            {kRememberBox, ControlKind::CheckBox, QStringLiteral("记住密码"), 49, 47, 48, 10},
         }};
     return tmpl;
 }

@@ -5,23 +5,25 @@
 
 namespace manager {
 
-namespace id {
-inline constexpr int kCancel = 2;
-inline constexpr int kRefresh = 1002;
-inline constexpr int kAutoRefresh = 1004;
-inline constexpr int kInterval = 1005;
-inline constexpr int kTree = 1007;
-inline constexpr int kConnect = 1009;
-inline constexpr int kVendorId = 1010;
-// Login dialog.
-inline constexpr int kUserName = 1010;
-inline constexpr int kPassword = 1011;
-inline constexpr int kDisconnect = 1012;
-inline constexpr int kRemember = 1013;
-// Tree context menu commands.
-inline constexpr int kMenuRefresh = 2345;
-inline constexpr int kMenuForceDisconnect = 2346;
-}  // namespace id
+// Ids of the templates' controls.
+enum ControlId : int {
+    kOkButton = 1,
+    kCancelButton = 2,
+    kRefreshButton = 1002,
+    kAutoRefreshBox = 1004,
+    kIntervalEdit = 1005,
+    kTree = 1007,
+    kConnectButton = 1009,
+    kVendorIdEdit = 1010,
+    // Login dialog.
+    kUserNameEdit = 1010,
+    kPasswordEdit = 1011,
+    kDisconnectButton = 1012,
+    kRememberBox = 1013,
+};
+
+// Commands of the tree's context menu.
+enum MenuCommand : int { kRefreshCommand = 2345, kForceDisconnectCommand = 2346 };
 
 const platform::ui::DialogTemplate& AboutTemplate();  // 100
 const platform::ui::DialogTemplate& MainTemplate();   // 102

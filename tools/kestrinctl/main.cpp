@@ -85,7 +85,7 @@ std::optional<std::uint32_t> ParseNumber(const std::string& text, std::uint32_t 
 struct Options {
     std::string config;
     std::string command;
-    std::string vendor_id;
+    std::string vendorId;
     bool json = false;
     std::optional<std::uint32_t> module;
     std::optional<std::array<std::uint8_t, 6>> mac;
@@ -140,7 +140,7 @@ std::optional<int> ParseOptions(const std::vector<std::string>& args, Options& o
     if (positional.size() != 2)
         return Usage("expected a command and a VendorID");
     o.command = positional[0];
-    o.vendor_id = positional[1];
+    o.vendorId = positional[1];
     if (o.command == "tree") {
         if (o.module || o.mac || o.user || o.pid)
             return Usage("tree takes only --json");
@@ -170,9 +170,9 @@ std::optional<std::string> UnreadableFile(const std::string& path) {
 }
 
 // Find and open, as the console's connect button does.
-std::optional<int> Connect(manager::KeyService& service, const std::string& vendor_id,
+std::optional<int> Connect(manager::KeyService& service, const std::string& vendorId,
                            std::uint32_t& handle) {
-    if (const std::uint32_t status = service.Find(vendor_id); status != 0) {
+    if (const std::uint32_t status = service.Find(vendorId); status != 0) {
         std::cerr << "查找锁失败\n" << manager::FindFailureReason(status, service.Target()) << "\n";
         return kFindFailed;
     }
@@ -185,7 +185,7 @@ std::optional<int> Connect(manager::KeyService& service, const std::string& vend
 
 int Tree(manager::KeyService& service, const Options& o) {
     std::uint32_t handle = 0;
-    if (auto failed = Connect(service, o.vendor_id, handle))
+    if (auto failed = Connect(service, o.vendorId, handle))
         return *failed;
     auto table = std::make_unique<manager::ModuleTable>();
     manager::TreeCollector tree;
@@ -203,20 +203,20 @@ int Disconnect(manager::KeyService& service, const Options& o) {
     manager::AdminCredentials credentials;
     const manager::LoginCheck check = manager::StoreLogin(credentials, *o.user, password);
     std::fill(password.begin(), password.end(), '\0');
-    if (check == manager::LoginCheck::Empty) {
+    if (check == manager::LoginCheck::kEmpty) {
         return Usage("user name and password (one line on standard input) must not be empty");
     }
-    if (check == manager::LoginCheck::TooLong) {
+    if (check == manager::LoginCheck::kTooLong) {
         return Usage("user name and password may be at most 100 bytes in code page 936");
     }
 
     std::uint32_t handle = 0;
-    if (auto failed = Connect(service, o.vendor_id, handle))
+    if (auto failed = Connect(service, o.vendorId, handle))
         return *failed;
     manager::DisconnectTarget target;
     target.module = static_cast<std::uint8_t>(*o.module);
-    target.adapter_address = *o.mac;
-    target.process_id = o.pid;
+    target.adapterAddress = *o.mac;
+    target.processId = o.pid;
     const keyclient::DeleteOutcome outcome = service.DeleteConnection(handle, target, credentials);
     if (outcome.Deleted()) {
         std::cout << "删除成功\n";

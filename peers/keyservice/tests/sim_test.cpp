@@ -15,7 +15,7 @@
 #include "peers/keyservice/scenario.h"
 #include "peers/keyservice/sim_process.h"
 
-namespace keyservice {
+namespace keyservice::test {
 namespace {
 
 namespace kc = keyclient;
@@ -235,4 +235,4 @@ TEST(Scenario, CountsSlotsInUseUnlessTold) {
 }
 
 }  // namespace
-}  // namespace keyservice
+}  // namespace keyservice::test

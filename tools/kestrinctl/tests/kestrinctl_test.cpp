@@ -11,6 +11,7 @@
 #include "peers/keyservice/sim_process.h"
 #include "platform/process_info.h"
 
+namespace kestrinctl::test {
 namespace {
 
 struct Outcome {
@@ -137,3 +138,4 @@ TEST_F(Kestrinctl, UsageErrors) {
 }
 
 }  // namespace
+}  // namespace kestrinctl::test

@@ -19,6 +19,7 @@
 #include "peers/keyservice/sim_process.h"
 #include "platform/process_info.h"
 
+namespace kestrinctl::test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -157,3 +158,4 @@ TEST_F(Secrets, NoCommandLineOptionTakesAPassword) {
 }
 
 }  // namespace
+}  // namespace kestrinctl::test
