@@ -54,12 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size >= 7) {
         const std::array<std::uint8_t, 6> address = {data[0], data[1], data[2],
                                                      data[3], data[4], data[5]};
-        const std::string shown = manager::text::AdapterAddress(address);
+        const std::string shown = manager::AdapterAddressText(address);
         if (manager::AdapterAddressFromText(shown) != address ||
             manager::ParseAdapterAddress(shown) != address)
             __builtin_trap();
         const int module = data[6] % manager::kModuleCount;
-        if (manager::ModuleNumberFromText(manager::text::Module(module)) != module)
+        if (manager::ModuleNumberFromText(manager::ModuleText(module)) != module)
             __builtin_trap();
     }
     return 0;

@@ -16,12 +16,11 @@
 
 #include "manager/about_dlg.h"
 #include "manager/core/find_failure.h"
-#include "manager/core/node_text.h"
 #include "manager/log_dlg.h"
 #include "manager/tree_updates.h"
 #include "platform/ui/message_box.h"
 #include "resources/manager/dialog_templates.h"
-#include "resources/manager/string_table.h"
+#include "resources/manager/translated.h"
 
 // The pictures live in a static library: register them before use.
 static void InitResources() {
@@ -104,7 +103,7 @@ CKestrinManagerDlg::~CKestrinManagerDlg() {
 }
 
 void CKestrinManagerDlg::Message(const QString& text) {
-    platform::ui::ShowMessage(this, text, QString::fromUtf8(strings::kAppName));
+    platform::ui::ShowMessage(this, text, UiText(StringId::kAppTitle));
 }
 
 void CKestrinManagerDlg::keyPressEvent(QKeyEvent* event) {
@@ -121,7 +120,7 @@ void CKestrinManagerDlg::keyPressEvent(QKeyEvent* event) {
 
 void CKestrinManagerDlg::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
-    connect(menu.addAction(QString::fromUtf8(strings::kAboutMenu)), &QAction::triggered, this,
+    connect(menu.addAction(UiText(StringId::kAboutMenu)), &QAction::triggered, this,
             &CKestrinManagerDlg::OnAbout);
     menu.exec(event->globalPos());
 }
@@ -136,7 +135,7 @@ void CKestrinManagerDlg::OnOK() {
 }
 
 void CKestrinManagerDlg::ResetToIdle() {
-    connect_->setText(QString::fromUtf8(strings::kConnect));
+    connect_->setText(UiText(StringId::kConnect));
     vendorId_->setEnabled(true);
     autoRefresh_.SetFlag(false);
     autoBox_->setChecked(false);
@@ -149,19 +148,19 @@ void CKestrinManagerDlg::OnConnect() {
         ResetToIdle();
         return;
     }
-    connect_->setText(QString::fromUtf8(strings::kConnectOther));
+    connect_->setText(UiText(StringId::kConnectOther));
     vendorId_->setEnabled(false);
     connected_ = 1;
 
     const QString typed = vendorId_->text();
     if (typed.isEmpty()) {
-        Message(QString::fromUtf8(strings::kEnterVendorId));
+        Message(UiText(StringId::kEnterVendorId));
         ResetToIdle();
         vendorId_->setFocus();
         return;
     }
     if (const std::uint32_t found = service_.Find(typed.toStdString()); found != 0) {
-        Message(QString::fromUtf8(strings::kFindFailed) + QLatin1Char('\n') +
+        Message(UiText(StringId::kFindFailed) + QLatin1Char('\n') +
                 QString::fromStdString(FindFailureReason(found, service_.Target())));
         ResetToIdle();
         return;
@@ -170,12 +169,12 @@ void CKestrinManagerDlg::OnConnect() {
     const std::uint32_t status = service_.Open(&handle, 1);
     handle_ = handle;
     if (status != 0) {
-        Message(QString::fromUtf8(strings::kOpenFailed));
+        Message(UiText(StringId::kOpenFailed));
         ResetToIdle();
         return;
     }
     tree_->clear();
-    rootItem_ = new QTreeWidgetItem(tree_, QStringList{QString::fromUtf8(text::kRoot)});
+    rootItem_ = new QTreeWidgetItem(tree_, QStringList{UiText(StringId::kRootNode)});
     rootItem_->setIcon(0, images_[0]);
     moduleItems_.fill(nullptr);
     autoBox_->setEnabled(false);
@@ -198,7 +197,7 @@ void CKestrinManagerDlg::OnAutoRefresh() {
     if (autoBox_->isChecked()) {
         const auto seconds = AcceptRefreshInterval(interval_->text().toStdString());
         if (!seconds) {
-            Message(QString::fromUtf8(strings::kIntervalTooShort));
+            Message(UiText(StringId::kIntervalTooShort));
             autoBox_->setChecked(false);
             return;
         }
@@ -284,8 +283,8 @@ std::unique_ptr<QMenu> CKestrinManagerDlg::PrepareContextMenu(const QPoint& pos)
         return nullptr;
 
     auto menu = std::make_unique<QMenu>(this);
-    menu->addAction(QString::fromUtf8(strings::kMenuRefresh))->setData(kRefreshCommand);
-    QAction* disconnect = menu->addAction(QString::fromUtf8(strings::kMenuForceDisconnect));
+    menu->addAction(UiText(StringId::kRefresh))->setData(kRefreshCommand);
+    QAction* disconnect = menu->addAction(UiText(StringId::kForceDisconnect));
     disconnect->setData(kForceDisconnectCommand);
     disconnect->setEnabled(false);
     target_ = DisconnectTarget{};
@@ -301,7 +300,7 @@ std::unique_ptr<QMenu> CKestrinManagerDlg::PrepareContextMenu(const QPoint& pos)
             disconnect->setEnabled(true);
         }
     } else if (level == 2 && hasChildren &&
-               item->text(0).contains(QString::fromUtf8(text::kConnectionMarker))) {
+               item->text(0).contains(UiText(StringId::kConnectionMarker))) {
         target_.module = ModuleNumberFromText(Utf8(item->parent()));
         target_.adapterAddress = AdapterAddressFromText(Utf8(item->child(0)));
         target_.processId = 0;
@@ -334,10 +333,10 @@ void CKestrinManagerDlg::OnForceDisconnect() {
     const keyclient::DeleteOutcome outcome =
         service_.DeleteConnection(handle_, target_, credentials_);
     if (outcome.Deleted()) {
-        Message(QString::fromUtf8(strings::kDeleted));
+        Message(UiText(StringId::kDeleted));
         RequestWalk();
     } else if (outcome.BadLogin()) {
-        Message(QString::fromUtf8(strings::kBadLogin));
+        Message(UiText(StringId::kBadLogin));
     }
 }
 

@@ -8,7 +8,7 @@
 
 #include "platform/ui/message_box.h"
 #include "resources/manager/dialog_templates.h"
-#include "resources/manager/string_table.h"
+#include "resources/manager/translated.h"
 
 namespace manager {
 namespace {
@@ -42,20 +42,18 @@ void CLogDlg::OnDisconnect() {
     credentials_.remember = built_.As<QCheckBox>(kRememberBox)->isChecked() ? 1 : 0;
     auto* user = built_.As<QLineEdit>(kUserNameEdit);
     auto* password = built_.As<QLineEdit>(kPasswordEdit);
-    const char* refusal = nullptr;
+    StringId refusal = StringId::kEnterLogin;
     switch (StoreLogin(credentials_, user->text().toStdString(), password->text().toStdString())) {
         case LoginCheck::kAccepted:
             done(kAccepted);
             return;
         case LoginCheck::kEmpty:
-            refusal = strings::kEnterLogin;
             break;
         case LoginCheck::kTooLong:
-            refusal = strings::kLoginTooLong;
+            refusal = StringId::kLoginTooLong;
             break;
     }
-    platform::ui::ShowMessage(this, QString::fromUtf8(refusal),
-                              QString::fromUtf8(strings::kAppName));
+    platform::ui::ShowMessage(this, UiText(refusal), UiText(StringId::kAppTitle));
     user->setFocus();
 }
 

@@ -1,10 +1,10 @@
 #pragma once
-// Why finding the key service failed, as the line shown under "查找锁失败"
-// (finding the key failed) by the console and kestrinctl (UTF-8).
+// Why finding the key service failed: the line the console and kestrinctl
+// show under the find failure message, in the user's language.
 #include <cstdint>
 #include <string>
 
-#include "keyclient/keyclient.h"
+#include "keyclient/service_target.h"
 
 namespace manager {
 

@@ -3,56 +3,59 @@
 #include <cstdio>
 #include <ctime>
 
-namespace manager::text {
+#include "resources/manager/string_table.h"
+
+namespace manager {
 namespace {
 
-// Counts are printed as the console always has, as signed 32-bit numbers.
-std::string Signed(const char* format, std::uint32_t value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, format,
-                  static_cast<int>(static_cast<std::int32_t>(value)));
-    return buffer;
+// Counts and ids are printed as the console always has, as signed 32-bit
+// numbers.
+int Signed(std::uint32_t value) {
+    return static_cast<std::int32_t>(value);
 }
 
 }  // namespace
 
-std::string Module(int module) {
-    return Signed("Module%i", static_cast<std::uint32_t>(module));
-}
-std::string CurrentConnections(std::uint32_t count) {
-    return Signed("当前连接数:%i", count);
-}
-std::string MaxConnections(std::uint32_t count) {
-    return Signed("最大连接数:%i", count);
-}
-std::string ProcessCount(std::uint32_t count) {
-    return Signed("共享连接数:%i", count);
-}
-std::string UseState(std::uint8_t state) {
-    return Signed("使用状态:%i", state);
-}
-std::string ProcessId(std::uint32_t id) {
-    return Signed("%i", id);
+std::string ModuleText(int module) {
+    return "Module" + std::to_string(module);
 }
 
-std::string AdapterAddress(const std::array<std::uint8_t, 6>& a) {
+std::string AdapterAddressText(const platform::HardwareAddress& a) {
     char buffer[24];
     std::snprintf(buffer, sizeof buffer, "%02x-%02x-%02x-%02x-%02x-%02x", a[0], a[1], a[2], a[3],
                   a[4], a[5]);
     return buffer;
 }
 
-std::string LastConnectTime(std::uint32_t secondsSince1970) {
-    constexpr std::time_t kUtcPlus8 = 8 * 60 * 60;
-    std::time_t t = static_cast<std::time_t>(secondsSince1970) + kUtcPlus8;
-    std::tm parts{};
-    if (!gmtime_r(&t, &parts))
-        return "最近连接时间:?";
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "最近连接时间:%.2d-%.2d-%.2d %.2d:%.2d:%.2d",
-                  parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour,
-                  parts.tm_min, parts.tm_sec);
-    return buffer;
+std::string ProcessIdText(std::uint32_t id) {
+    return std::to_string(Signed(id));
 }
 
-}  // namespace manager::text
+std::string CurrentConnectionsText(std::uint32_t count) {
+    return FormatString(StringId::kCurrentConnectionsNode, Signed(count));
+}
+
+std::string MaxConnectionsText(std::uint32_t count) {
+    return FormatString(StringId::kMaxConnectionsNode, Signed(count));
+}
+
+std::string ProcessCountText(std::uint32_t count) {
+    return FormatString(StringId::kProcessCountNode, Signed(count));
+}
+
+std::string UseStateText(std::uint8_t state) {
+    return FormatString(StringId::kUseStateNode, int{state});
+}
+
+std::string LastConnectTimeText(std::uint32_t secondsSince1970) {
+    // Any 32-bit count of seconds breaks down with a 64-bit time_t.
+    static_assert(sizeof(std::time_t) >= 8);
+    constexpr std::time_t kUtcPlus8 = 8 * 60 * 60;
+    const std::time_t t = static_cast<std::time_t>(secondsSince1970) + kUtcPlus8;
+    std::tm parts{};
+    gmtime_r(&t, &parts);
+    return FormatString(StringId::kLastConnectTimeNode, parts.tm_year + 1900, parts.tm_mon + 1,
+                        parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
+}
+
+}  // namespace manager

@@ -1,28 +1,26 @@
 #pragma once
-// The texts of the connection tree's nodes (UTF-8). Force-disconnect reads
-// the module number and the adapter address back from them, so they are
-// fixed, not cosmetic.
-#include <array>
+// The texts of the connection tree's nodes that carry values (UTF-8); the
+// others are in the string table. Force-disconnect reads the module number,
+// the adapter address and the process id back from them, so they are fixed,
+// not cosmetic.
 #include <cstdint>
 #include <string>
 
-namespace manager::text {
+#include "platform/adapter_address.h"
 
-inline constexpr char kRoot[] = "加密锁";
-inline constexpr char kShared[] = "共享打开";
-inline constexpr char kPrivate[] = "私有打开";
-inline constexpr char kConnection[] = "客户连接情况";
-inline constexpr char kConnectionMarker[] = "客户";
-inline constexpr char kProcesses[] = "正在使用的进程ID";
+namespace manager {
 
-std::string Module(int module);
-std::string CurrentConnections(std::uint32_t count);
-std::string MaxConnections(std::uint32_t count);
-std::string AdapterAddress(const std::array<std::uint8_t, 6>& address);
+// "Module%i": untranslated, since force-disconnect reads the number after
+// its first six characters.
+std::string ModuleText(int module);
+std::string AdapterAddressText(const platform::HardwareAddress& address);
+std::string ProcessIdText(std::uint32_t id);
+
+std::string CurrentConnectionsText(std::uint32_t count);
+std::string MaxConnectionsText(std::uint32_t count);
 // Shown in UTC+8.
-std::string LastConnectTime(std::uint32_t secondsSince1970);
-std::string ProcessCount(std::uint32_t count);
-std::string UseState(std::uint8_t state);
-std::string ProcessId(std::uint32_t id);
+std::string LastConnectTimeText(std::uint32_t secondsSince1970);
+std::string ProcessCountText(std::uint32_t count);
+std::string UseStateText(std::uint8_t state);
 
-}  // namespace manager::text
+}  // namespace manager

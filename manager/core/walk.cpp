@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "manager/core/node_text.h"
+#include "resources/manager/string_table.h"
 
 namespace manager {
 namespace {
@@ -18,7 +19,7 @@ public:
         : service_(service), handle_(handle), table_(table), sink_(sink), stop_(std::move(stop)) {}
 
     bool Run() {
-        if (!sink_.Restart(Leaf(text::kRoot)))
+        if (!sink_.Restart(Leaf(Tr(StringId::kRootNode))))
             return false;
         for (int m = 0; m < kModuleCount; ++m) {
             if (Stopped() || !WalkModule(m))
@@ -36,10 +37,11 @@ private:
         if (reply.maxConnections == 0 || reply.currentConnections == 0)
             return true;
 
-        TreeNode node = Leaf(text::Module(m));
-        node.children = {Leaf(reply.openMode ? text::kShared : text::kPrivate, kImageLeaf),
-                         Leaf(text::CurrentConnections(reply.currentConnections), kImageLeaf),
-                         Leaf(text::MaxConnections(reply.maxConnections), kImageLeaf)};
+        TreeNode node = Leaf(ModuleText(m));
+        node.children = {
+            Leaf(Tr(reply.openMode ? StringId::kSharedNode : StringId::kPrivateNode), kImageLeaf),
+            Leaf(CurrentConnectionsText(reply.currentConnections), kImageLeaf),
+            Leaf(MaxConnectionsText(reply.maxConnections), kImageLeaf)};
         if (!sink_.AddModule(m, std::move(node)))
             return false;
         ModuleSlot& slot = table_.modules[m];
@@ -79,18 +81,18 @@ private:
     }
 
     static TreeNode ConnectionNode(bool shared, const ConnectionSlot& c, std::uint32_t asked) {
-        TreeNode processes = Leaf(text::kProcesses);
+        TreeNode processes = Leaf(Tr(StringId::kProcessesNode));
         for (std::uint32_t k = 0; k < asked; ++k) {
             if (shared && c.processIds[k] == 0)
                 continue;
-            processes.children.push_back(Leaf(text::ProcessId(c.processIds[k])));
+            processes.children.push_back(Leaf(ProcessIdText(c.processIds[k])));
         }
-        TreeNode node = Leaf(text::kConnection);
+        TreeNode node = Leaf(Tr(StringId::kConnectionNode));
         node.children.reserve(5);
-        node.children.push_back(Leaf(text::AdapterAddress(c.adapterAddress)));
-        node.children.push_back(Leaf(text::LastConnectTime(c.lastConnectTime)));
-        node.children.push_back(Leaf(text::ProcessCount(c.processCount)));
-        node.children.push_back(Leaf(text::UseState(c.useState)));
+        node.children.push_back(Leaf(AdapterAddressText(c.adapterAddress)));
+        node.children.push_back(Leaf(LastConnectTimeText(c.lastConnectTime)));
+        node.children.push_back(Leaf(ProcessCountText(c.processCount)));
+        node.children.push_back(Leaf(UseStateText(c.useState)));
         node.children.push_back(std::move(processes));
         return node;
     }

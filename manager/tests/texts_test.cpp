@@ -1,23 +1,37 @@
 // Node texts and reading targets back out of them.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "manager/core/disconnect_target.h"
 #include "manager/core/node_text.h"
+#include "resources/manager/string_table.h"
 
 namespace manager::test {
 namespace {
 
+TEST(StringTable, HoldsEveryTextOnceWithString101AsTheAboutItem) {
+    EXPECT_STREQ(LoadString(static_cast<StringId>(101)).source, "关于 KestrinManager(&A)...");
+    std::set<std::string> sources;
+    for (int id = 101; id <= static_cast<int>(StringId::kCtlOtherStatus); ++id) {
+        const platform::Text text = LoadString(static_cast<StringId>(id));
+        EXPECT_NE(std::string(text.source), "") << id;
+        EXPECT_TRUE(sources.insert(text.source).second) << "twice: " << text.source;
+    }
+}
+
 TEST(NodeText, LastConnectTimeIsShownInUtcPlus8) {
-    EXPECT_EQ(text::LastConnectTime(0), "最近连接时间:1970-01-01 08:00:00");
-    EXPECT_EQ(text::LastConnectTime(1299346200), "最近连接时间:2011-03-06 01:30:00");
-    EXPECT_EQ(text::LastConnectTime(0xFFFFFFFF), "最近连接时间:2106-02-07 14:28:15");
+    EXPECT_EQ(LastConnectTimeText(0), "最近连接时间:1970-01-01 08:00:00");
+    EXPECT_EQ(LastConnectTimeText(1299346200), "最近连接时间:2011-03-06 01:30:00");
+    EXPECT_EQ(LastConnectTimeText(0xFFFFFFFF), "最近连接时间:2106-02-07 14:28:15");
 }
 
 TEST(NodeText, NumbersAndAddresses) {
-    EXPECT_EQ(text::Module(12), "Module12");
-    EXPECT_EQ(text::AdapterAddress({0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}), "00-1a-2b-3c-4d-5e");
-    EXPECT_EQ(text::CurrentConnections(1), "当前连接数:1");
-    EXPECT_EQ(text::ProcessId(0x80000000u), "-2147483648");
+    EXPECT_EQ(ModuleText(12), "Module12");
+    EXPECT_EQ(AdapterAddressText({0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}), "00-1a-2b-3c-4d-5e");
+    EXPECT_EQ(CurrentConnectionsText(1), "当前连接数:1");
+    EXPECT_EQ(ProcessIdText(0x80000000u), "-2147483648");
 }
 
 struct DecimalCase {
@@ -37,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ReadTarget, ProcessIdsRoundTripThroughTheirText) {
     for (std::uint32_t id : {0u, 4321u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu}) {
-        EXPECT_EQ(static_cast<std::uint32_t>(ReadDecimal(text::ProcessId(id))), id);
+        EXPECT_EQ(static_cast<std::uint32_t>(ReadDecimal(ProcessIdText(id))), id);
     }
 }
 

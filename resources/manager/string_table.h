@@ -1,22 +1,91 @@
 #pragma once
-// The console's user-visible texts (string table and messages).
-namespace manager::strings {
+// KestrinManager's string table: every text that the console and kestrinctl
+// show, defined once, by id. 101 is the About item; the others follow it.
+#include <string>
 
-inline constexpr char kAppName[] = "KestrinManager";
-inline constexpr char kAboutMenu[] = "关于 KestrinManager(&A)...";  // string 101
+#include "platform/text.h"
+#include "platform/text_format.h"
 
-inline constexpr char kConnect[] = "连接网络锁";
-inline constexpr char kConnectOther[] = "连接其他设备";
-inline constexpr char kEnterVendorId[] = "请输入正确的VendorID";
-inline constexpr char kFindFailed[] = "查找锁失败";
-inline constexpr char kOpenFailed[] = "打开锁失败";
-inline constexpr char kIntervalTooShort[] = "刷新时间间隔必须大于60秒";
+namespace manager {
 
-inline constexpr char kMenuRefresh[] = "刷新";
-inline constexpr char kMenuForceDisconnect[] = "强制断开";
-inline constexpr char kDeleted[] = "删除成功";
-inline constexpr char kBadLogin[] = "用户名或密码不正确";
-inline constexpr char kEnterLogin[] = "请正确输入用户名和密码";
-inline constexpr char kLoginTooLong[] = "用户名，密码的最大长度不能超过50";
+enum class StringId {
+    kAboutMenu = 101,
+    kAppTitle,
+    kMainTitle,
+    kVendorIdLabel,
+    kConnect,
+    kConnectOther,
+    kAutoRefresh,
+    kSecondsPerRefresh,
+    kRefresh,
+    kCancel,
+    kAboutTitle,
+    kAboutVersion,
+    kOk,
+    kLoginGroup,
+    kUserNameLabel,
+    kPasswordLabel,
+    kDisconnect,
+    kRemember,
+    kForceDisconnect,
+    // Messages.
+    kEnterVendorId,
+    kFindFailed,
+    kOpenFailed,
+    kIntervalTooShort,
+    kDeleted,
+    kBadLogin,
+    kEnterLogin,
+    kLoginTooLong,
+    // Why a find failed, on the line under kFindFailed.
+    kNoAnswerTcpThenUdp,
+    kNoAnswerUdp,
+    kNoTransport,
+    kServiceStatus,
+    kVendorNotServed,
+    // Texts of the tree's nodes. Force-disconnect recognises a connection
+    // node by kConnectionMarker, which every translation of kConnectionNode
+    // must contain.
+    kRootNode,
+    kSharedNode,
+    kPrivateNode,
+    kCurrentConnectionsNode,
+    kMaxConnectionsNode,
+    kConnectionNode,
+    kConnectionMarker,
+    kLastConnectTimeNode,
+    kProcessCountNode,
+    kUseStateNode,
+    kProcessesNode,
+    // kestrinctl.
+    kCtlHelp,
+    kCtlTryHelp,
+    kCtlNeedsValue,
+    kCtlBadModule,
+    kCtlBadMac,
+    kCtlBadPid,
+    kCtlUnknownOption,
+    kCtlExpectedCommand,
+    kCtlTreeOptions,
+    kCtlDisconnectJson,
+    kCtlDisconnectOptions,
+    kCtlUnknownCommand,
+    kCtlEmptyLogin,
+    kCtlLoginTooLong,
+    kCtlUnreadableConfig,
+    kCtlOtherStatus,
+};
 
-}  // namespace manager::strings
+// The text with this id.
+platform::Text LoadString(StringId id);
+
+// The text in the user's language (UTF-8), and with values put in.
+inline std::string Tr(StringId id) {
+    return platform::Tr(LoadString(id));
+}
+template <typename... Values>
+std::string FormatString(StringId id, Values... values) {
+    return platform::FormatText(LoadString(id), values...);
+}
+
+}  // namespace manager

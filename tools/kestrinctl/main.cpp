@@ -22,6 +22,7 @@
 #include "manager/core/module_table.h"
 #include "manager/core/tree_output.h"
 #include "manager/core/walk.h"
+#include "resources/manager/string_table.h"
 
 namespace {
 
@@ -34,37 +35,12 @@ enum Exit {
     kOtherStatus = 5
 };
 
-constexpr char kHelp[] = R"(Usage:
-  kestrinctl [--config FILE] tree VENDORID [--json]
-  kestrinctl [--config FILE] disconnect VENDORID --module N --mac XX-XX-XX-XX-XX-XX
-             [--pid N] --user NAME
-  kestrinctl --help
-
-Finds the key service that serves VENDORID and opens the key (mode 1), as the
-KestrinManager console does when its connect button is pressed.
-
-  tree        walks the key once and prints the console's tree: one node per
-              line, two spaces of indent per level, texts exactly as the
-              console shows them (UTF-8). --json prints the same tree as JSON
-              objects {"text": ..., "children": [...]}.
-  disconnect  forces a client connection (no --pid, or --pid 0) or one process
-              of it off the key. The administrator's password is read as one
-              line from standard input, never from the command line; user name
-              and password are at most 100 bytes in code page 936.
-
-  --config FILE  the client configuration to use instead of clicfg.ini
-                 (or clicfg6.ini) beside kestrinctl.
-
-Exit status: 0 done; 1 finding the key failed ("查找锁失败", followed by the
-reason: no key service answered at the host, port and transport tried, or the
-service's status in hexadecimal); 2 opening the key failed ("打开锁失败");
-3 usage error or a configuration file that cannot be read; 4 wrong user name or password
-("用户名或密码不正确"); 5 the key service answered another status (printed in
-hexadecimal).
-)";
+using manager::FormatString;
+using manager::StringId;
+using manager::Tr;
 
 int Usage(const std::string& problem) {
-    std::cerr << "kestrinctl: " << problem << "\nTry 'kestrinctl --help'.\n";
+    std::cerr << "kestrinctl: " << problem << "\n" << Tr(StringId::kCtlTryHelp) << "\n";
     return kUsage;
 }
 
@@ -104,7 +80,9 @@ std::optional<int> ParseOptions(const std::vector<std::string>& args, Options& o
             return args[++i];
         };
         if (a == "--help" || a == "-h") {
-            std::cout << kHelp;
+            std::cout << FormatString(StringId::kCtlHelp, Tr(StringId::kFindFailed).c_str(),
+                                      Tr(StringId::kOpenFailed).c_str(),
+                                      Tr(StringId::kBadLogin).c_str());
             return kOk;
         } else if (a == "--json") {
             o.json = true;
@@ -112,45 +90,45 @@ std::optional<int> ParseOptions(const std::vector<std::string>& args, Options& o
                    a == "--user") {
             const auto v = value();
             if (!v)
-                return Usage(a + " needs a value");
+                return Usage(FormatString(StringId::kCtlNeedsValue, a.c_str()));
             if (a == "--config") {
                 o.config = *v;
             } else if (a == "--module") {
                 if (!(o.module = ParseNumber(*v, manager::kModuleCount - 1))) {
-                    return Usage("--module takes a number from 0 to 63");
+                    return Usage(Tr(StringId::kCtlBadModule));
                 }
             } else if (a == "--mac") {
                 if (!(o.mac = manager::ParseAdapterAddress(*v))) {
-                    return Usage("--mac takes an address such as 00-1a-2b-3c-4d-5e");
+                    return Usage(Tr(StringId::kCtlBadMac));
                 }
             } else if (a == "--pid") {
                 const auto pid = ParseNumber(*v, 0xFFFFFFFFu);
                 if (!pid)
-                    return Usage("--pid takes a process id from 0 to 4294967295");
+                    return Usage(Tr(StringId::kCtlBadPid));
                 o.pid = *pid;
             } else {
                 o.user = *v;
             }
         } else if (a.size() > 1 && a[0] == '-') {
-            return Usage("unknown option " + a);
+            return Usage(FormatString(StringId::kCtlUnknownOption, a.c_str()));
         } else {
             positional.push_back(a);
         }
     }
     if (positional.size() != 2)
-        return Usage("expected a command and a VendorID");
+        return Usage(Tr(StringId::kCtlExpectedCommand));
     o.command = positional[0];
     o.vendorId = positional[1];
     if (o.command == "tree") {
         if (o.module || o.mac || o.user || o.pid)
-            return Usage("tree takes only --json");
+            return Usage(Tr(StringId::kCtlTreeOptions));
     } else if (o.command == "disconnect") {
         if (o.json)
-            return Usage("disconnect does not take --json");
+            return Usage(Tr(StringId::kCtlDisconnectJson));
         if (!o.module || !o.mac || !o.user)
-            return Usage("disconnect needs --module, --mac and --user");
+            return Usage(Tr(StringId::kCtlDisconnectOptions));
     } else {
-        return Usage("unknown command " + o.command);
+        return Usage(FormatString(StringId::kCtlUnknownCommand, o.command.c_str()));
     }
     return std::nullopt;
 }
@@ -173,11 +151,12 @@ std::optional<std::string> UnreadableFile(const std::string& path) {
 std::optional<int> Connect(manager::KeyService& service, const std::string& vendorId,
                            std::uint32_t& handle) {
     if (const std::uint32_t status = service.Find(vendorId); status != 0) {
-        std::cerr << "查找锁失败\n" << manager::FindFailureReason(status, service.Target()) << "\n";
+        std::cerr << Tr(StringId::kFindFailed) << "\n"
+                  << manager::FindFailureReason(status, service.Target()) << "\n";
         return kFindFailed;
     }
     if (service.Open(&handle, 1) != 0) {
-        std::cerr << "打开锁失败\n";
+        std::cerr << Tr(StringId::kOpenFailed) << "\n";
         return kOpenFailed;
     }
     return std::nullopt;
@@ -204,10 +183,10 @@ int Disconnect(manager::KeyService& service, const Options& o) {
     const manager::LoginCheck check = manager::StoreLogin(credentials, *o.user, password);
     std::fill(password.begin(), password.end(), '\0');
     if (check == manager::LoginCheck::kEmpty) {
-        return Usage("user name and password (one line on standard input) must not be empty");
+        return Usage(Tr(StringId::kCtlEmptyLogin));
     }
     if (check == manager::LoginCheck::kTooLong) {
-        return Usage("user name and password may be at most 100 bytes in code page 936");
+        return Usage(Tr(StringId::kCtlLoginTooLong));
     }
 
     std::uint32_t handle = 0;
@@ -219,16 +198,14 @@ int Disconnect(manager::KeyService& service, const Options& o) {
     target.processId = o.pid;
     const keyclient::DeleteOutcome outcome = service.DeleteConnection(handle, target, credentials);
     if (outcome.Deleted()) {
-        std::cout << "删除成功\n";
+        std::cout << Tr(StringId::kDeleted) << "\n";
         return kOk;
     }
     if (outcome.BadLogin()) {
-        std::cerr << "用户名或密码不正确\n";
+        std::cerr << Tr(StringId::kBadLogin) << "\n";
         return kBadLogin;
     }
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "0x%08X", outcome.status);
-    std::cerr << "status " << hex << "\n";
+    std::cerr << FormatString(StringId::kCtlOtherStatus, outcome.status) << "\n";
     return kOtherStatus;
 }
 
@@ -241,8 +218,10 @@ int main(int argc, char** argv) {
     }
     if (!options.config.empty()) {
         if (const auto why = UnreadableFile(options.config)) {
-            std::cerr << "kestrinctl: cannot read the configuration file " << options.config << ": "
-                      << *why << "\n";
+            std::cerr << "kestrinctl: "
+                      << FormatString(StringId::kCtlUnreadableConfig, options.config.c_str(),
+                                      why->c_str())
+                      << "\n";
             return kUsage;
         }
         keyclient::UseConfigFile(options.config);

@@ -1,0 +1,165 @@
+#include "resources/manager/string_table.h"
+
+namespace manager {
+
+platform::Text LoadString(StringId id) {
+    switch (id) {
+        case StringId::kAboutMenu:
+            return NETKEY_TEXT("KestrinManager", "关于 KestrinManager(&A)...");
+        case StringId::kAppTitle:
+            return NETKEY_TEXT("KestrinManager", "KestrinManager");
+        case StringId::kMainTitle:
+            return NETKEY_TEXT("KestrinManager", "网络锁服务管理");
+        case StringId::kVendorIdLabel:
+            return NETKEY_TEXT("KestrinManager", "VendorID:");
+        case StringId::kConnect:
+            return NETKEY_TEXT("KestrinManager", "连接网络锁");
+        case StringId::kConnectOther:
+            return NETKEY_TEXT("KestrinManager", "连接其他设备");
+        case StringId::kAutoRefresh:
+            return NETKEY_TEXT("KestrinManager", "自动刷新");
+        case StringId::kSecondsPerRefresh:
+            return NETKEY_TEXT("KestrinManager", "秒/刷新");
+        case StringId::kRefresh:
+            return NETKEY_TEXT("KestrinManager", "刷新");
+        case StringId::kCancel:
+            return NETKEY_TEXT("KestrinManager", "取消");
+        case StringId::kAboutTitle:
+            return NETKEY_TEXT("KestrinManager", "关于 KestrinManager");
+        case StringId::kAboutVersion:
+            return NETKEY_TEXT("KestrinManager", "KestrinManager 1.0 版");
+        case StringId::kOk:
+            return NETKEY_TEXT("KestrinManager", "确定");
+        case StringId::kLoginGroup:
+            return NETKEY_TEXT("KestrinManager", "密码登录");
+        case StringId::kUserNameLabel:
+            return NETKEY_TEXT("KestrinManager", "用户名:");
+        case StringId::kPasswordLabel:
+            return NETKEY_TEXT("KestrinManager", "密码:");
+        case StringId::kDisconnect:
+            return NETKEY_TEXT("KestrinManager", "断开");
+        case StringId::kRemember:
+            return NETKEY_TEXT("KestrinManager", "记住密码");
+        case StringId::kForceDisconnect:
+            return NETKEY_TEXT("KestrinManager", "强制断开");
+        case StringId::kEnterVendorId:
+            return NETKEY_TEXT("KestrinManager", "请输入正确的VendorID");
+        case StringId::kFindFailed:
+            return NETKEY_TEXT("KestrinManager", "查找锁失败");
+        case StringId::kOpenFailed:
+            return NETKEY_TEXT("KestrinManager", "打开锁失败");
+        case StringId::kIntervalTooShort:
+            return NETKEY_TEXT("KestrinManager", "刷新时间间隔必须大于60秒");
+        case StringId::kDeleted:
+            return NETKEY_TEXT("KestrinManager", "删除成功");
+        case StringId::kBadLogin:
+            return NETKEY_TEXT("KestrinManager", "用户名或密码不正确");
+        case StringId::kEnterLogin:
+            return NETKEY_TEXT("KestrinManager", "请正确输入用户名和密码");
+        case StringId::kLoginTooLong:
+            return NETKEY_TEXT("KestrinManager", "用户名，密码的最大长度不能超过50");
+        case StringId::kNoAnswerTcpThenUdp:
+            // No key service answered at HOST port N (TCP, then UDP).
+            return NETKEY_TEXT("KestrinManager", "没有网络锁服务应答：%s 端口 %u（TCP，然后 UDP）");
+        case StringId::kNoAnswerUdp:
+            return NETKEY_TEXT("KestrinManager", "没有网络锁服务应答：%s 端口 %u（UDP）");
+        case StringId::kNoTransport:
+            // clicfg.ini sets neither bUsedTCP nor bUsedUDP: no request was sent.
+            return NETKEY_TEXT("KestrinManager",
+                               "clicfg.ini 中 bUsedTCP 和 bUsedUDP 均为 0，未发出请求");
+        case StringId::kServiceStatus:
+            // The key service answered status 0x...
+            return NETKEY_TEXT("KestrinManager", "网络锁服务返回状态 0x%08X");
+        case StringId::kVendorNotServed:
+            // ...: it does not serve this VendorID.
+            return NETKEY_TEXT("KestrinManager",
+                               "网络锁服务返回状态 0x%08X：该服务不提供此 VendorID");
+        case StringId::kRootNode:
+            return NETKEY_TEXT("KestrinManager", "加密锁");
+        case StringId::kSharedNode:
+            return NETKEY_TEXT("KestrinManager", "共享打开");
+        case StringId::kPrivateNode:
+            return NETKEY_TEXT("KestrinManager", "私有打开");
+        case StringId::kCurrentConnectionsNode:
+            return NETKEY_TEXT("KestrinManager", "当前连接数:%i");
+        case StringId::kMaxConnectionsNode:
+            return NETKEY_TEXT("KestrinManager", "最大连接数:%i");
+        case StringId::kConnectionNode:
+            return NETKEY_TEXT("KestrinManager", "客户连接情况");
+        case StringId::kConnectionMarker:
+            return NETKEY_TEXT("KestrinManager", "客户");
+        case StringId::kLastConnectTimeNode:
+            return NETKEY_TEXT("KestrinManager", "最近连接时间:%.2d-%.2d-%.2d %.2d:%.2d:%.2d");
+        case StringId::kProcessCountNode:
+            return NETKEY_TEXT("KestrinManager", "共享连接数:%i");
+        case StringId::kUseStateNode:
+            return NETKEY_TEXT("KestrinManager", "使用状态:%i");
+        case StringId::kProcessesNode:
+            return NETKEY_TEXT("KestrinManager", "正在使用的进程ID");
+        case StringId::kCtlHelp:
+            return NETKEY_TEXT("kestrinctl", R"(Usage:
+  kestrinctl [--config FILE] tree VENDORID [--json]
+  kestrinctl [--config FILE] disconnect VENDORID --module N --mac XX-XX-XX-XX-XX-XX
+             [--pid N] --user NAME
+  kestrinctl --help
+
+Finds the key service that serves VENDORID and opens the key (mode 1), as the
+KestrinManager console does when its connect button is pressed.
+
+  tree        walks the key once and prints the console's tree: one node per
+              line, two spaces of indent per level, texts exactly as the
+              console shows them (UTF-8). --json prints the same tree as JSON
+              objects {"text": ..., "children": [...]}.
+  disconnect  forces a client connection (no --pid, or --pid 0) or one process
+              of it off the key. The administrator's password is read as one
+              line from standard input, never from the command line; user name
+              and password are at most 100 bytes in code page 936.
+
+  --config FILE  the client configuration to use instead of clicfg.ini
+                 (or clicfg6.ini) beside kestrinctl.
+
+Exit status: 0 done; 1 finding the key failed ("%s", followed by the
+reason: no key service answered at the host, port and transport tried, or the
+service's status in hexadecimal); 2 opening the key failed ("%s");
+3 usage error or a configuration file that cannot be read; 4 wrong user name or password
+("%s"); 5 the key service answered another status (printed in
+hexadecimal).
+)");
+        case StringId::kCtlTryHelp:
+            return NETKEY_TEXT("kestrinctl", "Try 'kestrinctl --help'.");
+        case StringId::kCtlNeedsValue:
+            return NETKEY_TEXT("kestrinctl", "%s needs a value");
+        case StringId::kCtlBadModule:
+            return NETKEY_TEXT("kestrinctl", "--module takes a number from 0 to 63");
+        case StringId::kCtlBadMac:
+            return NETKEY_TEXT("kestrinctl", "--mac takes an address such as 00-1a-2b-3c-4d-5e");
+        case StringId::kCtlBadPid:
+            return NETKEY_TEXT("kestrinctl", "--pid takes a process id from 0 to 4294967295");
+        case StringId::kCtlUnknownOption:
+            return NETKEY_TEXT("kestrinctl", "unknown option %s");
+        case StringId::kCtlExpectedCommand:
+            return NETKEY_TEXT("kestrinctl", "expected a command and a VendorID");
+        case StringId::kCtlTreeOptions:
+            return NETKEY_TEXT("kestrinctl", "tree takes only --json");
+        case StringId::kCtlDisconnectJson:
+            return NETKEY_TEXT("kestrinctl", "disconnect does not take --json");
+        case StringId::kCtlDisconnectOptions:
+            return NETKEY_TEXT("kestrinctl", "disconnect needs --module, --mac and --user");
+        case StringId::kCtlUnknownCommand:
+            return NETKEY_TEXT("kestrinctl", "unknown command %s");
+        case StringId::kCtlEmptyLogin:
+            return NETKEY_TEXT(
+                "kestrinctl",
+                "user name and password (one line on standard input) must not be empty");
+        case StringId::kCtlLoginTooLong:
+            return NETKEY_TEXT("kestrinctl",
+                               "user name and password may be at most 100 bytes in code page 936");
+        case StringId::kCtlUnreadableConfig:
+            return NETKEY_TEXT("kestrinctl", "cannot read the configuration file %s: %s");
+        case StringId::kCtlOtherStatus:
+            return NETKEY_TEXT("kestrinctl", "status 0x%08X");
+    }
+    return NETKEY_TEXT("", "");
+}
+
+}  // namespace manager
