@@ -51,8 +51,8 @@ std::optional<std::string> FindValue(std::string_view raw, std::string_view sect
                                      std::string_view key) {
     const std::optional<std::string> unicode = UnicodeFileText(raw);
     const std::string_view text = unicode ? std::string_view(*unicode) : raw;
-    bool seen_section = false;
-    bool in_section = false;
+    bool seenSection = false;
+    bool inSection = false;
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t end = text.find_first_of("\r\n", pos);
@@ -63,16 +63,16 @@ std::optional<std::string> FindValue(std::string_view raw, std::string_view sect
         if (line.empty() || line.front() == ';')
             continue;
         if (line.front() == '[') {
-            if (in_section)
+            if (inSection)
                 return std::nullopt;  // the first matching section wins
             std::size_t close = line.find(']');
             std::string_view name = Trim(line.substr(
                 1, close == std::string_view::npos ? std::string_view::npos : close - 1));
-            in_section = !seen_section && EqualNoCase(name, section);
-            seen_section = seen_section || in_section;
+            inSection = !seenSection && EqualNoCase(name, section);
+            seenSection = seenSection || inSection;
             continue;
         }
-        if (!in_section)
+        if (!inSection)
             continue;
         std::size_t eq = line.find('=');
         if (eq == std::string_view::npos)

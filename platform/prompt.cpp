@@ -5,15 +5,15 @@
 
 namespace platform {
 namespace {
-std::mutex g_mutex;
-PromptHandler g_handler;
+std::mutex gMutex;
+PromptHandler gHandler;
 }  // namespace
 
 PromptAnswer Prompt(const PromptRequest& request) {
     PromptHandler handler;
     {
-        std::lock_guard lock(g_mutex);
-        handler = g_handler;
+        std::lock_guard lock(gMutex);
+        handler = gHandler;
     }
     if (handler)
         return handler(request);
@@ -22,8 +22,8 @@ PromptAnswer Prompt(const PromptRequest& request) {
 }
 
 PromptHandler SetPromptHandler(PromptHandler handler) {
-    std::lock_guard lock(g_mutex);
-    std::swap(g_handler, handler);
+    std::lock_guard lock(gMutex);
+    std::swap(gHandler, handler);
     return handler;
 }
 

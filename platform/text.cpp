@@ -5,16 +5,16 @@
 namespace platform {
 namespace {
 
-std::atomic<TextTranslator> installed{nullptr};
+std::atomic<TextTranslator> gInstalled{nullptr};
 
 }  // namespace
 
 void InstallTextTranslator(TextTranslator translator) {
-    installed.store(translator, std::memory_order_release);
+    gInstalled.store(translator, std::memory_order_release);
 }
 
 std::string Tr(const Text& text) {
-    if (const TextTranslator translator = installed.load(std::memory_order_acquire))
+    if (const TextTranslator translator = gInstalled.load(std::memory_order_acquire))
         return translator(text);
     return text.source;
 }

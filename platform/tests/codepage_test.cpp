@@ -6,7 +6,7 @@
 
 struct Cp936Case {
     const char* utf8;
-    std::size_t cp936_bytes;
+    std::size_t cp936Bytes;
 };
 
 class Cp936RoundTrip : public testing::TestWithParam<Cp936Case> {};
@@ -15,8 +15,8 @@ TEST_P(Cp936RoundTrip, ConvertsBothWaysWithExpectedByteCount) {
     const auto& c = GetParam();
     auto wire = platform::Utf8ToCp936(c.utf8);
     ASSERT_TRUE(wire.has_value()) << c.utf8;
-    EXPECT_EQ(wire->size(), c.cp936_bytes) << c.utf8;
-    EXPECT_EQ(platform::Cp936Length(c.utf8), c.cp936_bytes);
+    EXPECT_EQ(wire->size(), c.cp936Bytes) << c.utf8;
+    EXPECT_EQ(platform::Cp936Length(c.utf8), c.cp936Bytes);
     auto back = platform::Cp936ToUtf8(*wire);
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(*back, c.utf8);

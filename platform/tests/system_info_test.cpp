@@ -29,10 +29,10 @@ TEST(AdapterAddress, FindsANonLoopbackAdapterOrSaysWhy) {
     std::string error;
     if (platform::FirstAdapterAddress(&mac, &error)) {
         EXPECT_TRUE(error.empty());
-        bool all_zero = true;
+        bool allZero = true;
         for (auto b : mac)
-            all_zero = all_zero && b == 0;
-        EXPECT_FALSE(all_zero);
+            allZero = allZero && b == 0;
+        EXPECT_FALSE(allZero);
     } else {
         EXPECT_FALSE(error.empty());
     }

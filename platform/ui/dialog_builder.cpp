@@ -108,9 +108,13 @@ QWidget* CreateControl(QWidget* parent, const ControlRow& row, const QRect& geom
 
 }  // namespace
 
+QString ControlName(int id) {
+    return QStringLiteral("control%1").arg(id);
+}
+
 BuiltDialog::BuiltDialog(QWidget* parent, const DialogTemplate& tmpl)
-    : units_(TemplateFont(tmpl.font_face, tmpl.font_points)) {
-    parent->setFont(TemplateFont(tmpl.font_face, tmpl.font_points));
+    : units_(TemplateFont(tmpl.fontFace, tmpl.fontPoints)) {
+    parent->setFont(TemplateFont(tmpl.fontFace, tmpl.fontPoints));
     parent->setFixedSize(units_.ToPixels(tmpl.width, tmpl.height));
     if (parent->isWindow())
         parent->setWindowTitle(tmpl.title);
@@ -120,8 +124,8 @@ BuiltDialog::BuiltDialog(QWidget* parent, const DialogTemplate& tmpl)
         if (row.style & style::kHidden)
             w->hide();
         if (row.id >= 0) {
-            w->setObjectName(QStringLiteral("control%1").arg(row.id));
-            by_id_.insert(row.id, w);
+            w->setObjectName(ControlName(row.id));
+            byId_.insert(row.id, w);
         }
         all_.push_back(w);
     }

@@ -8,6 +8,10 @@
 
 namespace platform::ui {
 
+// The object name of the control with this id ("control1009"), by which
+// tests and tools find it as they find any widget.
+QString ControlName(int id);
+
 // The controls of a template, created on a parent widget and placed in
 // pixels from their dialog units.
 class BuiltDialog {
@@ -19,7 +23,7 @@ public:
     const DialogUnits& Units() const { return units_; }
 
     // The control with this id; null when the template has none.
-    QWidget* Control(int id) const { return by_id_.value(id, nullptr); }
+    QWidget* Control(int id) const { return byId_.value(id, nullptr); }
     template <typename T>
     T* As(int id) const {
         return qobject_cast<T*>(Control(id));
@@ -29,7 +33,7 @@ public:
 
 private:
     DialogUnits units_;
-    QHash<int, QWidget*> by_id_;
+    QHash<int, QWidget*> byId_;
     std::vector<QWidget*> all_;
 };
 

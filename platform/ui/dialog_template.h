@@ -46,8 +46,8 @@ struct ControlRow {
 struct DialogTemplate {
     int id;
     QString title;
-    QString font_face;
-    int font_points;
+    QString fontFace;
+    int fontPoints;
     int width, height;  // client area, dialog units
     std::vector<ControlRow> controls;
 };

@@ -9,15 +9,15 @@ DialogUnits::DialogUnits(const QFont& font) {
     static const QString kLetters =
         QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
     // Rounded average, as the dialog manager computes it.
-    base_x_ = (metrics.horizontalAdvance(kLetters) / 26 + 1) / 2;
-    base_y_ = metrics.height();
+    baseX_ = (metrics.horizontalAdvance(kLetters) / 26 + 1) / 2;
+    baseY_ = metrics.height();
 }
 
 int DialogUnits::ToPixelsX(int units) const {
-    return units * base_x_ / 4;
+    return units * baseX_ / 4;
 }
 int DialogUnits::ToPixelsY(int units) const {
-    return units * base_y_ / 8;
+    return units * baseY_ / 8;
 }
 
 QRect DialogUnits::ToPixels(int x, int y, int width, int height) const {

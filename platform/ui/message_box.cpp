@@ -8,8 +8,8 @@
 namespace platform::ui {
 namespace {
 
-std::mutex g_handler_mutex;
-MessageHandler g_handler;
+std::mutex gHandlerMutex;
+MessageHandler gHandler;
 
 QMessageBox::Icon ToQt(MessageIcon icon) {
     switch (icon) {
@@ -63,8 +63,8 @@ MessageAnswer ShowMessage(QWidget* owner, const QString& text, const QString& ca
                           MessageIcon icon, MessageButtons buttons) {
     MessageHandler handler;
     {
-        std::lock_guard lock(g_handler_mutex);
-        handler = g_handler;
+        std::lock_guard lock(gHandlerMutex);
+        handler = gHandler;
     }
     MessageRequest request{owner, text, caption, icon, buttons};
     if (handler)
@@ -73,8 +73,8 @@ MessageAnswer ShowMessage(QWidget* owner, const QString& text, const QString& ca
 }
 
 MessageHandler SetMessageHandler(MessageHandler handler) {
-    std::lock_guard lock(g_handler_mutex);
-    std::swap(g_handler, handler);
+    std::lock_guard lock(gHandlerMutex);
+    std::swap(gHandler, handler);
     return handler;
 }
 
