@@ -4,13 +4,11 @@
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QCursor>
-#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
-#include <QTimer>
 #include <QTreeWidget>
 #include <utility>
 
@@ -21,11 +19,6 @@
 #include "platform/ui/message_box.h"
 #include "resources/manager/dialog_templates.h"
 #include "resources/manager/translated.h"
-
-// The pictures live in a static library: register them before use.
-static void InitResources() {
-    Q_INIT_RESOURCE(manager);
-}
 
 namespace manager {
 namespace {
@@ -52,7 +45,7 @@ std::string Utf8(const QTreeWidgetItem* item) {
 CKestrinManagerDlg::CKestrinManagerDlg(KeyService& service, QWidget* parent,
                                        AutoRefresh::SleepFn sleep, ThreadStart start)
     : QDialog(parent),
-      service_((InitResources(), service)),
+      service_(service),
       built_(this, MainTemplate()),
       icon_(QStringLiteral(":/manager/icon128.png")),
       tree_(built_.As<QTreeWidget>(kTree)),
@@ -63,8 +56,7 @@ CKestrinManagerDlg::CKestrinManagerDlg(KeyService& service, QWidget* parent,
       autoBox_(built_.As<QCheckBox>(kAutoRefreshBox)),
       interval_(built_.As<QLineEdit>(kIntervalEdit)),
       refresh_(built_.As<QPushButton>(kRefreshButton)),
-      treeUpdates_(new TreeUpdates(
-          [this](const std::vector<TreeChange>& changes) { ApplyTreeChanges(changes); }, this)),
+      treeUpdates_(new TreeUpdates(this)),
       walks_([this](std::stop_token stop) { RunWalk(std::move(stop)); }, start),
       autoRefresh_([this] { walks_.Request(); }, std::move(sleep), start) {
     setWindowIcon(icon_);
@@ -76,6 +68,11 @@ CKestrinManagerDlg::CKestrinManagerDlg(KeyService& service, QWidget* parent,
     tree_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(tree_, &QTreeWidget::customContextMenuRequested, this,
             &CKestrinManagerDlg::ShowContextMenu);
+
+    connect(treeUpdates_, &TreeUpdates::Restarted, this, &CKestrinManagerDlg::RestartTree);
+    connect(treeUpdates_, &TreeUpdates::ModuleAdded, this, &CKestrinManagerDlg::AddModule);
+    connect(treeUpdates_, &TreeUpdates::ConnectionAdded, this, &CKestrinManagerDlg::AddConnection);
+    connect(treeUpdates_, &TreeUpdates::WalkEnded, this, &CKestrinManagerDlg::EndOfWalk);
 
     connect(connect_, &QPushButton::clicked, this, &CKestrinManagerDlg::OnConnect);
     connect(refresh_, &QPushButton::clicked, this, &CKestrinManagerDlg::OnRefresh);
@@ -216,7 +213,7 @@ void CKestrinManagerDlg::OnAutoRefresh() {
 
 void CKestrinManagerDlg::RunWalk(std::stop_token stop) {
     if (Walk(service_, handle_, *table_, *treeUpdates_, std::move(stop)))
-        treeUpdates_->WalkEnded();
+        treeUpdates_->EndWalk();
 }
 
 QTreeWidgetItem* CKestrinManagerDlg::MakeItem(const TreeNode& node) const {
@@ -227,31 +224,24 @@ QTreeWidgetItem* CKestrinManagerDlg::MakeItem(const TreeNode& node) const {
     return item;
 }
 
-void CKestrinManagerDlg::ApplyTreeChanges(const std::vector<TreeChange>& changes) {
-    for (const TreeChange& change : changes) {
-        switch (change.kind) {
-            case TreeChange::kRestart:
-                tree_->clear();
-                moduleItems_.fill(nullptr);
-                rootItem_ = MakeItem(change.node);
-                tree_->addTopLevelItem(rootItem_);
-                break;
-            case TreeChange::kModule:
-                if (rootItem_) {
-                    moduleItems_[change.module] = MakeItem(change.node);
-                    rootItem_->addChild(moduleItems_[change.module]);
-                }
-                break;
-            case TreeChange::kConnection:
-                // A connect may have emptied the tree while this walk ran.
-                if (moduleItems_[change.module])
-                    moduleItems_[change.module]->addChild(MakeItem(change.node));
-                break;
-            case TreeChange::kWalkEnded:
-                EndOfWalk();
-                break;
-        }
+void CKestrinManagerDlg::RestartTree(const TreeNode& root) {
+    tree_->clear();
+    moduleItems_.fill(nullptr);
+    rootItem_ = MakeItem(root);
+    tree_->addTopLevelItem(rootItem_);
+}
+
+void CKestrinManagerDlg::AddModule(int module, const TreeNode& node) {
+    if (rootItem_) {
+        moduleItems_[module] = MakeItem(node);
+        rootItem_->addChild(moduleItems_[module]);
     }
+}
+
+void CKestrinManagerDlg::AddConnection(int module, const TreeNode& node) {
+    // A connect may have emptied the tree while this walk ran.
+    if (moduleItems_[module])
+        moduleItems_[module]->addChild(MakeItem(node));
 }
 
 void CKestrinManagerDlg::EndOfWalk() {
@@ -260,16 +250,6 @@ void CKestrinManagerDlg::EndOfWalk() {
     autoBox_->setEnabled(true);
     refresh_->setEnabled(true);
     interval_->setEnabled(true);
-}
-
-void CKestrinManagerDlg::WaitForWalks() {
-    // The timer only makes sure the loop notices the walk's end.
-    QEventLoop loop;
-    QTimer tick;
-    tick.start(5);
-    while (walks_.Busy())
-        loop.processEvents(QEventLoop::WaitForMoreEvents);
-    treeUpdates_->Flush();
 }
 
 std::unique_ptr<QMenu> CKestrinManagerDlg::PrepareContextMenu(const QPoint& pos) {

@@ -7,7 +7,6 @@
 #include <atomic>
 #include <memory>
 #include <stop_token>
-#include <vector>
 
 #include "manager/core/admin_credentials.h"
 #include "manager/core/auto_refresh.h"
@@ -28,7 +27,6 @@ class QTreeWidgetItem;
 
 namespace manager {
 
-struct TreeChange;
 class TreeUpdates;
 
 class CKestrinManagerDlg : public QDialog {
@@ -36,53 +34,42 @@ class CKestrinManagerDlg : public QDialog {
 
 public:
     // `sleep` replaces the auto-refresh thread's sleeps, `start` the way its
-    // threads are started (tests).
+    // threads are started.
     explicit CKestrinManagerDlg(KeyService& service, QWidget* parent = nullptr,
                                 AutoRefresh::SleepFn sleep = {}, ThreadStart start = StartThread);
     // Stops the auto-refresh thread and the walk, cutting a query in flight
     // short, before any widget goes.
     ~CKestrinManagerDlg() override;
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
     // Enter anywhere but on a push button acts as the connect button.
     void OnOK();
     void OnConnect();
     void OnRefresh();
     void OnAutoRefresh();
     void OnAbout();
-    // The tree's context menu for the item at `pos` (viewport coordinates),
-    // or null when there is no item to act on. Fills the disconnect target.
-    std::unique_ptr<QMenu> PrepareContextMenu(const QPoint& pos);
     void OnMenuCommand(int command);
     void OnForceDisconnect();
 
-    // Waits until no walk runs or is pending and puts every change it made
-    // into the tree (tests and the benchmark).
-    void WaitForWalks();
-
-    const DisconnectTarget& Target() const { return target_; }
-    const AdminCredentials& Credentials() const { return credentials_; }
-    const ModuleTable& Table() const { return *table_; }
-    bool AutoRefreshOn() const { return autoRefresh_.Flag(); }
-    std::int32_t RefreshInterval() const { return autoRefresh_.Interval(); }
-    std::uint32_t Handle() const { return handle_; }
-    QTreeWidget* Tree() const { return tree_; }
-    QWidget* Control(int id) const { return built_.Control(id); }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
-
-private:
     void ResetToIdle();
     void Message(const QString& text);
+    // The tree's context menu for the item at `pos` (viewport coordinates),
+    // or null when there is no item to act on. Fills the disconnect target.
+    std::unique_ptr<QMenu> PrepareContextMenu(const QPoint& pos);
     void ShowContextMenu(const QPoint& pos);
     void RequestWalk();
     void RunWalk(std::stop_token stop);
 
-    // Tree changes, carried out on the user-interface thread.
-    void ApplyTreeChanges(const std::vector<TreeChange>& changes);
-    QTreeWidgetItem* MakeItem(const TreeNode& node) const;
+    // A walk's tree changes, on the user-interface thread.
+    void RestartTree(const TreeNode& root);
+    void AddModule(int module, const TreeNode& node);
+    void AddConnection(int module, const TreeNode& node);
     void EndOfWalk();
+    QTreeWidgetItem* MakeItem(const TreeNode& node) const;
 
     KeyService& service_;
     platform::ui::BuiltDialog built_;

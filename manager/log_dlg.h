@@ -17,14 +17,13 @@ public:
 
     CLogDlg(AdminCredentials& credentials, QWidget* owner);
 
-    void OnDisconnect();
-    QWidget* Control(int id) const { return built_.Control(id); }
-
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void done(int result) override;
 
 private:
+    void OnDisconnect();
+
     AdminCredentials& credentials_;
     platform::ui::BuiltDialog built_;
 };

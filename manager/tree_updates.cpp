@@ -3,30 +3,33 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <chrono>
-#include <utility>
 
 namespace manager {
 
 namespace {
 
 const auto kChangesPosted = static_cast<QEvent::Type>(QEvent::registerEventType());
+const auto kWalkEndPosted = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 }  // namespace
 
-TreeUpdates::TreeUpdates(Apply apply, QObject* parent) : QObject(parent), apply_(std::move(apply)) {
+TreeUpdates::TreeUpdates(QObject* parent) : QObject(parent) {
     flush_.setSingleShot(true);
     flush_.setInterval(std::chrono::milliseconds(100));
     connect(&flush_, &QTimer::timeout, this, &TreeUpdates::Flush);
 }
 
-void TreeUpdates::Post(TreeChange change) {
+void TreeUpdates::Post(Change change) {
     std::lock_guard lock(mutex_);
-    // One wake-up per batch. It is posted under the lock that customEvent
-    // takes before it looks at the event: Qt's own locking of its event
-    // queue is out of ThreadSanitizer's sight, ours is not, so the hand-over
-    // of the event is as plain to it as that of the changes.
-    if (pending_.empty())
-        QCoreApplication::postEvent(this, new QEvent(kChangesPosted));
+    // One wake-up per batch, and one for the end of a walk, whose nodes then
+    // reach the tree at once: nothing more will come to batch them with. It
+    // is posted under the lock that customEvent takes before it looks at the
+    // event: Qt's own locking of its event queue is out of ThreadSanitizer's
+    // sight, ours is not, so the hand-over of the event is as plain to it as
+    // that of the changes.
+    const bool walkEnds = change.kind == Change::kWalkEnded;
+    if (pending_.empty() || walkEnds)
+        QCoreApplication::postEvent(this, new QEvent(walkEnds ? kWalkEndPosted : kChangesPosted));
     pending_.push_back(std::move(change));
 }
 
@@ -34,38 +37,54 @@ void TreeUpdates::customEvent(QEvent* event) {
     {
         std::lock_guard lock(mutex_);  // after the post: see Post
     }
-    if (event->type() == kChangesPosted && !flush_.isActive())
+    if (event->type() == kWalkEndPosted)
+        Flush();
+    else if (event->type() == kChangesPosted && !flush_.isActive())
         flush_.start();
 }
 
 bool TreeUpdates::Restart(TreeNode root) {
-    Post({TreeChange::kRestart, 0, std::move(root)});
+    Post({Change::kRestart, 0, std::move(root)});
     return true;
 }
 
 bool TreeUpdates::AddModule(int module, TreeNode node) {
-    Post({TreeChange::kModule, module, std::move(node)});
+    Post({Change::kModule, module, std::move(node)});
     return true;
 }
 
 bool TreeUpdates::AddConnection(int module, TreeNode node) {
-    Post({TreeChange::kConnection, module, std::move(node)});
+    Post({Change::kConnection, module, std::move(node)});
     return true;
 }
 
-void TreeUpdates::WalkEnded() {
-    Post({TreeChange::kWalkEnded, 0, {}});
+void TreeUpdates::EndWalk() {
+    Post({Change::kWalkEnded, 0, {}});
 }
 
 void TreeUpdates::Flush() {
     flush_.stop();
-    std::vector<TreeChange> changes;
+    std::vector<Change> changes;
     {
         std::lock_guard lock(mutex_);
         changes.swap(pending_);
     }
-    if (!changes.empty())
-        apply_(changes);
+    for (const Change& change : changes) {
+        switch (change.kind) {
+            case Change::kRestart:
+                emit Restarted(change.node);
+                break;
+            case Change::kModule:
+                emit ModuleAdded(change.module, change.node);
+                break;
+            case Change::kConnection:
+                emit ConnectionAdded(change.module, change.node);
+                break;
+            case Change::kWalkEnded:
+                emit WalkEnded();
+                break;
+        }
+    }
 }
 
 }  // namespace manager

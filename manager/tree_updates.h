@@ -1,12 +1,12 @@
 #pragma once
 // Carries a walk's tree changes to the user-interface thread. The walk
 // posts plain values and goes on at once; an event posted to this object
-// wakes it on its own thread, and a timer hands what has come to the tree at
-// most every 100 ms, so that a slow service never holds back nodes already
-// known. Changes still queued when this object goes are dropped with it.
+// wakes it on its own thread, and a timer hands what has come on as signals
+// at most every 100 ms, so that a slow service never holds back nodes
+// already known; the end of a walk hands everything on at once. Changes
+// still queued when this object goes are dropped with it.
 #include <QObject>
 #include <QTimer>
-#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -14,41 +14,43 @@
 
 namespace manager {
 
-struct TreeChange {
-    enum Kind { kRestart, kModule, kConnection, kWalkEnded };
-    Kind kind;
-    int module = 0;
-    TreeNode node;
-};
-
 class TreeUpdates : public QObject, public WalkSink {
     Q_OBJECT
 
 public:
-    // `apply` runs on this object's thread with the changes in the order
-    // they were posted.
-    using Apply = std::function<void(const std::vector<TreeChange>&)>;
-    TreeUpdates(Apply apply, QObject* parent);
+    explicit TreeUpdates(QObject* parent);
 
     // From any thread.
     bool Restart(TreeNode root) override;
     bool AddModule(int module, TreeNode node) override;
     bool AddConnection(int module, TreeNode node) override;
-    void WalkEnded();
+    void EndWalk();
 
-    // Hands over what has come, now.
-    void Flush();
+signals:
+    // On this object's thread, in the order the walk posted them.
+    void Restarted(const manager::TreeNode& root);
+    void ModuleAdded(int module, const manager::TreeNode& node);
+    void ConnectionAdded(int module, const manager::TreeNode& node);
+    // A walk has ended; its nodes have all been handed on.
+    void WalkEnded();
 
 protected:
     void customEvent(QEvent* event) override;
 
 private:
-    void Post(TreeChange change);
+    struct Change {
+        enum Kind { kRestart, kModule, kConnection, kWalkEnded };
+        Kind kind;
+        int module = 0;
+        TreeNode node;
+    };
 
-    Apply apply_;
+    void Post(Change change);
+    void Flush();
+
     QTimer flush_;
     std::mutex mutex_;
-    std::vector<TreeChange> pending_;
+    std::vector<Change> pending_;
 };
 
 }  // namespace manager

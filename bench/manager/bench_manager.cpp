@@ -5,19 +5,16 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QPushButton>
-#include <QTreeWidget>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <string>
 
 #include "best_time_reporter.h"
+#include "console_walks.h"
 #include "heavy_key_service.h"
 #include "keyclient/keyclient.h"
 #include "manager/core/library_key_service.h"
 #include "manager/kestrin_manager_dlg.h"
-#include "resources/manager/dialog_templates.h"
 
 namespace {
 
@@ -28,6 +25,7 @@ std::unique_ptr<HeavyKeyService> gKeyService;
 manager::LibraryKeyService gService;
 std::uint32_t gHandle = 0;
 std::unique_ptr<manager::CKestrinManagerDlg> gDialog;
+std::unique_ptr<ConsoleWalks> gWalks;
 
 // The walk's queries in the walk's order, through the console's seam over
 // the library, without a tree.
@@ -49,13 +47,13 @@ void LibraryQueries(benchmark::State& state) {
 
 void ConsoleWalk(benchmark::State& state) {
     for (auto _ : state) {
-        gDialog->OnRefresh();
-        gDialog->WaitForWalks();
+        if (!gWalks->Click(manager::kRefreshButton)) {
+            state.SkipWithError("the walk did not end");
+            return;
+        }
     }
-    const QTreeWidgetItem* root = gDialog->Tree()->topLevelItem(0);
-    if (!root || root->childCount() != 2 || root->child(0)->childCount() != 3 + 512) {
+    if (!gWalks->ShowsHeavyKey())
         state.SkipWithError("the console's tree is not the heavy key's");
-    }
 }
 
 bool Connect() {
@@ -64,11 +62,10 @@ bool Connect() {
         return false;
     gDialog = std::make_unique<manager::CKestrinManagerDlg>(gService);
     gDialog->show();
-    qobject_cast<QPushButton*>(gDialog->Control(manager::kConnectButton))->click();
-    gDialog->WaitForWalks();
-    // The same key, opened for the library-alone run.
-    return gDialog->Tree()->topLevelItem(0) &&
-           gDialog->Tree()->topLevelItem(0)->childCount() == 2 && gService.Open(&gHandle, 1) == 0;
+    gWalks = std::make_unique<ConsoleWalks>(*gDialog);
+    // The same key, opened again for the library-alone run.
+    return gWalks->Click(manager::kConnectButton) && gWalks->ShowsHeavyKey() &&
+           gService.Open(&gHandle, 1) == 0;
 }
 
 }  // namespace
@@ -97,6 +94,7 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     const double library = reporter.BestSeconds("LibraryQueries");
     const double console = reporter.BestSeconds("ConsoleWalk");
+    gWalks.reset();
     gDialog.reset();
     gKeyService.reset();
     if (library <= 0 || console <= 0) {

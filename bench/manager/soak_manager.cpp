@@ -5,8 +5,6 @@
 // time of each walk is shown beside its wall time: on a busy machine it tells
 // a slower console from a slower machine.
 #include <QApplication>
-#include <QPushButton>
-#include <QTreeWidget>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -16,10 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "console_walks.h"
 #include "heavy_key_service.h"
 #include "manager/core/library_key_service.h"
 #include "manager/kestrin_manager_dlg.h"
-#include "resources/manager/dialog_templates.h"
 
 namespace {
 
@@ -51,12 +49,6 @@ std::size_t Longest(const std::vector<double>& times) {
     return static_cast<std::size_t>(std::max_element(times.begin(), times.end()) - times.begin());
 }
 
-bool IsHeavyTree(const QTreeWidget* tree) {
-    const QTreeWidgetItem* root = tree->topLevelItem(0);
-    return root && root->childCount() == 2 && root->child(0)->childCount() == 3 + 512 &&
-           root->child(1)->childCount() == 3 + 512;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,9 +62,8 @@ int main(int argc, char** argv) {
     manager::LibraryKeyService service;
     manager::CKestrinManagerDlg dialog(service);
     dialog.show();
-    qobject_cast<QPushButton*>(dialog.Control(manager::kConnectButton))->click();
-    dialog.WaitForWalks();
-    if (!IsHeavyTree(dialog.Tree())) {
+    ConsoleWalks walks(dialog);
+    if (!walks.Click(manager::kConnectButton) || !walks.ShowsHeavyKey()) {
         std::fprintf(stderr, "the console did not show the heavy key\n");
         return 1;
     }
@@ -84,11 +75,10 @@ int main(int argc, char** argv) {
     for (int walk = 1; walk <= kWalks; ++walk) {
         const auto start = Clock::now();
         const double startCpu = ProcessMs();
-        dialog.OnRefresh();
-        dialog.WaitForWalks();
+        const bool ended = walks.Click(manager::kRefreshButton);
         wall.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         cpu.push_back(ProcessMs() - startCpu);
-        if (!IsHeavyTree(dialog.Tree())) {
+        if (!ended || !walks.ShowsHeavyKey()) {
             std::fprintf(stderr, "walk %d did not show the heavy key\n", walk);
             return 1;
         }

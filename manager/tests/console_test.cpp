@@ -1,6 +1,6 @@
 // The main dialog on the offscreen platform, driven by an in-memory key
-// service: states, connect flow, walk into the tree, refresh controls,
-// context menu and force disconnect.
+// service as a user drives it: states, connect flow, walk into the tree,
+// refresh controls, context menu and force disconnect.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -13,13 +13,18 @@
 #include <QTreeWidget>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "keyclient/keyclient.h"
+#include "manager/about_dlg.h"
 #include "manager/kestrin_manager_dlg.h"
 #include "manager/log_dlg.h"
+#include "manager/tests/console_driver.h"
 #include "manager/tests/fake_key_service.h"
 #include "manager/tests/tree_text.h"
 #include "platform/ui/message_recorder.h"
@@ -33,68 +38,126 @@ using namespace std::chrono_literals;
 
 constexpr std::array<std::uint8_t, 6> kMac{0x00, 0x1a, 0x2b, 0x3c, 0x4d, 0x5e};
 
+// The auto-refresh thread's sleeps as it asks for them. A poll lasts 20 ms;
+// a sleep of the interval lasts until the intervals are released, as a
+// sleep of 61 seconds would last for the whole of a test.
+class SleepLog {
+public:
+    AutoRefresh::SleepFn Sleep() {
+        return [this](std::chrono::milliseconds d) {
+            std::unique_lock lock(mutex_);
+            sleeps_.push_back(d);
+            if (d <= 20ms) {
+                lock.unlock();
+                std::this_thread::sleep_for(d);
+                return;
+            }
+            released_.wait(lock, [this] { return intervalsReleased_; });
+        };
+    }
+    // Every sleep of the interval ends, now and from now on.
+    void ReleaseIntervals() {
+        {
+            std::lock_guard lock(mutex_);
+            intervalsReleased_ = true;
+        }
+        released_.notify_all();
+    }
+    std::vector<std::chrono::milliseconds> Sleeps() {
+        std::lock_guard lock(mutex_);
+        return sleeps_;
+    }
+    // Waits until the thread has asked for `count` sleeps more than now, and
+    // gives those.
+    std::vector<std::chrono::milliseconds> NextSleeps(std::size_t count) {
+        const std::size_t from = Sleeps().size();
+        ProcessEventsUntil([&] { return Sleeps().size() >= from + count; });
+        const auto all = Sleeps();
+        return {all.begin() + static_cast<std::ptrdiff_t>(from), all.end()};
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool intervalsReleased_ = false;
+    std::vector<std::chrono::milliseconds> sleeps_;
+};
+
 class Console : public ::testing::Test {
 protected:
     Console() {
         FakeConnection client{{kMac, 1299346200, 2, 1}, {{0, 4321}, {1, 77}}};
-        service.modules[3] = FakeModule{{1, 1, 5}, {{0, client}}};
-        MakeDialog();
+        service_.modules[3] = FakeModule{{1, 1, 5}, {{0, client}}};
+        MakeDialog(sleeps_.Sleep(), threads_.Start());
     }
-    void MakeDialog(AutoRefresh::SleepFn sleep = {}, ThreadStart start = StartThread) {
-        dialog.reset();
-        dialog = std::make_unique<CKestrinManagerDlg>(service, nullptr, std::move(sleep),
-                                                      std::move(start));
+    ~Console() override {
+        // The auto-refresh thread's stop cannot cut a sleep of ours short.
+        sleeps_.ReleaseIntervals();
+    }
+    void MakeDialog(AutoRefresh::SleepFn sleep, ThreadStart start) {
+        walks_.reset();
+        dialog_.reset();
+        dialog_ = std::make_unique<CKestrinManagerDlg>(service_, nullptr, std::move(sleep),
+                                                       std::move(start));
         // Laid out and focusable but never painted: Qt's painting hands image
         // work to threads of its own that ThreadSanitizer cannot follow.
-        dialog->setUpdatesEnabled(false);
-        dialog->show();
-    }
-    // Handles events until `done` or a generous deadline.
-    static bool ProcessEventsUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done() && std::chrono::steady_clock::now() < deadline)
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-        return done();
+        dialog_->setUpdatesEnabled(false);
+        dialog_->show();
+        walks_ = std::make_unique<WalkEnds>(dialog_.get());
     }
 
-    template <typename T>
-    T* Get(int id) {
-        return qobject_cast<T*>(dialog->Control(id));
-    }
-    QPushButton* ConnectButton() { return Get<QPushButton>(kConnectButton); }
-    QLineEdit* VendorId() { return Get<QLineEdit>(kVendorIdEdit); }
-    QCheckBox* AutoBox() { return Get<QCheckBox>(kAutoRefreshBox); }
-    QLineEdit* Interval() { return Get<QLineEdit>(kIntervalEdit); }
-    QPushButton* Refresh() { return Get<QPushButton>(kRefreshButton); }
+    QPushButton* ConnectButton() { return Control<QPushButton>(dialog_.get(), kConnectButton); }
+    QLineEdit* VendorId() { return Control<QLineEdit>(dialog_.get(), kVendorIdEdit); }
+    QCheckBox* AutoBox() { return Control<QCheckBox>(dialog_.get(), kAutoRefreshBox); }
+    QLineEdit* Interval() { return Control<QLineEdit>(dialog_.get(), kIntervalEdit); }
+    QPushButton* Refresh() { return Control<QPushButton>(dialog_.get(), kRefreshButton); }
+    QTreeWidget* Tree() { return Control<QTreeWidget>(dialog_.get(), kTree); }
 
+    // Waits for the next walk to end and its thread to finish: every walk
+    // asked for so far has then run.
+    void WaitForWalk() {
+        ASSERT_TRUE(walks_->Wait());
+        // The auto-refresh thread runs on.
+        ASSERT_TRUE(ProcessEventsUntil([this] { return threads_.Running() == 1; }));
+    }
     void ConnectAndWalk() {
         ConnectButton()->click();
-        dialog->WaitForWalks();
+        WaitForWalk();
     }
 
     QTreeWidgetItem* Find(const QString& text) {
-        const auto found = dialog->Tree()->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+        const auto found = Tree()->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
         return found.isEmpty() ? nullptr : found.first();
     }
 
-    std::unique_ptr<QMenu> MenuAt(QTreeWidgetItem* item) {
-        dialog->Tree()->expandAll();
-        return dialog->PrepareContextMenu(dialog->Tree()->visualItemRect(item).center());
+    // Right-clicks the item with this text and hands the menu to `use`.
+    void RightClick(const QString& item, const std::function<void(QMenu*)>& use) {
+        QTreeWidgetItem* found = Find(item);
+        ASSERT_NE(found, nullptr) << item.toStdString();
+        ASSERT_TRUE(test::RightClick(Tree(), PositionOf(Tree(), found), use));
+    }
+    // Right-clicks `item` and chooses "强制断开".
+    void ForceDisconnect(const QString& item) {
+        RightClick(item, [](QMenu* menu) { Choose(menu, menu->actions()[1]); });
     }
 
-    FakeKeyService service;
-    std::unique_ptr<CKestrinManagerDlg> dialog;
+    SleepLog sleeps_;
+    ThreadCount threads_;
+    FakeKeyService service_;
+    std::unique_ptr<CKestrinManagerDlg> dialog_;
+    std::unique_ptr<WalkEnds> walks_;
 };
 
 TEST_F(Console, StartState) {
-    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("网络锁服务管理"));
+    EXPECT_EQ(dialog_->windowTitle(), QStringLiteral("网络锁服务管理"));
+    EXPECT_FALSE(dialog_->windowIcon().isNull());
     EXPECT_EQ(VendorId()->text(), QStringLiteral("00000000"));
     EXPECT_EQ(VendorId()->selectedText(), QStringLiteral("00000000"));
-    EXPECT_EQ(dialog->focusWidget(), VendorId());
+    EXPECT_EQ(dialog_->focusWidget(), VendorId());
     EXPECT_FALSE(AutoBox()->isEnabled());
     EXPECT_FALSE(Interval()->isEnabled());
     EXPECT_FALSE(Refresh()->isEnabled());
-    EXPECT_EQ(dialog->Tree()->topLevelItemCount(), 0);
+    EXPECT_EQ(Tree()->topLevelItemCount(), 0);
     EXPECT_EQ(ConnectButton()->text(), QStringLiteral("连接网络锁"));
 }
 
@@ -109,8 +172,8 @@ struct FailedConnect {
 class ConnectFailure : public Console, public ::testing::WithParamInterface<FailedConnect> {};
 
 TEST_P(ConnectFailure, ShowsItsMessageAndReturnsToIdle) {
-    service.findStatus = GetParam().findStatus;
-    service.openStatus = GetParam().openStatus;
+    service_.findStatus = GetParam().findStatus;
+    service_.openStatus = GetParam().openStatus;
     VendorId()->setText(QString::fromUtf8(GetParam().vendorId));
     MessageRecorder messages;
     ConnectButton()->click();
@@ -118,13 +181,14 @@ TEST_P(ConnectFailure, ShowsItsMessageAndReturnsToIdle) {
     EXPECT_EQ(ConnectButton()->text(), QStringLiteral("连接网络锁"));
     EXPECT_TRUE(VendorId()->isEnabled());
     EXPECT_TRUE(Interval()->isEnabled());
-    EXPECT_FALSE(dialog->AutoRefreshOn());
-    EXPECT_EQ(dialog->Tree()->topLevelItemCount(), 0);
+    EXPECT_FALSE(AutoBox()->isChecked());
+    EXPECT_EQ(Tree()->topLevelItemCount(), 0);
+    EXPECT_EQ(threads_.Started(), 1) << "no walk";
     if (std::string(GetParam().vendorId).empty()) {
-        EXPECT_EQ(dialog->focusWidget(), VendorId());
+        EXPECT_EQ(dialog_->focusWidget(), VendorId());
     }
     // Idle again: the next click connects.
-    service.findStatus = service.openStatus = 0;
+    service_.findStatus = service_.openStatus = 0;
     VendorId()->setText(QStringLiteral("00000000"));
     ConnectAndWalk();
     EXPECT_EQ(ConnectButton()->text(), QStringLiteral("连接其他设备"));
@@ -146,14 +210,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Console, ConnectFillsTheTreeAndEnablesTheRefreshControls) {
     VendorId()->setText(QStringLiteral("ABCDEFGHIJKL"));
     ConnectAndWalk();
-    EXPECT_EQ(service.finds, std::vector<std::string>{"ABCDEFGHIJKL"});
-    EXPECT_EQ(dialog->Handle(), 0x1234u);
-    EXPECT_EQ(TreeText(dialog->Tree()),
+    EXPECT_EQ(service_.finds, std::vector<std::string>{"ABCDEFGHIJKL"});
+    EXPECT_EQ(service_.queriedHandle, 0x1234u);
+    EXPECT_EQ(TreeText(Tree()),
               "加密锁\n  Module3\n    共享打开\n    当前连接数:1\n    最大连接数:5\n"
               "    客户连接情况\n      00-1a-2b-3c-4d-5e\n      最近连接时间:2011-03-06 01:30:00\n"
               "      共享连接数:2\n      使用状态:1\n      正在使用的进程ID\n        4321\n"
               "        77\n");
-    EXPECT_FALSE(dialog->Tree()->topLevelItem(0)->isExpanded());
+    EXPECT_FALSE(Tree()->topLevelItem(0)->isExpanded());
     EXPECT_TRUE(AutoBox()->isEnabled());
     EXPECT_TRUE(Interval()->isEnabled());
     EXPECT_TRUE(Refresh()->isEnabled());
@@ -161,29 +225,30 @@ TEST_F(Console, ConnectFillsTheTreeAndEnablesTheRefreshControls) {
 }
 
 TEST_F(Console, ConnectionNodesReachTheTreeWhileTheServiceIsStillBusy) {
-    service.Edit([](auto& modules) {
+    service_.Edit([](auto& modules) {
         modules[3].connections[1] = FakeConnection{{kMac, 0, 1, 1}, {{0, 99}}};
     });
-    service.HoldConnectionsFrom(1);
+    service_.HoldConnectionsFrom(1);
     ConnectButton()->click();
     // The walk waits on the service after the first connection: what it has
     // is in the tree all the same.
     EXPECT_TRUE(ProcessEventsUntil([&] { return Find(QStringLiteral("4321")) != nullptr; }));
-    EXPECT_EQ(service.connectionQueries, 1);
+    EXPECT_EQ(service_.connectionQueries, 1);
     EXPECT_FALSE(Refresh()->isEnabled()) << "the walk has not ended";
-    service.Release();
-    dialog->WaitForWalks();
+    service_.Release();
+    WaitForWalk();
     EXPECT_NE(Find(QStringLiteral("99")), nullptr);
     EXPECT_TRUE(Refresh()->isEnabled());
 }
 
 TEST_F(Console, ClosingEndsAWalkThatWaitsOnTheService) {
-    service.HoldConnectionsFrom(0);
+    service_.HoldConnectionsFrom(0);
     ConnectButton()->click();
     ASSERT_TRUE(ProcessEventsUntil([&] { return Find(QStringLiteral("Module3")) != nullptr; }));
-    dialog->reject();
-    dialog.reset();  // joins the walk, which the stop has released
-    EXPECT_EQ(service.connectionQueries, 0);
+    dialog_->reject();
+    walks_.reset();
+    dialog_.reset();  // joins the walk, which the stop has released
+    EXPECT_EQ(service_.connectionQueries, 0);
 }
 
 TEST_F(Console, ThreadsTheSystemRefusesAreNotReportedAndTriedAgain) {
@@ -197,22 +262,21 @@ TEST_F(Console, ThreadsTheSystemRefusesAreNotReportedAndTriedAgain) {
                    return StartThread(std::move(body));
                });
     ConnectButton()->click();  // any message box fails the test
-    EXPECT_EQ(service.moduleQueries, 0);
-    EXPECT_EQ(TreeText(dialog->Tree()), "加密锁\n");
+    EXPECT_EQ(service_.moduleQueries, 0);
+    EXPECT_EQ(TreeText(Tree()), "加密锁\n");
     EXPECT_TRUE(Refresh()->isEnabled());
     EXPECT_TRUE(AutoBox()->isEnabled());
 
     Refresh()->click();
-    dialog->WaitForWalks();
+    ASSERT_TRUE(walks_->Wait());
     EXPECT_NE(Find(QStringLiteral("Module3")), nullptr);
 
     // The auto-refresh thread is started when automatic refresh is asked for.
-    const int walked = service.moduleQueries;
+    const int walked = service_.moduleQueries;
     Interval()->setText(QStringLiteral("61"));
     AutoBox()->click();
-    EXPECT_TRUE(ProcessEventsUntil([&] { return service.moduleQueries > walked; }));
+    EXPECT_TRUE(ProcessEventsUntil([&] { return service_.moduleQueries > walked; }));
     AutoBox()->click();
-    dialog->WaitForWalks();
 }
 
 TEST_F(Console, SecondConnectReplacesTheTree) {
@@ -222,14 +286,14 @@ TEST_F(Console, SecondConnectReplacesTheTree) {
     EXPECT_NE(Find(QStringLiteral("Module3")), nullptr);
     EXPECT_TRUE(Refresh()->isEnabled());
 
-    service.nextHandle = 0x5678;
-    service.Edit([](auto& modules) {
+    service_.nextHandle = 0x5678;
+    service_.Edit([](auto& modules) {
         modules.clear();
         modules[12] = FakeModule{{0, 1, 1}, {}};
     });
     ConnectAndWalk();
-    EXPECT_EQ(dialog->Handle(), 0x5678u);
-    EXPECT_EQ(TreeText(dialog->Tree()),
+    EXPECT_EQ(service_.queriedHandle, 0x5678u);
+    EXPECT_EQ(TreeText(Tree()),
               "加密锁\n  Module12\n    私有打开\n    当前连接数:1\n    最大连接数:1\n");
 }
 
@@ -238,13 +302,13 @@ class EnterKey : public Console, public ::testing::WithParamInterface<int> {};
 TEST_P(EnterKey, ActsAsTheConnectButtonInEitherState) {
     ConnectAndWalk();
     ConnectButton()->click();  // Idle, with every control enabled
-    QWidget* target = dialog->Control(GetParam());
+    QWidget* target = Control<QWidget>(dialog_.get(), GetParam());
     target->setFocus();
     QTest::keyClick(target, Qt::Key_Return);
-    dialog->WaitForWalks();
-    EXPECT_EQ(service.finds.size(), 2u);
+    WaitForWalk();
+    EXPECT_EQ(service_.finds.size(), 2u);
     EXPECT_EQ(ConnectButton()->text(), QStringLiteral("连接其他设备"));
-    QTest::keyClick(dialog->Control(GetParam()), Qt::Key_Enter);
+    QTest::keyClick(target, Qt::Key_Enter);
     EXPECT_EQ(ConnectButton()->text(), QStringLiteral("连接网络锁"));
 }
 
@@ -252,11 +316,13 @@ INSTANTIATE_TEST_SUITE_P(Console, EnterKey, ::testing::Values(kVendorIdEdit, kIn
 
 TEST_F(Console, EnterOnAPushButtonPressesThatButton) {
     ConnectAndWalk();
-    const int walksBefore = service.moduleQueries / 64;
+    const int queries = service_.moduleQueries;
+    const int threads = threads_.Started();
     Refresh()->setFocus();
     QTest::keyClick(Refresh(), Qt::Key_Return);
-    dialog->WaitForWalks();
-    EXPECT_EQ(service.moduleQueries / 64, walksBefore + 1);
+    WaitForWalk();
+    EXPECT_EQ(threads_.Started(), threads + 1);
+    EXPECT_EQ(service_.moduleQueries, queries + 64) << "exactly one walk";
     EXPECT_EQ(ConnectButton()->text(), QStringLiteral("连接其他设备"));
 }
 
@@ -269,10 +335,14 @@ TEST_P(IntervalRefused, ShowsTheMessageAndLeavesTheBoxUnchecked) {
     AutoBox()->click();
     EXPECT_EQ(messages.Texts(), std::vector<QString>{QStringLiteral("刷新时间间隔必须大于60秒")});
     EXPECT_FALSE(AutoBox()->isChecked());
-    EXPECT_FALSE(dialog->AutoRefreshOn());
-    EXPECT_EQ(dialog->RefreshInterval(), 60);
     EXPECT_TRUE(Interval()->isEnabled());
     EXPECT_TRUE(Refresh()->isEnabled());
+    // The flag stays clear: the auto-refresh thread goes on polling and
+    // starts no walk.
+    const int threads = threads_.Started();
+    for (auto d : sleeps_.NextSleeps(3))
+        EXPECT_EQ(d, 20ms);
+    EXPECT_EQ(threads_.Started(), threads);
 }
 
 INSTANTIATE_TEST_SUITE_P(Console, IntervalRefused,
@@ -282,23 +352,28 @@ TEST_F(Console, AutomaticRefreshKeepsRefreshAndIntervalDisabledAcrossWalks) {
     ConnectAndWalk();
     Interval()->setText(QStringLiteral("61"));
     AutoBox()->click();
-    EXPECT_TRUE(dialog->AutoRefreshOn());
-    EXPECT_EQ(dialog->RefreshInterval(), 61);
     EXPECT_TRUE(AutoBox()->isChecked());
+    EXPECT_FALSE(Interval()->isEnabled());
+    EXPECT_FALSE(Refresh()->isEnabled());
+    // A walk at once, then a sleep of the interval as typed.
+    WaitForWalk();
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        const auto all = sleeps_.Sleeps();
+        return !all.empty() && all.back() == 61000ms;
+    }));
     EXPECT_FALSE(Interval()->isEnabled());
     EXPECT_FALSE(Refresh()->isEnabled());
 
     // The menu item still walks; the walk's end leaves the controls alone.
-    const int before = service.moduleQueries;
-    dialog->OnMenuCommand(kRefreshCommand);
-    dialog->WaitForWalks();
-    EXPECT_GT(service.moduleQueries, before);
+    const int queries = service_.moduleQueries;
+    RightClick(QStringLiteral("加密锁"), [](QMenu* menu) { Choose(menu, menu->actions()[0]); });
+    WaitForWalk();
+    EXPECT_EQ(service_.moduleQueries, queries + 64);
     EXPECT_FALSE(Interval()->isEnabled());
     EXPECT_FALSE(Refresh()->isEnabled());
     EXPECT_TRUE(AutoBox()->isEnabled());
 
     AutoBox()->click();  // Manual again
-    EXPECT_FALSE(dialog->AutoRefreshOn());
     EXPECT_TRUE(Interval()->isEnabled());
     EXPECT_TRUE(Refresh()->isEnabled());
 }
@@ -307,25 +382,42 @@ TEST_F(Console, ConnectInAutomaticClearsTheFlagButLeavesRefreshDisabled) {
     ConnectAndWalk();
     Interval()->setText(QStringLiteral("61"));
     AutoBox()->click();
-    dialog->WaitForWalks();
+    WaitForWalk();
     ConnectButton()->click();
-    EXPECT_FALSE(dialog->AutoRefreshOn());
     EXPECT_FALSE(AutoBox()->isChecked());
     EXPECT_TRUE(Interval()->isEnabled());
     EXPECT_FALSE(Refresh()->isEnabled());
+    // The flag is clear: once the interval has passed, the thread polls and
+    // starts no walk.
+    const int threads = threads_.Started();
+    sleeps_.ReleaseIntervals();
+    for (auto d : sleeps_.NextSleeps(3))
+        EXPECT_EQ(d, 20ms);
+    EXPECT_EQ(threads_.Started(), threads);
 }
 
 TEST_F(Console, AboutBoxFromF1) {
     QString title;
-    QTimer::singleShot(0, [&title] {
-        if (QWidget* about = QApplication::activeModalWidget()) {
-            title = about->windowTitle();
-            qobject_cast<QDialog*>(about)->accept();
-        }
+    AnswerWhenShown<CAboutDlg> about([&title](CAboutDlg* shown) {
+        title = shown->windowTitle();
+        shown->accept();
     });
-    QApplication::setActiveWindow(dialog.get());
-    QTest::keyClick(dialog.get(), Qt::Key_F1);
+    QApplication::setActiveWindow(dialog_.get());
+    QTest::keyClick(dialog_.get(), Qt::Key_F1);
     EXPECT_EQ(title, QStringLiteral("关于 KestrinManager"));
+}
+
+// Answers the login dialog once it shows.
+using AnswerLogin = AnswerWhenShown<CLogDlg>;
+
+void TypeLogin(CLogDlg* login, const QString& user, const QString& password, bool remember) {
+    Control<QLineEdit>(login, kUserNameEdit)->setText(user);
+    Control<QLineEdit>(login, kPasswordEdit)->setText(password);
+    Control<QCheckBox>(login, kRememberBox)->setChecked(remember);
+}
+
+void Press(CLogDlg* login, int id) {
+    Control<QPushButton>(login, id)->click();
 }
 
 // Context menu cases.
@@ -340,26 +432,36 @@ class ContextMenu : public Console, public ::testing::WithParamInterface<MenuCas
 
 TEST_P(ContextMenu, NamesTheTargetFromTheNodeTexts) {
     ConnectAndWalk();
-    QTreeWidgetItem* item = Find(QString::fromUtf8(GetParam().item));
-    ASSERT_NE(item, nullptr);
-    std::unique_ptr<QMenu> menu = MenuAt(item);
-    ASSERT_NE(menu, nullptr);
-    ASSERT_EQ(menu->actions().size(), 2);
-    EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("刷新"));
-    EXPECT_TRUE(menu->actions()[0]->isEnabled());
-    EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("强制断开"));
-    EXPECT_EQ(menu->actions()[1]->isEnabled(), GetParam().enabled);
-    EXPECT_EQ(dialog->Tree()->currentItem(), item);
-    const DisconnectTarget& target = dialog->Target();
-    if (GetParam().enabled) {
-        EXPECT_EQ(target.module, 3);
-        EXPECT_EQ(target.adapterAddress, kMac);
-        EXPECT_EQ(target.processId, GetParam().pid);
-    } else {
-        EXPECT_EQ(target.module, 0);
-        EXPECT_EQ(target.adapterAddress, (std::array<std::uint8_t, 6>{}));
-        EXPECT_EQ(target.processId, 0u);
+    const QString text = QString::fromUtf8(GetParam().item);
+    // What the menu names is what goes to the key service.
+    AnswerLogin login([](CLogDlg* shown) {
+        TypeLogin(shown, QStringLiteral("admin"), QStringLiteral("kestrin"), false);
+        Press(shown, kDisconnectButton);
+    });
+    bool disconnectEnabled = false;
+    RightClick(text, [&](QMenu* menu) {
+        ASSERT_EQ(menu->actions().size(), 2);
+        EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("刷新"));
+        EXPECT_TRUE(menu->actions()[0]->isEnabled());
+        EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("强制断开"));
+        disconnectEnabled = menu->actions()[1]->isEnabled();
+        if (disconnectEnabled) {
+            Choose(menu, menu->actions()[1]);
+        } else {
+            Close(menu);
+        }
+    });
+    EXPECT_EQ(Tree()->currentItem(), Find(text)) << "the right click selects";
+    ASSERT_EQ(disconnectEnabled, GetParam().enabled);
+    if (!GetParam().enabled) {
+        EXPECT_FALSE(login.Answered());
+        return;
     }
+    ASSERT_EQ(service_.deletes.size(), 1u);
+    const DisconnectTarget& target = service_.deletes[0].target;
+    EXPECT_EQ(target.module, 3);
+    EXPECT_EQ(target.adapterAddress, kMac);
+    EXPECT_EQ(target.processId, GetParam().pid);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -374,56 +476,40 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Console, ContextMenuOnEmptySpaceUsesTheSelectedItemOrNothing) {
     ConnectAndWalk();
-    const QPoint empty(5, dialog->Tree()->viewport()->height() - 3);
-    ASSERT_EQ(dialog->Tree()->itemAt(empty), nullptr);
-    EXPECT_EQ(dialog->PrepareContextMenu(empty), nullptr);
+    Tree()->expandAll();
+    const QPoint empty(5, Tree()->viewport()->height() - 3);
+    ASSERT_EQ(Tree()->itemAt(empty), nullptr);
+    EXPECT_FALSE(test::RightClick(Tree(), empty, Close)) << "no menu without an item";
 
-    dialog->Tree()->expandAll();
-    dialog->Tree()->setCurrentItem(Find(QStringLiteral("4321")));
-    std::unique_ptr<QMenu> menu = dialog->PrepareContextMenu(empty);
-    ASSERT_NE(menu, nullptr);
-    EXPECT_TRUE(menu->actions()[1]->isEnabled());
-    EXPECT_EQ(dialog->Target().processId, 4321u);
-}
-
-// Answers the login dialog once it is shown by a modal run.
-void AnswerLogin(std::function<void(CLogDlg*)> answer) {
-    QTimer::singleShot(0, [answer] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (auto* login = qobject_cast<CLogDlg*>(w); login && login->isVisible()) {
-                answer(login);
-                return;
-            }
-        }
-        ADD_FAILURE() << "no login dialog";
+    QTreeWidgetItem* leaf = Find(QStringLiteral("4321"));
+    QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {}, PositionOf(Tree(), leaf));
+    ASSERT_EQ(Tree()->currentItem(), leaf);
+    AnswerLogin login([](CLogDlg* shown) {
+        TypeLogin(shown, QStringLiteral("admin"), QStringLiteral("kestrin"), false);
+        Press(shown, kDisconnectButton);
     });
-}
-
-void TypeLogin(CLogDlg* login, const QString& user, const QString& password, bool remember) {
-    qobject_cast<QLineEdit*>(login->Control(kUserNameEdit))->setText(user);
-    qobject_cast<QLineEdit*>(login->Control(kPasswordEdit))->setText(password);
-    qobject_cast<QCheckBox*>(login->Control(kRememberBox))->setChecked(remember);
-}
-
-void Press(CLogDlg* login, int id) {
-    qobject_cast<QPushButton*>(login->Control(id))->click();
+    EXPECT_TRUE(test::RightClick(Tree(), empty, [](QMenu* menu) {
+        ASSERT_TRUE(menu->actions()[1]->isEnabled());
+        Choose(menu, menu->actions()[1]);
+    }));
+    ASSERT_EQ(service_.deletes.size(), 1u);
+    EXPECT_EQ(service_.deletes[0].target.processId, 4321u);
 }
 
 TEST_F(Console, DeletedShowsItsMessageAndWalksAgain) {
     ConnectAndWalk();
-    MenuAt(Find(QStringLiteral("4321")));
-    service.deleteStatus = keyclient::KS_DELETED;
-    service.Edit([](auto& modules) { modules[3].connections[0].pids.erase(0); });
-    AnswerLogin([](CLogDlg* login) {
-        TypeLogin(login, QStringLiteral("admin"), QStringLiteral("kestrin"), false);
-        Press(login, kDisconnectButton);
+    service_.deleteStatus = keyclient::KS_DELETED;
+    service_.Edit([](auto& modules) { modules[3].connections[0].pids.erase(0); });
+    AnswerLogin login([](CLogDlg* shown) {
+        TypeLogin(shown, QStringLiteral("admin"), QStringLiteral("kestrin"), false);
+        Press(shown, kDisconnectButton);
     });
     MessageRecorder messages;
-    dialog->OnMenuCommand(kForceDisconnectCommand);
-    dialog->WaitForWalks();
+    ForceDisconnect(QStringLiteral("4321"));
+    WaitForWalk();
     EXPECT_EQ(messages.Texts(), std::vector<QString>{QStringLiteral("删除成功")});
-    ASSERT_EQ(service.deletes.size(), 1u);
-    const DeleteCall& call = service.deletes[0];
+    ASSERT_EQ(service_.deletes.size(), 1u);
+    const DeleteCall& call = service_.deletes[0];
     EXPECT_EQ(call.handle, 0x1234u);
     EXPECT_EQ(call.target.module, 3);
     EXPECT_EQ(call.target.adapterAddress, kMac);
@@ -436,108 +522,111 @@ TEST_F(Console, DeletedShowsItsMessageAndWalksAgain) {
 
 TEST_F(Console, BadLoginShowsItsMessageAndOtherStatusesNothing) {
     ConnectAndWalk();
-    MenuAt(Find(QStringLiteral("客户连接情况")));
     for (std::uint32_t status : {keyclient::KS_BAD_LOGIN, keyclient::KS_ERR_EXCHANGE, 0u}) {
-        service.deleteStatus = status;
-        AnswerLogin([](CLogDlg* login) {
-            TypeLogin(login, QStringLiteral("admin"), QStringLiteral("wrong"), false);
-            Press(login, kDisconnectButton);
+        service_.deleteStatus = status;
+        AnswerLogin login([](CLogDlg* shown) {
+            TypeLogin(shown, QStringLiteral("admin"), QStringLiteral("wrong"), false);
+            Press(shown, kDisconnectButton);
         });
-        const int queries = service.moduleQueries;
+        const int threads = threads_.Started();
         MessageRecorder messages;
-        dialog->OnMenuCommand(kForceDisconnectCommand);
-        dialog->WaitForWalks();
+        ForceDisconnect(QStringLiteral("客户连接情况"));
+        ASSERT_TRUE(login.Answered());
         if (status == keyclient::KS_BAD_LOGIN) {
             EXPECT_EQ(messages.Texts(), std::vector<QString>{QStringLiteral("用户名或密码不正确")});
         } else {
             EXPECT_TRUE(messages.Texts().empty()) << status;
         }
-        EXPECT_EQ(service.moduleQueries, queries) << "no walk after " << status;
+        EXPECT_EQ(threads_.Started(), threads) << "no walk after " << status;
     }
-    EXPECT_EQ(service.deletes.size(), 3u);
+    EXPECT_EQ(service_.deletes.size(), 3u);
 }
 
-TEST_F(Console, CancelledLoginSendsNothing) {
+TEST_F(Console, CancelledLoginSendsNothingAndAsksAgainNextTime) {
     ConnectAndWalk();
-    MenuAt(Find(QStringLiteral("客户连接情况")));
-    AnswerLogin([](CLogDlg* login) {
-        TypeLogin(login, QStringLiteral("admin"), QStringLiteral("kestrin"), true);
-        Press(login, kCancelButton);
-    });
-    dialog->OnMenuCommand(kForceDisconnectCommand);
-    EXPECT_TRUE(service.deletes.empty());
-    EXPECT_EQ(dialog->Credentials().remember, 0);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        AnswerLogin login([](CLogDlg* shown) {
+            TypeLogin(shown, QStringLiteral("admin"), QStringLiteral("kestrin"), true);
+            Press(shown, kCancelButton);
+        });
+        ForceDisconnect(QStringLiteral("客户连接情况"));
+        EXPECT_TRUE(login.Answered()) << "remember stays off: the login shows again";
+    }
+    EXPECT_TRUE(service_.deletes.empty());
 }
 
 TEST_F(Console, RememberSetByARefusedLoginSendsLaterWithoutAsking) {
     ConnectAndWalk();
-    MenuAt(Find(QStringLiteral("客户连接情况")));
-    AnswerLogin([](CLogDlg* login) {
-        TypeLogin(login, QStringLiteral("admin"), QString(), true);
+    AnswerLogin login([](CLogDlg* shown) {
+        TypeLogin(shown, QStringLiteral("admin"), QString(), true);
         MessageRecorder messages;
-        Press(login, kDisconnectButton);
+        Press(shown, kDisconnectButton);
         EXPECT_EQ(messages.Texts(), std::vector<QString>{QStringLiteral("请正确输入用户名和密码")});
-        EXPECT_TRUE(login->isVisible());
-        Press(login, kCancelButton);
+        EXPECT_TRUE(shown->isVisible());
+        Press(shown, kCancelButton);
     });
-    dialog->OnMenuCommand(kForceDisconnectCommand);
-    EXPECT_TRUE(service.deletes.empty());
-    EXPECT_EQ(dialog->Credentials().remember, 1);
+    ForceDisconnect(QStringLiteral("客户连接情况"));
+    ASSERT_TRUE(login.Answered());
+    EXPECT_TRUE(service_.deletes.empty());
 
     // No dialog now: the stored credentials (still zero bytes) go out at once.
-    service.deleteStatus = keyclient::KS_BAD_LOGIN;
+    service_.deleteStatus = keyclient::KS_BAD_LOGIN;
     MessageRecorder messages;
-    dialog->OnMenuCommand(kForceDisconnectCommand);
-    ASSERT_EQ(service.deletes.size(), 1u);
-    EXPECT_EQ(service.deletes[0].user, (std::array<char, kCredentialBytes>{}));
+    AnswerLogin unexpected([](CLogDlg* shown) {
+        ADD_FAILURE() << "the login dialog showed";
+        shown->reject();
+    });
+    ForceDisconnect(QStringLiteral("客户连接情况"));
+    ASSERT_EQ(service_.deletes.size(), 1u);
+    EXPECT_EQ(service_.deletes[0].user, (std::array<char, kCredentialBytes>{}));
     EXPECT_EQ(messages.Texts(), std::vector<QString>{QStringLiteral("用户名或密码不正确")});
 }
 
 // The login dialog on its own.
 class Login : public ::testing::Test {
 protected:
-    Login() : login(credentials, nullptr) { login.show(); }
-    QLineEdit* Edit(int id) { return qobject_cast<QLineEdit*>(login.Control(id)); }
+    Login() : login_(credentials_, nullptr) { login_.show(); }
+    QLineEdit* Edit(int id) { return Control<QLineEdit>(&login_, id); }
 
-    AdminCredentials credentials;
-    CLogDlg login;
+    AdminCredentials credentials_;
+    CLogDlg login_;
 };
 
 TEST_F(Login, StartsEmptyWithHiddenPassword) {
     EXPECT_TRUE(Edit(kUserNameEdit)->text().isEmpty());
     EXPECT_EQ(Edit(kPasswordEdit)->echoMode(), QLineEdit::Password);
-    EXPECT_FALSE(qobject_cast<QCheckBox*>(login.Control(kRememberBox))->isChecked());
-    EXPECT_TRUE(login.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_FALSE(Control<QCheckBox>(&login_, kRememberBox)->isChecked());
+    EXPECT_TRUE(login_.windowFlags() & Qt::FramelessWindowHint);
 }
 
 TEST_F(Login, LengthIsCheckedInCodePage936Bytes) {
     QString hundred;
     for (int i = 0; i < 50; ++i)
         hundred += QStringLiteral("管");
-    TypeLogin(&login, hundred + QStringLiteral("x"), QStringLiteral("pw"), false);
+    TypeLogin(&login_, hundred + QStringLiteral("x"), QStringLiteral("pw"), false);
     {
         MessageRecorder messages;
-        Press(&login, kDisconnectButton);
+        Press(&login_, kDisconnectButton);
         EXPECT_EQ(messages.Texts(),
                   std::vector<QString>{QStringLiteral("用户名，密码的最大长度不能超过50")});
     }
-    EXPECT_TRUE(login.isVisible());
-    EXPECT_EQ(login.focusWidget(), Edit(kUserNameEdit));
-    TypeLogin(&login, hundred, QStringLiteral("pw"), false);
-    Press(&login, kDisconnectButton);
-    EXPECT_EQ(login.result(), CLogDlg::kAccepted);
-    EXPECT_EQ(static_cast<unsigned char>(credentials.userName[99]), 0xDC);
+    EXPECT_TRUE(login_.isVisible());
+    EXPECT_EQ(login_.focusWidget(), Edit(kUserNameEdit));
+    TypeLogin(&login_, hundred, QStringLiteral("pw"), false);
+    Press(&login_, kDisconnectButton);
+    EXPECT_EQ(login_.result(), CLogDlg::kAccepted);
+    EXPECT_EQ(static_cast<unsigned char>(credentials_.userName[99]), 0xDC);
 }
 
 TEST_F(Login, EnterClosesWithoutStoringAnything) {
-    credentials.remember = 0;
-    TypeLogin(&login, QStringLiteral("admin"), QStringLiteral("kestrin"), true);
+    credentials_.remember = 0;
+    TypeLogin(&login_, QStringLiteral("admin"), QStringLiteral("kestrin"), true);
     Edit(kPasswordEdit)->setFocus();
     QTest::keyClick(Edit(kPasswordEdit), Qt::Key_Return);
-    EXPECT_FALSE(login.isVisible());
-    EXPECT_NE(login.result(), CLogDlg::kAccepted);
-    EXPECT_EQ(credentials.remember, 0);
-    EXPECT_EQ(credentials.userName[0], 0);
+    EXPECT_FALSE(login_.isVisible());
+    EXPECT_NE(login_.result(), CLogDlg::kAccepted);
+    EXPECT_EQ(credentials_.remember, 0);
+    EXPECT_EQ(credentials_.userName[0], 0);
     EXPECT_TRUE(Edit(kPasswordEdit)->text().isEmpty());
 }
 

@@ -42,6 +42,7 @@ public:
     std::vector<std::string> finds;
     std::vector<DeleteCall> deletes;
     std::atomic<int> moduleQueries{0};
+    std::atomic<std::uint32_t> queriedHandle{0};  // the handle of the latest module query
     std::atomic<int> connectionQueries{0};
     // (module, slot, index) of every process query.
     std::vector<std::array<std::uint32_t, 3>> processQueries;
@@ -57,8 +58,9 @@ public:
     keyclient::ServiceTarget Target() override {
         return {keyclient::ServiceTarget::kTcpThenUdp, "127.0.0.1", 3152};
     }
-    keyclient::ModuleRecord QueryModule(std::uint32_t, std::uint8_t module,
+    keyclient::ModuleRecord QueryModule(std::uint32_t handle, std::uint8_t module,
                                         std::stop_token) override {
+        queriedHandle = handle;
         ++moduleQueries;
         std::lock_guard lock(mutex_);
         auto it = modules.find(module);

@@ -5,6 +5,9 @@
 #include <sys/prctl.h>
 #include <sys/resource.h>
 
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <atomic>
@@ -19,6 +22,8 @@
 #include "manager/core/library_key_service.h"
 #include "manager/kestrin_manager_dlg.h"
 #include "manager/log_dlg.h"
+#include "manager/tests/console_driver.h"
+#include "manager/tests/fake_key_service.h"
 #include "manager/tests/tree_text.h"
 #include "peers/keyservice/sim_process.h"
 #include "resources/manager/dialog_templates.h"
@@ -59,27 +64,31 @@ protected:
         dialog_ = std::make_unique<CKestrinManagerDlg>(service_);
         dialog_->setUpdatesEnabled(false);  // no painting (see console_test.cpp)
         dialog_->show();
+        walks_ = std::make_unique<WalkEnds>(dialog_.get());
     }
     ~ServiceGone() override {
+        walks_.reset();
         dialog_.reset();
         keyclient::UseConfigFile("");
         std::remove((dir_ + "/clicfg.ini").c_str());
         ::rmdir(dir_.c_str());
     }
-    QPushButton* Button(int id) { return qobject_cast<QPushButton*>(dialog_->Control(id)); }
+    QPushButton* Button(int id) { return Control<QPushButton>(dialog_.get(), id); }
+    QTreeWidget* Tree() { return Control<QTreeWidget>(dialog_.get(), kTree); }
 
     HookedService service_;
     std::unique_ptr<keyservice::SimProcess> sim_;
     std::string dir_;
     std::uint16_t port_ = 0;
     std::unique_ptr<CKestrinManagerDlg> dialog_;
+    std::unique_ptr<WalkEnds> walks_;
 };
 
 TEST_F(ServiceGone, DuringAWalkTheTreeKeepsWhatWasAnsweredAndTheNextRefreshIsFull) {
     ASSERT_TRUE(sim_->Ready());
     Button(kConnectButton)->click();
-    dialog_->WaitForWalks();
-    const std::string full = TreeText(dialog_->Tree());
+    ASSERT_TRUE(walks_->Wait());
+    const std::string full = TreeText(Tree());
     ASSERT_NE(full.find("  Module5\n"), std::string::npos) << full;
 
     // The service stops after the walk's tenth connection query.
@@ -89,9 +98,9 @@ TEST_F(ServiceGone, DuringAWalkTheTreeKeepsWhatWasAnsweredAndTheNextRefreshIsFul
             sim_.reset();
     };
     Button(kRefreshButton)->click();
-    dialog_->WaitForWalks();
+    ASSERT_TRUE(walks_->Wait());
     service_.beforeConnectionQuery = nullptr;
-    const std::string partial = TreeText(dialog_->Tree());
+    const std::string partial = TreeText(Tree());
     EXPECT_EQ(partial.rfind("加密锁\n  Module0\n", 0), 0u) << partial;
     EXPECT_LT(partial.size(), full.size());
     EXPECT_EQ(full.rfind(partial.substr(0, partial.find("  Module1")), 0), 0u)
@@ -104,29 +113,46 @@ TEST_F(ServiceGone, DuringAWalkTheTreeKeepsWhatWasAnsweredAndTheNextRefreshIsFul
     sim_ = StartSim(std::to_string(port_));
     ASSERT_TRUE(sim_->Ready());
     Button(kRefreshButton)->click();
-    dialog_->WaitForWalks();
-    EXPECT_EQ(TreeText(dialog_->Tree()), full);
+    ASSERT_TRUE(walks_->Wait());
+    EXPECT_EQ(TreeText(Tree()), full);
 }
 
 // ---- The stored password when the console ends ----------------------------------------------
 
 TEST(ConsoleEnd, WipesTheStoredCredentials) {
-    HookedService service;
+    FakeKeyService service;
+    service.modules[3] = FakeModule{
+        {1, 1, 5},
+        {{0, FakeConnection{{{0x00, 0x1a, 0x2b, 0x3c, 0x4d, 0x5e}, 0, 1, 1}, {{0, 4321}}}}}};
     // The dialog lives in storage of our own, so that its bytes can be read
     // after it has gone.
     alignas(CKestrinManagerDlg) unsigned char storage[sizeof(CKestrinManagerDlg)];
     auto* dialog = new (storage) CKestrinManagerDlg(service);
+    dialog->setUpdatesEnabled(false);
+    dialog->show();
+    WalkEnds walks(dialog);
+    Control<QPushButton>(dialog, kConnectButton)->click();
+    ASSERT_TRUE(walks.Wait());
+
+    // The administrator logs in for a force-disconnect, with "remember".
     const char kPassword[] = "Hunter2-Kestrin";
-    // As an accepted login dialog stores them.
-    auto& credentials = const_cast<AdminCredentials&>(dialog->Credentials());
-    ASSERT_EQ(StoreLogin(credentials, "admin", kPassword), LoginCheck::kAccepted);
-    const auto* begin = reinterpret_cast<const unsigned char*>(&credentials);
-    const std::size_t offset = begin - storage;
-    ASSERT_EQ(std::memcmp(credentials.password.data(), kPassword, sizeof kPassword - 1), 0);
+    AnswerWhenShown<CLogDlg> login([&kPassword](CLogDlg* shown) {
+        Control<QLineEdit>(shown, kUserNameEdit)->setText(QStringLiteral("admin"));
+        Control<QLineEdit>(shown, kPasswordEdit)->setText(QString::fromUtf8(kPassword));
+        Control<QCheckBox>(shown, kRememberBox)->setChecked(true);
+        Control<QPushButton>(shown, kDisconnectButton)->click();
+    });
+    QTreeWidget* tree = Control<QTreeWidget>(dialog, kTree);
+    const auto connection =
+        tree->findItems(QStringLiteral("客户连接情况"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(connection.size(), 1);
+    ASSERT_TRUE(RightClick(tree, PositionOf(tree, connection.first()),
+                           [](QMenu* menu) { Choose(menu, menu->actions()[1]); }));
+    ASSERT_EQ(service.deletes.size(), 1u);
+    ASSERT_EQ(std::string(service.deletes[0].password.data()), kPassword) << "stored and sent";
 
     dialog->~CKestrinManagerDlg();
-    const std::string left(reinterpret_cast<const char*>(storage + offset),
-                           sizeof(AdminCredentials));
+    const std::string left(reinterpret_cast<const char*>(storage), sizeof storage);
     EXPECT_EQ(left.find(kPassword), std::string::npos);
     EXPECT_EQ(left.find("admin"), std::string::npos);
 }

@@ -15,6 +15,7 @@
 #include "keyclient/keyclient.h"
 #include "manager/core/library_key_service.h"
 #include "manager/kestrin_manager_dlg.h"
+#include "manager/tests/console_driver.h"
 #include "peers/keyservice/sim_process.h"
 #include "resources/manager/dialog_templates.h"
 
@@ -39,8 +40,10 @@ protected:
         dialog_ = std::make_unique<CKestrinManagerDlg>(service_);
         dialog_->setUpdatesEnabled(false);  // no painting (see console_test.cpp)
         dialog_->show();
+        walks_ = std::make_unique<WalkEnds>(dialog_.get());
     }
     ~StandIn() override {
+        walks_.reset();
         dialog_.reset();
         keyclient::UseConfigFile("");
         if (!config_.empty()) {
@@ -53,13 +56,17 @@ protected:
     std::unique_ptr<keyservice::SimProcess> sim_;
     std::string config_;
     std::unique_ptr<CKestrinManagerDlg> dialog_;
+    std::unique_ptr<WalkEnds> walks_;
+
+    QTreeWidget* Tree() { return Control<QTreeWidget>(dialog_.get(), kTree); }
+    void Connect() { Control<QPushButton>(dialog_.get(), kConnectButton)->click(); }
 };
 
 TEST_F(StandIn, ConnectFillsTheTreeWithTheSampleKey) {
     Start("demo.ini");
-    qobject_cast<QPushButton*>(dialog_->Control(kConnectButton))->click();
-    dialog_->WaitForWalks();
-    QTreeWidget* tree = dialog_->Tree();
+    Connect();
+    ASSERT_TRUE(walks_->Wait());
+    QTreeWidget* tree = Tree();
     ASSERT_EQ(tree->topLevelItemCount(), 1);
     QTreeWidgetItem* root = tree->topLevelItem(0);
     EXPECT_EQ(root->text(0), QStringLiteral("加密锁"));
@@ -72,7 +79,7 @@ TEST_F(StandIn, ConnectFillsTheTreeWithTheSampleKey) {
     EXPECT_EQ(connection->child(0)->text(0), QStringLiteral("00-1a-2b-3c-4d-5e"));
     EXPECT_EQ(connection->child(1)->text(0), QStringLiteral("最近连接时间:2026-12-12 16:15:02"));
     EXPECT_EQ(connection->child(4)->childCount(), 3);
-    EXPECT_TRUE(dialog_->Control(kRefreshButton)->isEnabled());
+    EXPECT_TRUE(Control<QPushButton>(dialog_.get(), kRefreshButton)->isEnabled());
 }
 
 class Closing : public StandIn, public ::testing::WithParamInterface<bool> {};
@@ -83,21 +90,22 @@ class Closing : public StandIn, public ::testing::WithParamInterface<bool> {};
 TEST_P(Closing, DuringAWalkEndsWithinASecond) {
     const bool stopped = GetParam();
     Start("heavy.ini");
-    qobject_cast<QPushButton*>(dialog_->Control(kConnectButton))->click();
+    Connect();
     // Let the walk get going: connection nodes of the first module are in the tree.
     const auto deadline = std::chrono::steady_clock::now() + 20s;
     while (std::chrono::steady_clock::now() < deadline) {
         QApplication::processEvents(QEventLoop::AllEvents, 5);
-        QTreeWidgetItem* root = dialog_->Tree()->topLevelItem(0);
+        QTreeWidgetItem* root = Tree()->topLevelItem(0);
         if (root && root->childCount() > 0 && root->child(0)->childCount() > 10)
             break;
     }
-    ASSERT_GT(dialog_->Tree()->topLevelItem(0)->childCount(), 0);
+    ASSERT_GT(Tree()->topLevelItem(0)->childCount(), 0);
     if (stopped) {
         ASSERT_EQ(::kill(sim_->Pid(), SIGSTOP), 0);
         std::this_thread::sleep_for(300ms);  // the walk now waits on it
     }
     dialog_->reject();
+    walks_.reset();
     const auto before = std::chrono::steady_clock::now();
     dialog_.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - before, 1s);
