@@ -14,7 +14,6 @@
 
 #include "platform/process_info.h"
 #include "platform/prompt.h"
-#include "platform/tick.h"
 
 namespace keyclient {
 
@@ -119,7 +118,7 @@ ServiceTarget Session::RequestTarget() {
 
 bool Session::ExchangeRequest(NetMessage* message, std::stop_token stop) {
     const std::size_t length = kHeaderSize + request_.payloadLength;
-    WriteHeader(request_.packet, platform::TickCount(), GetBe32(request_.packet + kOffCommand), 0);
+    WriteHeader(request_.packet, setup_.tickCount(), GetBe32(request_.packet + kOffCommand), 0);
     if (!initialised_) {
         return false;
     }

@@ -17,6 +17,7 @@
 #include "keyclient/packet.h"
 #include "keyclient/request_lock.h"
 #include "platform/adapter_address.h"
+#include "platform/tick.h"
 
 namespace keyclient {
 
@@ -29,6 +30,8 @@ struct SessionSetup {
     std::chrono::milliseconds keepAliveInterval = kKeepAliveInterval;
     // The client identity's adapter address.
     std::function<bool(platform::HardwareAddress*, std::string*)> adapterAddress;
+    // The millisecond tick each request carries.
+    std::function<std::uint32_t()> tickCount = platform::TickCount;
 
     // The program's own: its directory, the first adapter, 90 seconds.
     static SessionSetup ForProgram();

@@ -22,6 +22,7 @@
 #include "keyclient/session.h"
 #include "keyclient/tests/fake_service.h"
 #include "peers/keyservice/sim_process.h"
+#include "peers/keyservice/wire.h"
 #include "platform/tick.h"
 
 namespace keyclient::test {
@@ -130,7 +131,7 @@ TEST_F(Broadcast, GathersForTheTimeOutAndEndsWithTheLastReply) {
         EXPECT_LT(took, std::chrono::seconds(5));
         EXPECT_EQ(Sender(m), kServiceAddress);
         ASSERT_TRUE(HasHeader(m.data, m.length));
-        EXPECT_EQ(GetBe32(m.data + kOffStatus), 0u);
+        EXPECT_EQ(keyservice::ReadBe32(m.data + 24), 0u);
 
         // The library reaches the service through the same broadcast.
         TempDir dir;
@@ -184,7 +185,7 @@ TEST_F(Broadcast, JunkAndEmptyDatagramsAfterAGoodReplyAreIgnored) {
         EXPECT_EQ(transport.Send(&m, true), NET_OK);
         EXPECT_EQ(Sender(m), kServiceAddress);
         ASSERT_TRUE(HasHeader(m.data, m.length));
-        EXPECT_EQ(GetBe32(m.data + kOffStatus), 0u);
+        EXPECT_EQ(keyservice::ReadBe32(m.data + 24), 0u);
     });
     junk.join();
     EXPECT_TRUE(answered) << "the second socket did not hear the broadcast";

@@ -8,20 +8,14 @@
 #include <vector>
 
 #include "keyclient/cipher/blowfish.h"
+#include "keyclient/client_option.h"
+#include "keyclient/packet.h"
+#include "keyclient/tests/fake_service.h"
 #include "keyclient/transencrypt.h"
 
-namespace keyclient {
+namespace keyclient::test {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes FromHex(const char* hex) {
-    Bytes b;
-    for (std::size_t i = 0; hex[i] != '\0'; i += 2) {
-        b.push_back(static_cast<std::uint8_t>(std::stoul(std::string(hex + i, 2), nullptr, 16)));
-    }
-    return b;
-}
 
 TEST(PublishedBlowfish, KnownVectorWithOurTables) {
     Blowfish<PublishedBlowfishForm> bf;
@@ -169,9 +163,28 @@ TEST_P(TransportBuffer, WholeBlocksOnlyWithTheTailInClear) {
     EXPECT_EQ(data, plain);
 }
 
+// The find request of VendorID "00000000" with tick 0 as the library builds
+// and enciphers it under the default transport key, byte for byte.
+TEST(TransportCipher, FindRequestKnownAnswer) {
+    Bytes packet(kHeaderSize + kFindPayload);
+    WriteHeader(packet.data(), 0, CMD_FIND, 0);
+    std::memcpy(packet.data() + kHeaderSize, "00000000", kFindPayload);
+    const Bytes plain =
+        FromHex("4e6574546172767900000000000000030000000000000001000000003030303030303030");
+    ASSERT_EQ(packet, plain);
+    CTransEncrypt cipher;
+    cipher.SetKey(reinterpret_cast<const std::uint8_t*>(kDefaultTransportKey),
+                  std::strlen(kDefaultTransportKey));
+    cipher.EncryptBuffer(packet.data(), packet.size());
+    EXPECT_EQ(packet,
+              FromHex("84a261d33fb964ee25ca36ed9f394e04fcf9ff88acb41975da3f75b188bca6f030303030"));
+    cipher.DecryptBuffer(packet.data(), packet.size());
+    EXPECT_EQ(packet, plain);
+}
+
 // 20: two blocks and a 4-byte tail; 32: the open request, no tail; 33: the
 // module query, one byte; 36: the find request; 243: the delete request.
 INSTANTIATE_TEST_SUITE_P(Lengths, TransportBuffer, ::testing::Values(0, 7, 20, 32, 33, 36, 243));
 
 }  // namespace
-}  // namespace keyclient
+}  // namespace keyclient::test

@@ -6,7 +6,7 @@
 #include "keyclient/client_option.h"
 #include "keyclient/tests/fake_service.h"
 
-namespace keyclient {
+namespace keyclient::test {
 namespace {
 
 using test::TempDir;
@@ -94,4 +94,4 @@ INSTANTIATE_TEST_SUITE_P(Paths, ConfigPath,
                                            Resolution{"/etc/clicfg.ini", "/etc/clicfg.ini"}));
 
 }  // namespace
-}  // namespace keyclient
+}  // namespace keyclient::test

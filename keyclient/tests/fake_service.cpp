@@ -11,8 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "keyclient/client_option.h"
-#include "keyclient/packet.h"
+#include "peers/keyservice/wire.h"
 
 namespace keyclient::test {
 
@@ -39,29 +38,35 @@ std::uint16_t PortOf(int fd) {
 
 }  // namespace
 
+Bytes FromHex(std::string_view hex) {
+    Bytes bytes;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes.push_back(
+            static_cast<std::uint8_t>(std::stoul(std::string(hex.substr(i, 2)), nullptr, 16)));
+    return bytes;
+}
+
 Bytes ReplyPacket(std::uint32_t status, const Bytes& payload) {
-    Bytes p(kHeaderSize);
-    WriteHeader(p.data(), 0, 0, status);
+    Bytes p(keyservice::kHeaderLength);
+    keyservice::WritePacket(0, 0, status, {}, p.data());
     p.insert(p.end(), payload.begin(), payload.end());
     return p;
 }
 
 Bytes ValueReply(std::uint32_t status, std::uint32_t value) {
     Bytes v(4);
-    PutLe32(v.data(), value);
+    keyservice::WriteLe32(v.data(), value);
     return ReplyPacket(status, v);
 }
 
 Bytes DataReply(std::uint32_t status, const Bytes& data) {
     Bytes d(4);
-    PutLe32(d.data(), static_cast<std::uint32_t>(data.size()));
+    keyservice::WriteLe32(d.data(), static_cast<std::uint32_t>(data.size()));
     d.insert(d.end(), data.begin(), data.end());
     return ReplyPacket(status, d);
 }
 
 FakeService::FakeService(Handler handler, int protocols) : handler_(std::move(handler)) {
-    cipher_.SetKey(reinterpret_cast<const std::uint8_t*>(kDefaultTransportKey),
-                   std::strlen(kDefaultTransportKey));
     if (protocols & kTcp) {
         tcp_ = Bound(SOCK_STREAM);
         tcpPort_ = PortOf(tcp_);
@@ -112,7 +117,7 @@ bool FakeService::WaitForRequests(std::size_t count, int ms) const {
 void FakeService::Send(int fd, const Answer& a, const void* to, unsigned toLength, bool tcp) {
     Bytes packet = a.packet;
     if (a.encipher) {
-        cipher_.EncryptBuffer(packet.data(), packet.size());
+        cipher_.Encipher(packet.data(), packet.size());
     }
     if (tcp) {
         ::send(fd, packet.data(), packet.size(), MSG_NOSIGNAL);
@@ -120,7 +125,7 @@ void FakeService::Send(int fd, const Answer& a, const void* to, unsigned toLengt
     }
     if (!a.strangerFirst.empty()) {
         Bytes stranger = a.strangerFirst;
-        cipher_.EncryptBuffer(stranger.data(), stranger.size());
+        cipher_.Encipher(stranger.data(), stranger.size());
         ::sendto(stranger_, stranger.data(), stranger.size(), 0, static_cast<const sockaddr*>(to),
                  toLength);
     }
@@ -140,7 +145,7 @@ void FakeService::Serve() {
         if (p[1].revents != 0) {
             const int c = ::accept4(tcp_, nullptr, nullptr, SOCK_CLOEXEC);
             // The request length follows from its command; read until it is whole.
-            std::uint8_t buffer[kMessageCapacity];
+            std::uint8_t buffer[keyservice::kMaxPacket];
             std::size_t have = 0;
             pollfd in{c, POLLIN, 0};
             while (have<sizeof buffer&& ::poll(&in, 1, 1000)> 0) {
@@ -152,15 +157,16 @@ void FakeService::Serve() {
                 if (have >= 32) {
                     std::uint8_t head[32];
                     std::memcpy(head, buffer, 32);
-                    cipher_.DecryptBuffer(head, 32);
-                    if (have >= kHeaderSize + RequestPayloadSize(GetBe32(head + kOffCommand))) {
+                    cipher_.Decipher(head, 32);
+                    if (have >= keyservice::kHeaderLength + keyservice::RequestPayloadLength(
+                                                                keyservice::ReadBe32(head + 20))) {
                         break;
                     }
                 }
             }
             r.wire.assign(buffer, buffer + have);
             r.plain = r.wire;
-            cipher_.DecryptBuffer(r.plain.data(), r.plain.size());
+            cipher_.Decipher(r.plain.data(), r.plain.size());
             r.tcp = true;
             a = Record(r);
             if (!a.packet.empty()) {
@@ -168,7 +174,7 @@ void FakeService::Serve() {
             }
             ::close(c);
         } else {
-            std::uint8_t buffer[kMessageCapacity];
+            std::uint8_t buffer[keyservice::kMaxPacket];
             sockaddr_in from{};
             socklen_t n = sizeof from;
             const ssize_t got =
@@ -178,7 +184,7 @@ void FakeService::Serve() {
             }
             r.wire.assign(buffer, buffer + got);
             r.plain = r.wire;
-            cipher_.DecryptBuffer(r.plain.data(), r.plain.size());
+            cipher_.Decipher(r.plain.data(), r.plain.size());
             r.tcp = false;
             a = Record(r);
             Send(udp_, a, &from, n, false);
@@ -186,7 +192,10 @@ void FakeService::Serve() {
     }
 }
 
-Answer FakeService::Record(const Received& r) {
+Answer FakeService::Record(Received r) {
+    if (r.plain.size() >= 24) {
+        r.command = keyservice::ReadBe32(&r.plain[20]);
+    }
     {
         std::lock_guard l(lock_);
         requests_.push_back(r);

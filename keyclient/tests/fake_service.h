@@ -1,24 +1,31 @@
 #pragma once
 // An in-process key service for the library's tests: it records every
-// request as it came off the wire and answers through a test's function.
+// request as it came off the wire and answers through a test's function. It
+// reads, writes and enciphers packets with the stand-in's code, not the
+// library's.
 #include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
-#include "keyclient/transencrypt.h"
+#include "peers/keyservice/transport_cipher.h"
 
 namespace keyclient::test {
 
 using Bytes = std::vector<std::uint8_t>;
 
 struct Received {
-    Bytes wire;   // as sent, enciphered
-    Bytes plain;  // deciphered
+    Bytes wire;                 // as sent, enciphered
+    Bytes plain;                // deciphered
+    std::uint32_t command = 0;  // the header's, at offset 20
     bool tcp;
 };
+
+// Bytes written as hexadecimal digits, two per byte.
+Bytes FromHex(std::string_view hex);
 
 // A reply packet in clear: header with `status`, then `payload`.
 Bytes ReplyPacket(std::uint32_t status, const Bytes& payload = {});
@@ -51,11 +58,11 @@ public:
 private:
     void Serve();
     // Keeps the request before answering, so a client that has its reply sees it kept.
-    Answer Record(const Received& r);
+    Answer Record(Received r);
     void Send(int fd, const Answer& a, const void* to, unsigned toLength, bool tcp);
 
     Handler handler_;
-    CTransEncrypt cipher_;
+    keyservice::TransportCipher cipher_;
     int tcp_ = -1;
     int udp_ = -1;
     int stranger_ = -1;

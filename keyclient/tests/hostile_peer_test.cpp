@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "keyclient/tests/session_fixture.h"
+#include "peers/keyservice/wire.h"
 
 namespace keyclient::test {
 namespace {
@@ -41,8 +42,6 @@ struct Behaviour {
 class PacedService {
 public:
     PacedService() {
-        cipher_.SetKey(reinterpret_cast<const std::uint8_t*>(kDefaultTransportKey),
-                       std::strlen(kDefaultTransportKey));
         listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
@@ -85,14 +84,15 @@ private:
     void Serve(int fd) {
         if (!Readable(fd, 2000))
             return;
-        std::uint8_t request[kMessageCapacity];
+        std::uint8_t request[keyservice::kMaxPacket];
         const ssize_t got = ::recv(fd, request, sizeof request, 0);
-        if (got < static_cast<ssize_t>(kHeaderSize))
+        if (got < 28)
             return;
-        cipher_.DecryptBuffer(request, static_cast<std::size_t>(got));
-        Received r{Bytes(request, request + got), Bytes(request, request + got), true};
+        cipher_.Decipher(request, static_cast<std::size_t>(got));
+        const std::uint32_t command = keyservice::ReadBe32(request + 20);
+        Received r{Bytes(request, request + got), Bytes(request, request + got), command, true};
         Behaviour b;
-        if (GetBe32(request + kOffCommand) == CMD_QUERY_MODULE) {
+        if (command == CMD_QUERY_MODULE) {
             std::lock_guard lock(lock_);
             b = behaviour_;
         } else {
@@ -104,7 +104,7 @@ private:
             }
             return;
         }
-        cipher_.EncryptBuffer(b.reply.data(), b.reply.size());
+        cipher_.Encipher(b.reply.data(), b.reply.size());
         std::size_t from = 0;
         b.cuts.push_back(b.reply.size());
         for (std::size_t cut : b.cuts) {
@@ -116,7 +116,7 @@ private:
         Readable(fd, 2000);  // the client closes first
     }
 
-    CTransEncrypt cipher_;
+    keyservice::TransportCipher cipher_;
     int listener_ = -1;
     std::uint16_t port_ = 0;
     std::mutex lock_;
@@ -172,7 +172,7 @@ TEST_F(HostileService, ReplySplitInsideTheHeaderIsAFailedExchange) {
 TEST_F(HostileService, ReplySplitInsideTheDataCountsOnlyTheFirstSegment) {
     // Five whole blocks (header, length word, 8 data bytes), then the rest
     // in two more segments.
-    service_.Set(DataReply(0, kModuleData), {kOffData + 8, kOffData + 9});
+    service_.Set(DataReply(0, kModuleData), {32 + 8, 32 + 9});
     EXPECT_EQ(Query(), KS_OK);
     EXPECT_EQ(length_, kModuleData.size());
     EXPECT_EQ(Bytes(out_, out_ + 9), (Bytes{1, 3, 0, 0, 0, 16, 0, 0, 0xEE}));

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "keyclient/tests/session_fixture.h"
+#include "peers/keyservice/wire.h"
 
 namespace keyclient::test {
 namespace {
@@ -17,7 +18,7 @@ using namespace std::chrono_literals;
 std::vector<Received> KeepAlives(const FakeService& service) {
     std::vector<Received> found;
     for (const auto& r : service.Requests()) {
-        if (GetBe32(r.plain.data() + kOffCommand) == CMD_KEEP_ALIVE) {
+        if (r.command == CMD_KEEP_ALIVE) {
             found.push_back(r);
         }
     }
@@ -35,7 +36,7 @@ bool WaitForKeepAlives(const FakeService& service, std::size_t count) {
 }
 
 std::uint32_t HandleOf(const Received& r) {
-    return GetLe32(r.plain.data() + kHeaderSize);
+    return keyservice::ReadLe32(&r.plain[28]);
 }
 
 class KeepAlive : public SessionTest {
@@ -45,7 +46,7 @@ protected:
     void Start() {
         service_ = std::make_unique<FakeService>(
             [this](const Received& r) {
-                const std::uint32_t handle = GetLe32(r.plain.data() + kHeaderSize);
+                const std::uint32_t handle = keyservice::ReadLe32(&r.plain[28]);
                 return ServeKeyWith(r, handle == 1 ? KS_KEEPALIVE_REFUSED : status_.load(),
                                     handle_.load());
             },
@@ -71,11 +72,11 @@ TEST_F(KeepAlive, FirstReportGoesOutAtOnceWithTheClientsIdentity) {
     EXPECT_TRUE(client_->KeepAliveRunning());
     const auto reports = KeepAlives(*service_);
     const Bytes& p = reports[0].plain;
-    ASSERT_EQ(p.size(), kHeaderSize + kKeepAlivePayload);
+    ASSERT_EQ(p.size(), 28u + 15u);
     EXPECT_EQ(HandleOf(reports[0]), kTestHandle);
-    EXPECT_EQ(p[kHeaderSize + 4], 0);
-    EXPECT_TRUE(std::equal(kTestMac.begin(), kTestMac.end(), p.begin() + kHeaderSize + 5));
-    EXPECT_EQ(GetLe32(p.data() + kHeaderSize + 11), static_cast<std::uint32_t>(::getpid()));
+    EXPECT_EQ(p[28 + 4], 0);
+    EXPECT_TRUE(std::equal(kTestMac.begin(), kTestMac.end(), p.begin() + 28 + 5));
+    EXPECT_EQ(keyservice::ReadLe32(&p[28 + 11]), static_cast<std::uint32_t>(::getpid()));
 }
 
 TEST_F(KeepAlive, RefusalEndsTheWorkerAndALaterOpenStartsANewOne) {

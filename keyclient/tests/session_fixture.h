@@ -16,7 +16,7 @@ inline constexpr std::uint32_t kTestHandle = 0x4B530001;
 
 // Answers every command as a service that serves the key would.
 inline Answer ServeKeyWith(const Received& r, std::uint32_t keepAliveStatus, std::uint32_t handle) {
-    switch (GetBe32(r.plain.data() + kOffCommand)) {
+    switch (r.command) {
         case CMD_FIND:
             return {ValueReply(0, 0x00000001)};
         case CMD_OPEN:

@@ -8,6 +8,7 @@
 
 #include "keyclient/packet.h"
 #include "keyclient/tests/session_fixture.h"
+#include "peers/keyservice/wire.h"
 #include "platform/tick.h"
 
 namespace keyclient::test {
@@ -63,7 +64,7 @@ TEST_F(SessionTest, RefusedTcpIsRetriedOverUdpOnTheSamePort) {
     const auto requests = service.Requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_FALSE(requests[0].tcp);
-    EXPECT_EQ(GetBe32(requests[0].plain.data() + kOffCommand), CMD_FIND);
+    EXPECT_EQ(requests[0].command, CMD_FIND);
 }
 
 TEST_F(SessionTest, OnlyTheFirstSearchListEntryIsAddressed) {
@@ -101,9 +102,7 @@ TEST_F(SessionTest, NothingIsSentBeforeTheFirstFind) {
 TEST_F(SessionTest, OpenCopiesTheHandleWhateverTheStatus) {
     FakeService service(
         [](const Received& r) {
-            return GetBe32(r.plain.data() + kOffCommand) == CMD_OPEN
-                       ? Answer{ValueReply(0xF0000042, 0xCAFE0001)}
-                       : ServeKey(r);
+            return r.command == CMD_OPEN ? Answer{ValueReply(0xF0000042, 0xCAFE0001)} : ServeKey(r);
         },
         FakeService::kTcp);
     Configure(ClientConfig(service.TcpPort(), 0));
@@ -112,6 +111,22 @@ TEST_F(SessionTest, OpenCopiesTheHandleWhateverTheStatus) {
     EXPECT_EQ(client_->OpenKeyService(&handle, 1), 0xF0000042u);
     EXPECT_EQ(handle, 0xCAFE0001u);
     EXPECT_FALSE(client_->KeepAliveRunning());
+}
+
+// The find request as it leaves the library, compared with the bytes that
+// the stand-in's code and the known answer agree on.
+TEST_F(SessionTest, FindRequestOnTheWireIsTheKnownAnswer) {
+    FakeService service(ServeKey, FakeService::kTcp);
+    dir_.Write("clicfg.ini", ClientConfig(service.TcpPort(), 0));
+    SessionSetup setup;
+    setup.programDirectory = dir_.Path();
+    setup.tickCount = [] { return 0u; };
+    Session client(std::move(setup));
+    std::uint32_t value = 0;
+    ASSERT_EQ(client.FindKeyService("00000000", &value), KS_OK);
+    ASSERT_EQ(service.Requests().size(), 1u);
+    EXPECT_EQ(service.Requests()[0].wire,
+              FromHex("84a261d33fb964ee25ca36ed9f394e04fcf9ff88acb41975da3f75b188bca6f030303030"));
 }
 
 // ---- Each request's bytes on the wire -------------------------------------------------------
@@ -225,19 +240,22 @@ TEST_P(Wire, HeaderPayloadAndClearTail) {
     const auto requests = service.Requests();
     const Received* sent = nullptr;
     for (const auto& r : requests) {
-        if (GetBe32(r.plain.data() + kOffCommand) == GetParam().command) {
+        if (r.command == GetParam().command) {
             sent = &r;
         }
     }
     ASSERT_NE(sent, nullptr);
+    // The header read back where the protocol puts it, not through the
+    // library's own offsets.
     const Bytes& p = sent->plain;
-    ASSERT_EQ(p.size(), kHeaderSize + GetParam().payload.size());
+    ASSERT_EQ(p.size(), 28 + GetParam().payload.size());
     EXPECT_EQ(std::memcmp(p.data(), "NetTarvy", 8), 0);
-    EXPECT_LE(GetBe32(p.data() + kOffTick) - before, after - before);
-    EXPECT_EQ(GetBe32(p.data() + kOffVersion), 3u);
-    EXPECT_EQ(GetBe32(p.data() + kOffReserved), 0u);
-    EXPECT_EQ(GetBe32(p.data() + kOffStatus), 0u);
-    EXPECT_EQ(Bytes(p.begin() + kHeaderSize, p.end()), GetParam().payload);
+    EXPECT_LE(keyservice::ReadBe32(&p[8]) - before, after - before);
+    EXPECT_EQ(keyservice::ReadBe32(&p[12]), 3u);
+    EXPECT_EQ(keyservice::ReadBe32(&p[16]), 0u);
+    EXPECT_EQ(keyservice::ReadBe32(&p[20]), GetParam().command);
+    EXPECT_EQ(keyservice::ReadBe32(&p[24]), 0u);
+    EXPECT_EQ(Bytes(p.begin() + 28, p.end()), GetParam().payload);
     // Whole blocks travel enciphered, the tail in clear.
     const std::size_t whole = p.size() / 8 * 8;
     EXPECT_NE(std::memcmp(sent->wire.data(), p.data(), 8), 0);
@@ -315,8 +333,7 @@ class Malformed : public SessionTest, public ::testing::WithParamInterface<Malfo
 TEST_P(Malformed, IsAFailedExchangeThatLeavesTheOutputAlone) {
     FakeService service(
         [](const Received& r) {
-            return GetBe32(r.plain.data() + kOffCommand) == CMD_QUERY_MODULE ? GetParam().answer
-                                                                             : ServeKey(r);
+            return r.command == CMD_QUERY_MODULE ? GetParam().answer : ServeKey(r);
         },
         FakeService::kTcp);
     Configure(ClientConfig(service.TcpPort(), 0));
@@ -367,7 +384,7 @@ class ShortValue : public SessionTest, public ::testing::WithParamInterface<Shor
 TEST_P(ShortValue, IsAFailedExchangeThatLeavesTheOutputAlone) {
     FakeService service(
         [](const Received& r) {
-            if (GetBe32(r.plain.data() + kOffCommand) != GetParam().command) {
+            if (r.command != GetParam().command) {
                 return ServeKey(r);
             }
             Bytes p = ValueReply(0, 0xCAFE0001);
@@ -396,11 +413,10 @@ INSTANTIATE_TEST_SUITE_P(Replies, ShortValue,
 
 TEST_F(SessionTest, DataCopyIsBoundedByWhatArrived) {
     Bytes reply = DataReply(0, {9, 8, 7, 6});
-    PutLe32(reply.data() + kOffValue, 1000);  // claims far more than it brings
+    keyservice::WriteLe32(&reply[28], 1000);  // claims far more than it brings
     FakeService service(
         [&reply](const Received& r) {
-            return GetBe32(r.plain.data() + kOffCommand) == CMD_QUERY_MODULE ? Answer{reply}
-                                                                             : ServeKey(r);
+            return r.command == CMD_QUERY_MODULE ? Answer{reply} : ServeKey(r);
         },
         FakeService::kTcp);
     Configure(ClientConfig(service.TcpPort(), 0));
@@ -416,9 +432,8 @@ TEST_F(SessionTest, DataCopyIsBoundedByWhatArrived) {
 TEST_F(SessionTest, StatusOnlyReplyPassesTheStatusWithNoData) {
     FakeService service(
         [](const Received& r) {
-            return GetBe32(r.plain.data() + kOffCommand) == CMD_QUERY_CONNECTION
-                       ? Answer{ReplyPacket(0xF0000077)}
-                       : ServeKey(r);
+            return r.command == CMD_QUERY_CONNECTION ? Answer{ReplyPacket(0xF0000077)}
+                                                     : ServeKey(r);
         },
         FakeService::kTcp);
     Configure(ClientConfig(service.TcpPort(), 0));

@@ -10,13 +10,14 @@
 #include <iostream>
 #include <string>
 
-#include "keyclient/client_option.h"
-#include "keyclient/transencrypt.h"
 #include "peers/keyservice/key_service.h"
 #include "peers/keyservice/server.h"
+#include "peers/keyservice/transport_cipher.h"
 #include "platform/ini_profile.h"
 
 namespace {
+
+constexpr long kDefaultPort = 3152;
 
 int Usage() {
     std::cerr << "usage: keyservice-sim --scenario FILE [--bind 127.0.0.1] [--port N] "
@@ -34,7 +35,7 @@ int main(int argc, char** argv) {
     std::string scenarioPath;
     std::string bind = "127.0.0.1";
     std::string configPath;
-    long port = keyclient::kDefaultPort;
+    long port = kDefaultPort;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (i + 1 >= argc) {
@@ -67,13 +68,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     char key[256];
-    std::strcpy(key, keyclient::kDefaultTransportKey);
+    std::strcpy(key, keyservice::kDefaultTransportKey);
     if (!configPath.empty()) {
-        platform::ProfileString("Common", "TransportKey", keyclient::kDefaultTransportKey, key,
+        platform::ProfileString("Common", "TransportKey", keyservice::kDefaultTransportKey, key,
                                 sizeof key, configPath);
     }
-    keyclient::CTransEncrypt cipher;
-    cipher.SetKey(reinterpret_cast<const std::uint8_t*>(key), std::strlen(key));
+    const keyservice::TransportCipher cipher(key);
 
     // SIGTERM and SIGINT end the loop through a descriptor it watches.
     sigset_t stop;

@@ -11,8 +11,6 @@
 
 namespace keyservice {
 
-namespace kc = keyclient;
-
 namespace {
 
 std::uint16_t BoundPort(int fd) {
@@ -46,7 +44,7 @@ int BoundSocket(int type, const in_addr& address, std::uint16_t port, std::strin
 
 }  // namespace
 
-Server::Server(KeyService* service, const kc::CTransEncrypt* cipher)
+Server::Server(KeyService* service, const TransportCipher* cipher)
     : service_(service), cipher_(cipher) {}
 
 Server::~Server() {
@@ -140,20 +138,20 @@ void Server::ReadFrom(int fd, Pending* p) {
         return;
     }
     p->have += static_cast<std::size_t>(got);
-    // The header's command, deciphered from a copy, tells how long the
-    // request is; the shortest request is four blocks.
+    // The header's command (offset 20), deciphered from a copy, tells how
+    // long the request is; the shortest request is four blocks.
     constexpr std::size_t kPeek = 32;
     if (p->have < kPeek) {
         return;
     }
     std::uint8_t head[kPeek];
     std::memcpy(head, p->data, kPeek);
-    cipher_->DecryptBuffer(head, kPeek);
-    const std::size_t payload = kc::RequestPayloadSize(kc::GetBe32(head + kc::kOffCommand));
-    if (payload != 0 && p->have < kc::kHeaderSize + payload && p->have < sizeof p->data) {
+    cipher_->Decipher(head, kPeek);
+    const std::size_t payload = RequestPayloadLength(ReadBe32(head + 20));
+    if (payload != 0 && p->have < kHeaderLength + payload && p->have < sizeof p->data) {
         return;
     }
-    std::uint8_t reply[kc::kMessageCapacity];
+    std::uint8_t reply[kMaxPacket];
     const std::size_t length = Reply(p->data, p->have, reply);
     if (length > 0) {
         ::send(fd, reply, length, MSG_NOSIGNAL);
@@ -168,15 +166,15 @@ void Server::Close(int fd) {
 }
 
 std::size_t Server::Reply(std::uint8_t* packet, std::size_t length, std::uint8_t* reply) {
-    cipher_->DecryptBuffer(packet, length);
+    cipher_->Decipher(packet, length);
     const std::size_t n = service_->Answer(packet, length, reply);
-    cipher_->EncryptBuffer(reply, n);
+    cipher_->Encipher(reply, n);
     return n;
 }
 
 void Server::ServeDatagrams() {
     for (;;) {
-        std::uint8_t packet[kc::kMessageCapacity];
+        std::uint8_t packet[kMaxPacket];
         sockaddr_in from{};
         socklen_t fromLength = sizeof from;
         const ssize_t got = ::recvfrom(udp_, packet, sizeof packet, 0,
@@ -184,7 +182,7 @@ void Server::ServeDatagrams() {
         if (got < 0) {
             return;
         }
-        std::uint8_t reply[kc::kMessageCapacity];
+        std::uint8_t reply[kMaxPacket];
         const std::size_t length = Reply(packet, static_cast<std::size_t>(got), reply);
         if (length > 0) {
             ::sendto(udp_, reply, length, 0, reinterpret_cast<const sockaddr*>(&from), fromLength);

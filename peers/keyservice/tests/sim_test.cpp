@@ -14,18 +14,18 @@
 #include "peers/keyservice/key_service.h"
 #include "peers/keyservice/scenario.h"
 #include "peers/keyservice/sim_process.h"
+#include "peers/keyservice/wire.h"
 
 namespace keyservice::test {
 namespace {
 
-namespace kc = keyclient;
-using kc::test::TempDir;
+using keyclient::test::TempDir;
 
 const std::string kScenarios = std::string(NETKEY_SOURCE_DIR) + "/peers/keyservice/scenarios/";
 constexpr std::uint32_t kDemoHandle = 0x4B530001;
 
 struct Slot {
-    kc::ConnectionRecord record;
+    keyclient::ConnectionRecord record;
     std::vector<std::uint32_t> pids;
 };
 
@@ -42,23 +42,23 @@ protected:
         args.insert(args.end(), extra.begin(), extra.end());
         sim_ = std::make_unique<SimProcess>(args);
         ASSERT_TRUE(sim_->Ready()) << sim_->Log();
-        Connect(kc::test::ClientConfig(sim_->TcpPort(), sim_->UdpPort()));
+        Connect(keyclient::test::ClientConfig(sim_->TcpPort(), sim_->UdpPort()));
     }
     void Connect(const std::string& config) {
         dir_.Write("clicfg.ini", config);
-        kc::SessionSetup setup;
+        keyclient::SessionSetup setup;
         setup.programDirectory = dir_.Path();
         setup.keepAliveInterval = std::chrono::hours(1);
         setup.adapterAddress = [](platform::HardwareAddress* a, std::string*) {
             *a = {0x00, 0x1a, 0x2b, 0x3c, 0x4d, 0x5e};
             return true;
         };
-        client_ = std::make_unique<kc::Session>(std::move(setup));
+        client_ = std::make_unique<keyclient::Session>(std::move(setup));
     }
     std::uint32_t FindAndOpen(const char* vendorId = "00000000") {
         std::uint32_t value = 0;
         const std::uint32_t found = client_->FindKeyService(vendorId, &value);
-        if (found != kc::KS_OK) {
+        if (found != keyclient::KS_OK) {
             return found;
         }
         return client_->OpenKeyService(&handle_, 1);
@@ -67,7 +67,7 @@ protected:
     // the processes of each slot.
     Walk WalkKey() {
         Walk w;
-        std::uint8_t out[kc::kMaxReplyData];
+        std::uint8_t out[keyclient::kMaxReplyData];
         std::uint32_t length = 0;
         auto query = [&](auto call) {
             std::fill(std::begin(out), std::end(out), 0);
@@ -75,22 +75,22 @@ protected:
             ++w.requests;
             return std::span<const std::uint8_t>(out);
         };
-        for (unsigned m = 0; m < kc::kModuleCount; ++m) {
+        for (unsigned m = 0; m < keyclient::kModuleCount; ++m) {
             const auto module = static_cast<std::uint8_t>(m);
-            const kc::ModuleRecord shown = kc::DecodeModuleData(
+            const keyclient::ModuleRecord shown = keyclient::DecodeModuleData(
                 query([&] { client_->QueryModule(handle_, module, out, &length); }));
             if (shown.currentConnections == 0 || shown.maxConnections == 0) {
                 continue;
             }
             w.modules.push_back(m);
             std::vector<std::pair<unsigned, Slot>> slots;
-            for (unsigned s = 0; s < kc::kSlotCount; ++s) {
-                Slot slot{kc::DecodeConnectionData(query(
+            for (unsigned s = 0; s < keyclient::kSlotCount; ++s) {
+                Slot slot{keyclient::DecodeConnectionData(query(
                               [&] { client_->QueryConnection(handle_, module, out, &length, s); })),
                           {}};
                 const unsigned count = shown.openMode != 0 ? slot.record.processCount : 1;
-                for (unsigned i = 0; i < count && i < kc::kProcessIndexCount; ++i) {
-                    slot.pids.push_back(kc::DecodeProcessData(query([&] {
+                for (unsigned i = 0; i < count && i < keyclient::kProcessIndexCount; ++i) {
+                    slot.pids.push_back(keyclient::DecodeProcessData(query([&] {
                         client_->QueryConnectionProcess(handle_, module, out, &length, s, i);
                     })));
                 }
@@ -110,13 +110,13 @@ protected:
 
     TempDir dir_;
     std::unique_ptr<SimProcess> sim_;
-    std::unique_ptr<kc::Session> client_;
+    std::unique_ptr<keyclient::Session> client_;
     std::uint32_t handle_ = 0;
 };
 
 TEST_F(Sim, WalksTheDemoKey) {
     Serve("demo.ini");
-    ASSERT_EQ(FindAndOpen(), kc::KS_OK);
+    ASSERT_EQ(FindAndOpen(), keyclient::KS_OK);
     EXPECT_EQ(handle_, kDemoHandle);
     const Walk w = WalkKey();
     ASSERT_EQ(w.modules, (std::vector<unsigned>{0, 1, 5})) << sim_->Log();
@@ -135,19 +135,20 @@ TEST_F(Sim, WalksTheDemoKey) {
 TEST_F(Sim, FindsOnlyTheVendorIdsItServes) {
     Serve("demo.ini");
     EXPECT_EQ(FindAndOpen("12345678"), kStatusNoKey);
-    EXPECT_EQ(FindAndOpen("00000000"), kc::KS_OK);
+    EXPECT_EQ(FindAndOpen("00000000"), keyclient::KS_OK);
 }
 
 TEST_F(Sim, DeleteChecksTheLoginAndRemovesAProcessOrAConnection) {
     Serve("demo.ini");
-    ASSERT_EQ(FindAndOpen(), kc::KS_OK);
+    ASSERT_EQ(FindAndOpen(), keyclient::KS_OK);
     const std::uint8_t second[6] = {0x00, 0x1a, 0x2b, 0x3c, 0x4d, 0x61};
     const std::uint8_t first[6] = {0x00, 0x1a, 0x2b, 0x3c, 0x4d, 0x5e};
-    EXPECT_EQ(client_->DeleteConnection(handle_, 0, second, 0, "admin", "wrong"), kc::KS_BAD_LOGIN);
+    EXPECT_EQ(client_->DeleteConnection(handle_, 0, second, 0, "admin", "wrong"),
+              keyclient::KS_BAD_LOGIN);
     EXPECT_EQ(client_->DeleteConnection(handle_, 0, second, 2216, "admin", "kestrin"),
-              kc::KS_DELETED);
+              keyclient::KS_DELETED);
     EXPECT_EQ(client_->DeleteConnection(handle_, 0, first, 4388, "admin", "kestrin"),
-              kc::KS_DELETED);
+              keyclient::KS_DELETED);
     EXPECT_EQ(client_->DeleteConnection(handle_, 0, first, 4388, "admin", "kestrin"),
               kStatusNoConnection);
     const Walk w = WalkKey();
@@ -160,7 +161,7 @@ TEST_F(Sim, DeleteChecksTheLoginAndRemovesAProcessOrAConnection) {
 
 TEST_F(Sim, RecordsTheKeepAlivesItReceives) {
     Serve("demo.ini");
-    ASSERT_EQ(FindAndOpen(), kc::KS_OK);
+    ASSERT_EQ(FindAndOpen(), keyclient::KS_OK);
     std::string log;
     for (int i = 0; i < 500 && log.find("keep-alive") == std::string::npos; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(4));
@@ -174,28 +175,28 @@ TEST_F(Sim, RecordsTheKeepAlivesItReceives) {
 
 TEST_F(Sim, ServesOverUdp) {
     Serve("demo.ini");
-    Connect(kc::test::ClientConfig(1, sim_->UdpPort(), 0, 1));
-    ASSERT_EQ(FindAndOpen(), kc::KS_OK);
-    std::uint8_t out[kc::kMaxReplyData];
+    Connect(keyclient::test::ClientConfig(1, sim_->UdpPort(), 0, 1));
+    ASSERT_EQ(FindAndOpen(), keyclient::KS_OK);
+    std::uint8_t out[keyclient::kMaxReplyData];
     std::uint32_t length = 0;
-    EXPECT_EQ(client_->QueryModule(handle_, 0, out, &length), kc::KS_OK);
+    EXPECT_EQ(client_->QueryModule(handle_, 0, out, &length), keyclient::KS_OK);
     EXPECT_EQ(length, 9u);
-    EXPECT_EQ(kc::DecodeModuleData(out).currentConnections, 3u);
+    EXPECT_EQ(keyclient::DecodeModuleData(out).currentConnections, 3u);
 }
 
 TEST_F(Sim, TransportKeyComesFromTheConfiguration) {
     TempDir keys;
     keys.Write("clicfg.ini", "[Common]\nTransportKey=AnotherSiteKey\n");
     Serve("demo.ini", {"--config", keys.Path() + "/clicfg.ini"});
-    EXPECT_EQ(FindAndOpen(), kc::KS_ERR_EXCHANGE);
+    EXPECT_EQ(FindAndOpen(), keyclient::KS_ERR_EXCHANGE);
     Connect("[Common]\nTransportKey=AnotherSiteKey\n[TCPUDP]\nTcpPort=" +
             std::to_string(sim_->TcpPort()) + "\n");
-    EXPECT_EQ(FindAndOpen(), kc::KS_OK);
+    EXPECT_EQ(FindAndOpen(), keyclient::KS_OK);
 }
 
 TEST_F(Sim, ServesAFullWalkOfAHeavyKey) {
     Serve("heavy.ini");
-    ASSERT_EQ(FindAndOpen(), kc::KS_OK);
+    ASSERT_EQ(FindAndOpen(), keyclient::KS_OK);
     const Walk w = WalkKey();
     EXPECT_EQ(w.requests, 64u + 2u * 512u * 9u);
     ASSERT_EQ(w.modules, (std::vector<unsigned>{0, 1}));
@@ -226,11 +227,12 @@ TEST(Scenario, CountsSlotsInUseUnlessTold) {
     std::uint8_t request[64] = {};
     std::uint8_t reply[512];
     for (std::uint8_t m : {0, 1}) {
-        kc::WriteHeader(request, 0, kc::CMD_QUERY_MODULE, 0);
-        kc::PutLe32(request + kc::kHeaderSize, sc->keyHandle);
-        request[kc::kHeaderSize + 4] = m;
-        ASSERT_EQ(service.Answer(request, kc::kHeaderSize + 5, reply), kc::kOffData + 9);
-        EXPECT_EQ(kc::GetLe32(reply + kc::kOffData + 1), m == 0 ? 1u : 3u);
+        keyclient::WriteHeader(request, 0, keyclient::CMD_QUERY_MODULE, 0);
+        keyclient::PutLe32(request + keyclient::kHeaderSize, sc->keyHandle);
+        request[keyclient::kHeaderSize + 4] = m;
+        // A data reply: header, length word at 28, the module's data from 32.
+        ASSERT_EQ(service.Answer(request, keyclient::kHeaderSize + 5, reply), 32u + 9u);
+        EXPECT_EQ(ReadLe32(reply + 32 + 1), m == 0 ? 1u : 3u);
     }
 }
 
