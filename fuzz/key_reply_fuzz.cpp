@@ -15,7 +15,8 @@
 #include "fuzz/loopback_peer.h"
 #include "keyclient/keyclient.h"
 #include "keyclient/session.h"
-#include "keyclient/transencrypt.h"
+#include "peers/keyservice/transport_cipher.h"
+#include "peers/keyservice/wire.h"
 
 namespace {
 
@@ -31,13 +32,12 @@ struct Harness {
     std::uint32_t command = 0;  // the request the reply below answers
     fuzz::Bytes reply;
     bool encipher = true;
-    CTransEncrypt cipher;
+    // The peer's side is the stand-in's code, not the library's.
+    keyservice::TransportCipher cipher;
     std::unique_ptr<fuzz::LoopbackPeer> peer;
     std::unique_ptr<Session> client;
 
     Harness() {
-        cipher.SetKey(reinterpret_cast<const std::uint8_t*>(kDefaultTransportKey),
-                      std::strlen(kDefaultTransportKey));
         peer = std::make_unique<fuzz::LoopbackPeer>(
             [this](const fuzz::Bytes& request) { return Answer(request); });
         char dir[] = "/tmp/fuzz-key-reply-XXXXXX";
@@ -69,29 +69,29 @@ struct Harness {
     }
 
     std::optional<fuzz::Bytes> Answer(fuzz::Bytes request) {
-        cipher.DecryptBuffer(request.data(), request.size());
-        const std::uint32_t asked =
-            request.size() >= kHeaderSize ? GetBe32(&request[kOffCommand]) : 0;
+        cipher.Decipher(request.data(), request.size());
+        const auto asked = keyservice::ReadRequest(request);
         std::lock_guard guard(lock);
         fuzz::Bytes answer;
-        if (asked == command) {
+        const bool fuzzed = asked && asked->command == command;
+        if (fuzzed) {
             answer = reply;
         } else {
             // The keep-alive worker's own report: a plain success.
-            answer.resize(kHeaderSize);
-            WriteHeader(answer.data(), 0, asked, 0);
+            answer.resize(keyservice::kHeaderLength);
+            keyservice::WritePacket(0, asked ? asked->command : 0, 0, {}, answer.data());
         }
         if (answer.empty())
             return std::nullopt;
-        if (asked != command || encipher)
-            cipher.EncryptBuffer(answer.data(), answer.size());
+        if (!fuzzed || encipher)
+            cipher.Encipher(answer.data(), answer.size());
         return answer;
     }
 };
 
 // What the client must make of `reply` (in clear) as it arrives in one read.
 bool IsPacket(const fuzz::Bytes& reply) {
-    return reply.size() >= kHeaderSize && std::memcmp(reply.data(), kPacketMagic, 8) == 0;
+    return keyservice::ReadRequest(reply).has_value();
 }
 
 }  // namespace
@@ -105,8 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Bytes reply(data + 1, data + size);
     harness.Set(command, reply, encipher);
     // The client reads one segment of at most 512 bytes.
-    if (reply.size() > kMessageCapacity)
-        reply.resize(kMessageCapacity);
+    if (reply.size() > keyservice::kMaxPacket)
+        reply.resize(keyservice::kMaxPacket);
     const bool packet = encipher && IsPacket(reply);
 
     // Exactly the 480 bytes the interface asks for: a byte more is caught.
@@ -148,27 +148,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             __builtin_trap();
         return 0;
     }
-    const std::uint32_t serviceStatus = GetBe32(&reply[kOffStatus]);
+    // The reply's status at offset 24; its value or data length word at 28,
+    // its data from 32.
+    const std::uint32_t serviceStatus = keyservice::ReadBe32(&reply[24]);
     if (status != serviceStatus && !(command == CMD_OPEN && status == KS_ERR_THREAD))
         __builtin_trap();
     if ((command == CMD_FIND || command == CMD_OPEN) &&
-        value != (reply.size() >= kOffValue + 4 ? GetLe32(&reply[kOffValue]) : 0xDEADBEEF))
+        value != (reply.size() >= 32 ? keyservice::ReadLe32(&reply[28]) : 0xDEADBEEF))
         __builtin_trap();
     if (command == CMD_QUERY_MODULE || command == CMD_QUERY_CONNECTION ||
         command == CMD_QUERY_PROCESS) {
-        if (reply.size() < kOffData) {
+        if (reply.size() < 32) {
             if (outLen != 0)
                 __builtin_trap();
         } else {
             // The length word as it came; the data only as far as it came.
-            if (outLen != GetLe32(&reply[kOffValue]))
+            if (outLen != keyservice::ReadLe32(&reply[28]))
                 __builtin_trap();
-            std::size_t arrived = reply.size() - kOffData;
+            std::size_t arrived = reply.size() - 32;
             if (arrived > outLen)
                 arrived = outLen;
             if (arrived > kMaxReplyData)
                 arrived = kMaxReplyData;
-            if (std::memcmp(out.get(), &reply[kOffData], arrived) != 0)
+            if (std::memcmp(out.get(), &reply[32], arrived) != 0)
                 __builtin_trap();
         }
     }
