@@ -16,7 +16,6 @@
 namespace keyclient::test {
 namespace {
 
-
 TEST(PublishedBlowfish, KnownVectorWithOurTables) {
     Blowfish<PublishedBlowfishForm> bf;
     const Bytes key(8, 0);

@@ -11,20 +11,19 @@
 #include <filesystem>
 #include <fstream>
 
+#include "keyclient/keyclient.h"
 #include "peers/keyservice/wire.h"
 
 namespace keyclient::test {
 
-namespace {
-
-int Bound(int type) {
+int Bound(int type, int backlog) {
     const int fd = ::socket(AF_INET, type | SOCK_CLOEXEC, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
     if (type == SOCK_STREAM) {
-        ::listen(fd, 16);
+        ::listen(fd, backlog);
     }
     return fd;
 }
@@ -35,8 +34,6 @@ std::uint16_t PortOf(int fd) {
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
     return ntohs(a.sin_port);
 }
-
-}  // namespace
 
 Bytes FromHex(std::string_view hex) {
     Bytes bytes;
@@ -140,7 +137,6 @@ void FakeService::Serve() {
         if (::poll(p, 3, -1) <= 0 || p[0].revents != 0) {
             return;
         }
-        Received r;
         Answer a;
         if (p[1].revents != 0) {
             const int c = ::accept4(tcp_, nullptr, nullptr, SOCK_CLOEXEC);
@@ -164,11 +160,7 @@ void FakeService::Serve() {
                     }
                 }
             }
-            r.wire.assign(buffer, buffer + have);
-            r.plain = r.wire;
-            cipher_.Decipher(r.plain.data(), r.plain.size());
-            r.tcp = true;
-            a = Record(r);
+            a = Record(Bytes(buffer, buffer + have), true);
             if (!a.packet.empty()) {
                 Send(c, a, nullptr, 0, true);
             }
@@ -182,20 +174,21 @@ void FakeService::Serve() {
             if (got < 0) {
                 continue;
             }
-            r.wire.assign(buffer, buffer + got);
-            r.plain = r.wire;
-            cipher_.Decipher(r.plain.data(), r.plain.size());
-            r.tcp = false;
-            a = Record(r);
+            a = Record(Bytes(buffer, buffer + got), false);
             Send(udp_, a, &from, n, false);
         }
     }
 }
 
-Answer FakeService::Record(Received r) {
+Answer FakeService::Record(Bytes wire, bool tcp) {
+    Received r;
+    r.wire = std::move(wire);
+    r.plain = r.wire;
+    cipher_.Decipher(r.plain.data(), r.plain.size());
     if (r.plain.size() >= 24) {
         r.command = keyservice::ReadBe32(&r.plain[20]);
     }
+    r.tcp = tcp;
     {
         std::lock_guard l(lock_);
         requests_.push_back(r);
@@ -229,6 +222,15 @@ TempDir::~TempDir() {
 
 void TempDir::Write(const std::string& name, const std::string& text) const {
     std::ofstream(path_ + "/" + name) << text;
+}
+
+ConfigInUse::ConfigInUse(const std::string& text) {
+    dir_.Write("clicfg.ini", text);
+    UseConfigFile(Path());
+}
+
+ConfigInUse::~ConfigInUse() {
+    UseConfigFile("");
 }
 
 }  // namespace keyclient::test

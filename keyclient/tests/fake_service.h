@@ -57,8 +57,9 @@ public:
 
 private:
     void Serve();
-    // Keeps the request before answering, so a client that has its reply sees it kept.
-    Answer Record(Received r);
+    // Deciphers and keeps the request before answering, so a client that has
+    // its reply sees it kept.
+    Answer Record(Bytes wire, bool tcp);
     void Send(int fd, const Answer& a, const void* to, unsigned toLength, bool tcp);
 
     Handler handler_;
@@ -73,6 +74,11 @@ private:
     std::vector<Received> requests_;
     std::thread thread_;
 };
+
+// A socket of `type` bound to a free port of 127.0.0.1; a stream socket
+// listens with `backlog`.
+int Bound(int type, int backlog = 16);
+std::uint16_t PortOf(int fd);
 
 // A loopback port (TCP and UDP) where nothing listens: requests to it are
 // refused at once.
@@ -92,6 +98,21 @@ public:
 
 private:
     std::string path_;
+};
+
+// A clicfg.ini of its own that the process-wide library reads from the next
+// find on, as long as this object lives.
+class ConfigInUse {
+public:
+    explicit ConfigInUse(const std::string& text);
+    ~ConfigInUse();
+    ConfigInUse(const ConfigInUse&) = delete;
+    ConfigInUse& operator=(const ConfigInUse&) = delete;
+
+    std::string Path() const { return dir_.Path() + "/clicfg.ini"; }
+
+private:
+    TempDir dir_;
 };
 
 }  // namespace keyclient::test

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "keyclient/keyclient.h"
+#include "keyclient/tests/fake_service.h"
 #include "manager/core/library_key_service.h"
 #include "manager/kestrin_manager_dlg.h"
 #include "manager/log_dlg.h"
@@ -54,13 +55,9 @@ class ServiceGone : public ::testing::Test {
 protected:
     ServiceGone() {
         sim_ = StartSim("0");
-        char dir[] = "/tmp/manager-hostile-XXXXXX";
-        if (::mkdtemp(dir) != nullptr)
-            dir_ = dir;
         port_ = sim_->TcpPort();
         // The UDP retry goes to the TCP port, where nothing answers datagrams.
-        std::ofstream(dir_ + "/clicfg.ini") << sim_->ClientConfig(1);
-        keyclient::UseConfigFile(dir_ + "/clicfg.ini");
+        config_ = std::make_unique<keyclient::test::ConfigInUse>(sim_->ClientConfig(1));
         dialog_ = std::make_unique<CKestrinManagerDlg>(service_);
         dialog_->setUpdatesEnabled(false);  // no painting (see console_test.cpp)
         dialog_->show();
@@ -69,16 +66,13 @@ protected:
     ~ServiceGone() override {
         walks_.reset();
         dialog_.reset();
-        keyclient::UseConfigFile("");
-        std::remove((dir_ + "/clicfg.ini").c_str());
-        ::rmdir(dir_.c_str());
     }
     QPushButton* Button(int id) { return Control<QPushButton>(dialog_.get(), id); }
     QTreeWidget* Tree() { return Control<QTreeWidget>(dialog_.get(), kTree); }
 
     HookedService service_;
     std::unique_ptr<keyservice::SimProcess> sim_;
-    std::string dir_;
+    std::unique_ptr<keyclient::test::ConfigInUse> config_;
     std::uint16_t port_ = 0;
     std::unique_ptr<CKestrinManagerDlg> dialog_;
     std::unique_ptr<WalkEnds> walks_;

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "keyclient/keyclient.h"
+#include "keyclient/tests/fake_service.h"
 #include "manager/core/library_key_service.h"
 #include "manager/kestrin_manager_dlg.h"
 #include "manager/tests/console_driver.h"
@@ -32,11 +33,7 @@ protected:
             std::string(NETKEY_SOURCE_DIR) + "/peers/keyservice/scenarios/" + scenario, "--port",
             "0"});
         ASSERT_TRUE(sim_->Ready());
-        char dir[] = "/tmp/manager-standin-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        config_ = std::string(dir) + "/clicfg.ini";
-        std::ofstream(config_) << sim_->ClientConfig();
-        keyclient::UseConfigFile(config_);
+        config_ = std::make_unique<keyclient::test::ConfigInUse>(sim_->ClientConfig());
         dialog_ = std::make_unique<CKestrinManagerDlg>(service_);
         dialog_->setUpdatesEnabled(false);  // no painting (see console_test.cpp)
         dialog_->show();
@@ -45,16 +42,11 @@ protected:
     ~StandIn() override {
         walks_.reset();
         dialog_.reset();
-        keyclient::UseConfigFile("");
-        if (!config_.empty()) {
-            std::remove(config_.c_str());
-            ::rmdir(config_.substr(0, config_.rfind('/')).c_str());
-        }
     }
 
     LibraryKeyService service_;
     std::unique_ptr<keyservice::SimProcess> sim_;
-    std::string config_;
+    std::unique_ptr<keyclient::test::ConfigInUse> config_;
     std::unique_ptr<CKestrinManagerDlg> dialog_;
     std::unique_ptr<WalkEnds> walks_;
 

@@ -6,7 +6,6 @@ namespace manager {
 
 using platform::ui::ControlKind;
 using platform::ui::DialogTemplate;
-namespace style = platform::ui::style;
 
 const DialogTemplate& AboutTemplate() {
     static const DialogTemplate tmpl{
@@ -38,17 +37,20 @@ const DialogTemplate& MainTemplate() {
             {-1, ControlKind::GroupBox, QString(), 101, 0, 376, 288},
             {-1, ControlKind::GroupBox, QString(), 7, 125, 89, 51},
             {-1, ControlKind::Static, UiText(StringId::kVendorIdLabel), 12, 15, 37, 8},
-            {kVendorIdEdit, ControlKind::Edit, QString(), 10, 27, 83, 14, style::kBorder},
+            {kVendorIdEdit, ControlKind::Edit, QString(), 10, 27, 83, 14,
+             platform::ui::style::kBorder},
             {kConnectButton, ControlKind::PushButton, UiText(StringId::kConnect), 9, 50, 83, 14},
             {kAutoRefreshBox, ControlKind::CheckBox, UiText(StringId::kAutoRefresh), 10, 134, 45,
              9},
-            {kIntervalEdit, ControlKind::Edit, QString(), 10, 149, 51, 14, style::kBorder},
+            {kIntervalEdit, ControlKind::Edit, QString(), 10, 149, 51, 14,
+             platform::ui::style::kBorder},
             {-1, ControlKind::Static, UiText(StringId::kSecondsPerRefresh), 63, 152, 29, 8},
             {kRefreshButton, ControlKind::PushButton, UiText(StringId::kRefresh), 11, 183, 82, 14},
             {kCancelButton, ControlKind::PushButton, UiText(StringId::kCancel), 10, 237, 84, 14},
             {-1, ControlKind::StaticBitmap, QStringLiteral(":/manager/bitmap129.png"), 9, 265, 85,
              18},
-            {kTree, ControlKind::TreeView, QString(), 107, 9, 365, 274, style::kBorder},
+            {kTree, ControlKind::TreeView, QString(), 107, 9, 365, 274,
+             platform::ui::style::kBorder},
         }};
     return tmpl;
 }
@@ -64,9 +66,11 @@ const DialogTemplate& LoginTemplate() {
         {
             {-1, ControlKind::GroupBox, UiText(StringId::kLoginGroup), 4, 0, 215, 60},
             {-1, ControlKind::Static, UiText(StringId::kUserNameLabel), 19, 15, 28, 8},
-            {kUserNameEdit, ControlKind::Edit, QString(), 50, 12, 68, 13, style::kBorder},
+            {kUserNameEdit, ControlKind::Edit, QString(), 50, 12, 68, 13,
+             platform::ui::style::kBorder},
             {-1, ControlKind::Static, UiText(StringId::kPasswordLabel), 28, 32, 20, 8},
-            {kPasswordEdit, ControlKind::Edit, QString(), 50, 29, 68, 13, style::kBorder},
+            {kPasswordEdit, ControlKind::Edit, QString(), 50, 29, 68, 13,
+             platform::ui::style::kBorder},
             {kDisconnectButton, ControlKind::PushButton, UiText(StringId::kDisconnect), 154, 11, 50,
              14},
             {kCancelButton, ControlKind::PushButton, UiText(StringId::kCancel), 154, 29, 50, 14},
