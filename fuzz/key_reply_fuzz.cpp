@@ -143,7 +143,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (!encipher)
         return 0;  // garbage after deciphering: anything but a crash will do
-    if (!packet) {
+    // A find or open reply too short for its value is no answer either.
+    const bool valueReply = command == CMD_FIND || command == CMD_OPEN;
+    if (!packet || (valueReply && reply.size() < 32)) {
         if (status != KS_ERR_EXCHANGE || value != 0xDEADBEEF || outLen != 0xDEADBEEF)
             __builtin_trap();
         return 0;
@@ -153,8 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint32_t serviceStatus = keyservice::ReadBe32(&reply[24]);
     if (status != serviceStatus && !(command == CMD_OPEN && status == KS_ERR_THREAD))
         __builtin_trap();
-    if ((command == CMD_FIND || command == CMD_OPEN) &&
-        value != (reply.size() >= 32 ? keyservice::ReadLe32(&reply[28]) : 0xDEADBEEF))
+    if (valueReply && value != keyservice::ReadLe32(&reply[28]))
         __builtin_trap();
     if (command == CMD_QUERY_MODULE || command == CMD_QUERY_CONNECTION ||
         command == CMD_QUERY_PROCESS) {
