@@ -16,7 +16,7 @@ const DialogTemplate& AboutTemplate() {
         235,
         55,
         {
-            {-1, ControlKind::StaticIcon, QStringLiteral(":/manager/icon128.png"), 11, 17, 20, 20},
+            {-1, ControlKind::StaticIcon, QString::fromLatin1(kIcon128), 11, 17, 20, 20},
             {-1, ControlKind::Static, UiText(StringId::kAboutVersion), 40, 10, 119, 8},
             {kOkButton, ControlKind::DefPushButton, UiText(StringId::kOk), 178, 7, 50, 16},
         }};
@@ -47,8 +47,7 @@ const DialogTemplate& MainTemplate() {
             {-1, ControlKind::Static, UiText(StringId::kSecondsPerRefresh), 63, 152, 29, 8},
             {kRefreshButton, ControlKind::PushButton, UiText(StringId::kRefresh), 11, 183, 82, 14},
             {kCancelButton, ControlKind::PushButton, UiText(StringId::kCancel), 10, 237, 84, 14},
-            {-1, ControlKind::StaticBitmap, QStringLiteral(":/manager/bitmap129.png"), 9, 265, 85,
-             18},
+            {-1, ControlKind::StaticBitmap, QString::fromLatin1(kBitmap129), 9, 265, 85, 18},
             {kTree, ControlKind::TreeView, QString(), 107, 9, 365, 274,
              platform::ui::style::kBorder},
         }};

@@ -22,6 +22,13 @@ enum ControlId : int {
     kRememberBox = 1013,
 };
 
+// The pictures, by resource id: the application icon (128), the bitmap at
+// the bottom of the main dialog (129) and the tree's two images (131, 132).
+inline constexpr char kIcon128[] = ":/manager/icon128.png";
+inline constexpr char kBitmap129[] = ":/manager/bitmap129.png";
+inline constexpr char kIcon131[] = ":/manager/icon131.png";
+inline constexpr char kIcon132[] = ":/manager/icon132.png";
+
 // Commands of the tree's context menu.
 enum MenuCommand : int { kRefreshCommand = 2345, kForceDisconnectCommand = 2346 };
 
