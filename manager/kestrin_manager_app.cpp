@@ -3,14 +3,15 @@
 #include "manager/core/library_key_service.h"
 #include "manager/kestrin_manager_dlg.h"
 #include "platform/ui/prompt_bridge.h"
-#include "platform/ui/qt_text.h"
+#include "platform/ui/translations.h"
 
 namespace manager {
 
 int CKestrinManagerApp::InitInstance() {
     platform::ui::InstallPromptBridge();
-    // Code without Qt (node texts, find failures) reaches the same translations.
-    platform::ui::InstallQtTextTranslator();
+    // Qt's own texts in Chinese; code without Qt (node texts, find failures)
+    // reaches the same translators.
+    platform::ui::InstallTranslations();
     LibraryKeyService service;
     CKestrinManagerDlg dialog(service);
     dialog.exec();  // its result is not examined
