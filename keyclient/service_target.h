@@ -9,7 +9,7 @@ namespace keyclient {
 struct ServiceTarget {
     enum Route { kNone, kTcpThenUdp, kUdp };
     Route route = kNone;     // kNone: neither bUsedTCP nor bUsedUDP is set
-    std::string host;        // the first SearchList entry, as written
+    std::string host;        // the first SearchList entry, as written; 127.0.0.1 for an empty one
     std::uint16_t port = 0;  // TcpPort with TCP (the UDP retry uses it too), else UdpPort
 };
 

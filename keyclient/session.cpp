@@ -104,7 +104,10 @@ ServiceTarget Session::TargetLocked() const {
         return target;
     }
     const std::string_view list = option_.SearchList;
-    target.host = std::string(list.substr(0, list.find(',')));
+    // An empty entry names this machine, as the lookup of an empty name does
+    // on Windows, where these files are written.
+    const std::string_view host = list.substr(0, list.find(','));
+    target.host = host.empty() ? "127.0.0.1" : std::string(host);
     const bool tcp = option_.bUsedTCP != 0;
     target.route = tcp ? ServiceTarget::kTcpThenUdp : ServiceTarget::kUdp;
     target.port = static_cast<std::uint16_t>(tcp ? option_.TcpPort : option_.UdpPort);

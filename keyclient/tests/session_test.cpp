@@ -71,10 +71,17 @@ TEST_F(SessionTest, OnlyTheFirstSearchListEntryIsAddressed) {
     FakeService service(ServeKey, FakeService::kTcp);
     Configure(ClientConfig(service.TcpPort(), 0, 1, 0, "127.0.0.1,host.invalid"));
     EXPECT_EQ(Find(), KS_OK);
-    // An empty first entry fails at once, although a good one follows.
-    Configure(ClientConfig(service.TcpPort(), 0, 1, 0, ",127.0.0.1"));
-    EXPECT_EQ(Find(), KS_ERR_EXCHANGE);
     EXPECT_EQ(service.Requests().size(), 1u);
+}
+
+TEST_F(SessionTest, AnEmptySearchListEntryIsThisMachine) {
+    FakeService service(ServeKey, FakeService::kTcp);
+    for (const char* list : {"", ",10.0.0.1"}) {
+        Configure(ClientConfig(service.TcpPort(), 0, 1, 0, list));
+        EXPECT_EQ(Find(), KS_OK) << "SearchList=" << list;
+        EXPECT_EQ(client_->RequestTarget().host, "127.0.0.1");
+    }
+    EXPECT_EQ(service.Requests().size(), 2u);
 }
 
 TEST_F(SessionTest, SearchOffFindsWithoutTraffic) {
