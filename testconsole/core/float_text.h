@@ -9,11 +9,16 @@
 namespace testconsole {
 
 // The C library's general format at precision 6 ("%g"): 0.1 gives "0.1",
-// 2 to the power 30 gives "1.07374e+09".
+// 2 to the power 30 gives "1.07374e+09"; infinities give "inf" and "-inf",
+// the usual quiet NaN "nan" (or "-nan"), any other NaN "nan(0x<mantissa>)".
+// ParseFloatText reads every one of them back.
 std::string FormatFloatGeneral(float value);
 
-// A decimal number with optional sign, fraction and exponent, blanks around
-// it allowed; nothing for anything else, or for a value no float can hold.
+// What strtof reads in the C locale, the whole text but for blanks around it:
+// decimal or hexadecimal notation that rounds to a float (3.4028235e38, the
+// largest float as printed, included), "inf" and "nan" in their spellings,
+// and the NaN form above with its mantissa. Nothing for anything else, such
+// as "+-1", or for a value beyond the largest float.
 std::optional<float> ParseFloatText(std::string_view text);
 
 // The four bytes of the float, upper-case hexadecimal, no separator.

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <optional>
 
 namespace testconsole::test {
 namespace {
@@ -44,13 +47,61 @@ TEST(FloatConversion, LowerCaseAndUnfilledBytes) {
     EXPECT_EQ(HexTextToFloat("ghijklmn"), 0.0f);
 }
 
-TEST(FloatParsing, TakesDecimalNumbersOnly) {
-    EXPECT_EQ(ParseFloatText("1"), 1.0f);
-    EXPECT_EQ(ParseFloatText(" -2.5e1 "), -25.0f);
-    EXPECT_EQ(ParseFloatText("+.5"), 0.5f);
-    for (const char* text : {"", "abc", "1.5x", "inf", "nan", "0x10", "1e39", "--1", "+"}) {
-        EXPECT_FALSE(ParseFloatText(text).has_value()) << text;
+struct ParseCase {
+    const char* text;
+    std::optional<std::uint32_t> bits;  // of the float read; nothing when refused
+    friend void PrintTo(const ParseCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+};
+
+std::uint32_t Bits(float value) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+class FloatParsing : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(FloatParsing, ReadsWhatStrtofReadsAsAFloat) {
+    const std::optional<float> value = ParseFloatText(GetParam().text);
+    ASSERT_EQ(value.has_value(), GetParam().bits.has_value());
+    if (value) {
+        EXPECT_EQ(Bits(*value), *GetParam().bits) << std::hex << Bits(*value);
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, FloatParsing,
+    ::testing::Values(ParseCase{"1", 0x3F800000}, ParseCase{" -2.5e1 ", 0xC1C80000},
+                      ParseCase{"+.5", 0x3F000000}, ParseCase{"0x10", 0x41800000},
+                      // The largest float as printed, above its exact value: it rounds
+                      // down to the float and is no overflow.
+                      ParseCase{"3.4028235e38", 0x7F7FFFFF},
+                      ParseCase{"-3.40282347e+38", 0xFF7FFFFF},
+                      ParseCase{"1e-45", 0x00000001},  // the smallest subnormal
+                      ParseCase{"inf", 0x7F800000}, ParseCase{"-Infinity", 0xFF800000},
+                      ParseCase{"nan", 0x7FC00000}, ParseCase{"-nan", 0xFFC00000},
+                      ParseCase{"nan(0x1)", 0x7F800001}, ParseCase{"-NaN(0x7fffff)", 0xFFFFFFFF},
+                      ParseCase{"", std::nullopt}, ParseCase{"abc", std::nullopt},
+                      ParseCase{"1.5x", std::nullopt}, ParseCase{"+-1", std::nullopt},
+                      ParseCase{"--1", std::nullopt}, ParseCase{"+", std::nullopt},
+                      ParseCase{"1e39", std::nullopt}, ParseCase{"-3.4028236e38", std::nullopt},
+                      ParseCase{"nan(", std::nullopt}, ParseCase{"nanx", std::nullopt}));
+
+TEST(FloatConversion, EveryFloatShownIsReadBack) {
+    // Infinities and NaNs too, with the bits they came from.
+    for (const char* bytes : {"0000807F", "000080FF", "0000C07F", "0000C0FF", "0100807F",
+                              "FFFFFF7F", "FFFF7F7F", "01000000", "0000803F"}) {
+        const float value = HexTextToFloat(bytes);
+        const std::optional<float> back = ParseFloatText(FormatFloatGeneral(value));
+        ASSERT_TRUE(back.has_value()) << bytes << " shown as " << FormatFloatGeneral(value);
+        if (std::isnan(value)) {
+            EXPECT_EQ(FloatToHexText(*back), bytes) << FormatFloatGeneral(value);
+        }
+    }
+    EXPECT_EQ(FormatFloatGeneral(HexTextToFloat("0000C07F")), "nan");
+    EXPECT_EQ(FormatFloatGeneral(HexTextToFloat("0100807F")), "nan(0x1)");
+    EXPECT_EQ(FormatFloatGeneral(HexTextToFloat("000080FF")), "-inf");
+    EXPECT_EQ(FormatFloatGeneral(HexTextToFloat("FFFF7F7F")), "3.40282e+38");
 }
 
 }  // namespace
