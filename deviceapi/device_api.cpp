@@ -24,6 +24,13 @@ std::uint32_t DeviceApi::ExecuteFile(DeviceContext* context, const char* fileNam
     return Execute(context, fileName, input, inputLength, output, outputCapacity, returnedLength);
 }
 
+std::optional<Endpoint> DeviceApi::SlotServer(std::uint32_t slotIndex) {
+    std::lock_guard lock(lock_);
+    if (slotIndex >= slots_.size())
+        return std::nullopt;
+    return slots_[slotIndex];
+}
+
 DeviceApi& ProcessDeviceApi() {
     // Never destroyed, so that a call from another static's destructor
     // still finds it.

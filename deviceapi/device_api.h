@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,10 @@ public:
                               std::uint8_t* output, std::uint32_t outputCapacity,
                               std::uint32_t* returnedLength);
     std::uint32_t CloseDevice(DeviceContext* context);
+
+    // The server that listed the record of this slot in the last
+    // enumeration; nothing for a slot it did not fill.
+    std::optional<Endpoint> SlotServer(std::uint32_t slotIndex);
 
 private:
     // An open device. A broken session has lost its connection: its replies

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "deviceapi/common/debug_log.h"
+#include "deviceapi/device_api.h"
 #include "deviceapi/orvik4.h"
 #include "deviceapi/tests/test_support.h"
 
@@ -120,7 +121,13 @@ TEST_F(EnumDevicesTest, SlotIndexesRunAcrossServers) {
     for (std::uint32_t i = 0; i < 5; ++i) {
         EXPECT_EQ(records[i].dwSlotIndex, i);
         EXPECT_EQ(records[i].dwDeviceVersion, versions[i]);
+        // Each record's server, as the console lists it.
+        const auto server = ProcessDeviceApi().SlotServer(i);
+        ASSERT_TRUE(server.has_value());
+        EXPECT_EQ(server->port, i < 2 ? first.TcpPort() : second.TcpPort());
+        EXPECT_EQ(server->address[0], 127);
     }
+    EXPECT_FALSE(ProcessDeviceApi().SlotServer(5).has_value());
 }
 
 TEST_F(EnumDevicesTest, EachFailingServerIsSkippedWithItsTraceLine) {

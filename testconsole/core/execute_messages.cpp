@@ -81,6 +81,17 @@ std::string ExecuteStatusMessage(std::uint32_t status, std::string_view fileName
     }
 }
 
+std::string ReconnectHint(std::uint32_t status) {
+    switch (status) {
+        case kStatusTimedOut:
+            return LoadText(strings::kTimedOutHint);
+        case kStatusConnectionLost:
+            return LoadText(strings::kConnectionLostHint);
+        default:
+            return {};
+    }
+}
+
 std::string ConnectFailedMessage(std::uint32_t code) {
     return LoadTextWithCode(strings::kCannotConnect, code);
 }

@@ -15,6 +15,9 @@ inline constexpr std::uint32_t kStatusNotExecutable = 0x6981;
 inline constexpr std::uint32_t kStatusCommunication = 3;
 inline constexpr std::uint32_t kStatusOverrun = 0x10000;
 inline constexpr std::uint32_t kStatusFileMissing = 0x6A82;
+// What the device API reports when a session's exchange fails.
+inline constexpr std::uint32_t kStatusConnectionLost = 0x306;
+inline constexpr std::uint32_t kStatusTimedOut = 0x324;
 
 inline constexpr std::size_t kMaxParameterText = 1024;  // characters
 inline constexpr std::uint32_t kResultCapacity = 512;   // output bytes shown
@@ -44,6 +47,11 @@ std::vector<std::uint8_t> ParameterInput(std::string_view parameters);
 
 // Message for a non-zero status of ExecuteFile, as the page shows it.
 std::string ExecuteStatusMessage(std::uint32_t status, std::string_view fileName);
+
+// The line the console adds to the message of a time-out (0x324) or a lost
+// connection (0x306): what happened and that 重新连接 opens the device
+// again. Empty for any other status.
+std::string ReconnectHint(std::uint32_t status);
 
 // An out-of-bounds program's output is still shown in the result dialog.
 inline bool IsOverrunStatus(std::uint32_t status) {

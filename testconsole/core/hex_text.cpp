@@ -1,5 +1,6 @@
 #include "testconsole/core/hex_text.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "platform/hex_digit.h"
@@ -67,6 +68,32 @@ void BytesToHexText(char* destination, const std::uint8_t* bytes, std::size_t co
 std::string BytesToHexText(const std::uint8_t* bytes, std::size_t count) {
     std::string text(count * 2, '\0');
     BytesToHexText(text.data(), bytes, count, '\0');
+    return text;
+}
+
+std::string HexDumpText(const std::uint8_t* bytes, std::size_t count) {
+    constexpr std::size_t kRow = 16;
+    std::string text;
+    for (std::size_t row = 0; row < count; row += kRow) {
+        char offset[24];
+        std::snprintf(offset, sizeof offset, "%04zX  ", row);
+        if (row > 0)
+            text += '\n';
+        text += offset;
+        std::string printable;
+        for (std::size_t i = 0; i < kRow; ++i) {
+            if (i == kRow / 2)
+                text += ' ';
+            if (row + i >= count) {
+                text += "   ";  // keeps the text column in line on the last row
+                continue;
+            }
+            const std::uint8_t byte = bytes[row + i];
+            text += BytesToHexText(&byte, 1) + ' ';
+            printable += byte >= 0x20 && byte < 0x7F ? static_cast<char>(byte) : '.';
+        }
+        text += ' ' + printable;
+    }
     return text;
 }
 

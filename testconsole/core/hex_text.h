@@ -21,4 +21,10 @@ void BytesToHexText(char* destination, const std::uint8_t* bytes, std::size_t co
 // The same without separator, as a string.
 std::string BytesToHexText(const std::uint8_t* bytes, std::size_t count);
 
+// A readable view of the bytes, 16 a row, rows separated by '\n': the offset
+// in 4 hexadecimal digits, the bytes in hexadecimal (a gap after the eighth)
+// and the bytes as text, '.' for those outside printable ASCII. Empty for no
+// bytes.
+std::string HexDumpText(const std::uint8_t* bytes, std::size_t count);
+
 }  // namespace testconsole

@@ -9,13 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "deviceapi/atr_identifier.h"
 #include "deviceapi/common/debug_log.h"
 #include "deviceapi/orvik4.h"
 #include "resources/testconsole/string_table.h"
 #include "testconsole/core/execute_messages.h"
 #include "testconsole/core/execute_script.h"
 #include "testconsole/core/hex_text.h"
+#include "testconsole/session/device_list.h"
+#include "testconsole/session/file_run.h"
 
 namespace {
 
@@ -32,35 +33,13 @@ int Fail(int code, const std::string& message) {
     return code;
 }
 
-// The device's identifier, with bytes that are not printable shown as '?'.
-std::string PrintableIdentifier(const DeviceContext& record) {
-    char identifier[9];
-    std::string text(identifier, deviceapi::ReadAtrIdentifier(record.bAtr, identifier));
-    for (char& c : text) {
-        if (c < 0x20 || c > 0x7E)
-            c = '?';
-    }
-    return text;
-}
-
-// Size query and enumeration, as the test console's connection sequence.
+// The connection sequence's enumeration, with its trace line on a failure.
 bool Enumerate(std::vector<DeviceContext>* records) {
-    std::uint32_t size = 0;
-    std::uint32_t result = deviceapi::EnumDevices(nullptr, &size);
-    if (size == 0) {
-        deviceapi::TraceWrite(deviceapi::kTraceError,
-                              "没有到列举硬件设备句柄，返回错误代码为0x%08X", result);
-        return false;
-    }
-    records->resize(size / deviceapi::kDeviceRecordSize);
-    result = deviceapi::EnumDevices(records->data(), &size);
+    const std::uint32_t result = testconsole::EnumerateDevices(records);
     if (result != deviceapi::kDeviceOk) {
         deviceapi::TraceWrite(deviceapi::kTraceError,
-                              "第二次列举硬件设备句柄失败，返回错误代码为%d",
-                              static_cast<int>(result));
-        return false;
+                              "没有到列举硬件设备句柄，返回错误代码为0x%08X", result);
     }
-    records->resize(size / deviceapi::kDeviceRecordSize);
     return !records->empty();
 }
 
@@ -70,7 +49,7 @@ int List() {
         return Fail(kExitNoDevice, testconsole::LoadText(testconsole::strings::kNoDevice));
     for (const DeviceContext& record : records) {
         std::printf("%u version=0x%08X id=%s atr=%s\n", record.dwSlotIndex, record.dwDeviceVersion,
-                    PrintableIdentifier(record).c_str(),
+                    testconsole::DeviceIdentifier(record).c_str(),
                     testconsole::BytesToHexText(record.bAtr, sizeof record.bAtr).c_str());
     }
     return kExitOk;
@@ -89,40 +68,6 @@ int OpenFirstDevice(std::vector<DeviceContext>* records) {
     return kExitOk;
 }
 
-struct FileRun {
-    std::uint32_t status = deviceapi::kDeviceOk;
-    std::string message;  // for standard error: the status's, or the cut result's
-    std::uint32_t length = 0;
-    std::string result;
-};
-
-// One execute as the page runs it; the file name goes in code page 936.
-FileRun RunFile(DeviceContext* device, const std::string& file, const std::string& parameters) {
-    const std::vector<std::uint8_t> input = testconsole::ParameterInput(parameters);
-    deviceapi::TraceWrite(deviceapi::kTraceDetail, "准备执行文件%s，输入参数:%s，参数长度：0x%08X",
-                          file.c_str(), parameters.c_str(), static_cast<unsigned>(input.size()));
-    std::uint8_t output[testconsole::kResultCapacity] = {};
-    FileRun run;
-    run.status = deviceapi::ExecuteFile(device, testconsole::TextOnWire(file).c_str(), input.data(),
-                                        static_cast<std::uint32_t>(input.size()), output,
-                                        sizeof output, &run.length);
-    if (run.status != deviceapi::kDeviceOk) {
-        deviceapi::TraceWrite(deviceapi::kTraceError, "执行文件%s错误，返回错误代码为0x%08X",
-                              file.c_str(), run.status);
-        run.message = testconsole::ExecuteStatusMessage(run.status, file);
-        run.length = 0;
-        return run;
-    }
-    if (run.length > testconsole::kResultCapacity) {
-        run.length = testconsole::kResultCapacity;
-        run.message = testconsole::LoadText(testconsole::strings::kResultTooLong);
-    }
-    run.result = testconsole::BytesToHexText(output, run.length);
-    deviceapi::TraceWrite(deviceapi::kTraceDetail, "执行文件%s成功，返回结果为%s,长度为%d",
-                          file.c_str(), run.result.c_str(), static_cast<int>(run.length));
-    return run;
-}
-
 int Exec(const std::string& file, const std::string& parameters) {
     deviceapi::TraceWrite(deviceapi::kTraceDetail, "准备执行文件%s", file.c_str());
     // Checked before anything goes on the network, as the execute page does.
@@ -134,10 +79,11 @@ int Exec(const std::string& file, const std::string& parameters) {
     std::vector<DeviceContext> records;
     if (const int code = OpenFirstDevice(&records); code != kExitOk)
         return code;
-    const FileRun run = RunFile(&records[0], file, parameters);
+    const testconsole::FileRun run = testconsole::RunFile(&records[0], file, parameters);
     deviceapi::CloseDevice(&records[0]);
     if (run.status != deviceapi::kDeviceOk)
         return Fail(kExitDeviceStatus, run.message);
+    testconsole::TraceRunResult(file, run);
     if (!run.message.empty())
         std::fprintf(stderr, "%s\n", run.message.c_str());
     std::printf("length=%u\nresult=%s\n", run.length, run.result.c_str());
@@ -160,7 +106,8 @@ int Run(const std::string& scriptFile) {
     // Every line is checked before the device is touched.
     const testconsole::ExecuteScript script = testconsole::ParseExecuteScript(text);
     for (const testconsole::ScriptProblem& problem : script.problems)
-        std::fprintf(stderr, "line %zu: %s\n", problem.line, problem.message.c_str());
+        std::fprintf(stderr, "%s\n",
+                     testconsole::LineMessage(problem.line, problem.message).c_str());
     if (!script.problems.empty())
         return kExitBadInput;
 
@@ -169,16 +116,12 @@ int Run(const std::string& scriptFile) {
         return code;
     int exitCode = kExitOk;
     for (const testconsole::ScriptStep& step : script.steps) {
-        deviceapi::TraceWrite(deviceapi::kTraceDetail, "准备执行文件%s", step.fileName.c_str());
-        const FileRun run = RunFile(&records[0], step.fileName, step.parameters);
+        const testconsole::FileRun run = testconsole::RunScriptStep(&records[0], step);
         if (!run.message.empty())
-            std::fprintf(stderr, "line %zu: %s\n", step.line, run.message.c_str());
-        if (run.status == deviceapi::kDeviceOk) {
-            std::printf("%zu ok length=%u result=%s\n", step.line, run.length, run.result.c_str());
-        } else {
-            std::printf("%zu error status=0x%08X\n", step.line, run.status);
+            std::fprintf(stderr, "%s\n", testconsole::LineMessage(step.line, run.message).c_str());
+        std::printf("%s\n", testconsole::OutcomeLine(step.line, run).c_str());
+        if (run.status != deviceapi::kDeviceOk)
             exitCode = kExitDeviceStatus;
-        }
     }
     deviceapi::CloseDevice(&records[0]);
     return exitCode;

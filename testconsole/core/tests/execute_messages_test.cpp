@@ -45,5 +45,12 @@ TEST(ExecuteStatusMessage, NamedStatusesAndTheRest) {
     EXPECT_EQ(ConnectFailedMessage(774), "无法连接设备，返回错误值为0x00000306");
 }
 
+TEST(ReconnectHint, OnlyForATimeOutOrALostConnection) {
+    EXPECT_EQ(ReconnectHint(0x324), "设备的应答超时，连接已断开。请点击“重新连接”重新打开设备。");
+    EXPECT_EQ(ReconnectHint(0x306), "与设备的连接已断开。请点击“重新连接”重新打开设备。");
+    for (std::uint32_t status : {0u, 2u, 3u, 0x6981u, 0x10000u})
+        EXPECT_EQ(ReconnectHint(status), "") << status;
+}
+
 }  // namespace
 }  // namespace testconsole::test

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,56 @@ TEST(HexText, RoundTripOfEveryByte) {
     std::vector<std::uint8_t> back(256);
     EXPECT_EQ(HexTextToBytes(back.data(), text.c_str(), back.size()), 256u);
     EXPECT_EQ(back, all);
+}
+
+struct DumpCase {
+    std::size_t count;              // bytes 0x41, 0x42, ... wrapping at 0xFF
+    std::vector<std::string> rows;  // the first and the last
+    std::size_t rowCount;
+};
+
+// Where the bytes as text begin on every row.
+constexpr std::size_t kTextColumn = 56;
+
+class HexDump : public ::testing::TestWithParam<DumpCase> {};
+
+TEST_P(HexDump, SixteenBytesARowWithOffsetAndText) {
+    std::vector<std::uint8_t> bytes(GetParam().count);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>(0x41 + i);
+    const std::string text = HexDumpText(bytes.data(), bytes.size());
+    std::vector<std::string> rows;
+    for (std::size_t at = 0; !text.empty() && at <= text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        rows.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    ASSERT_EQ(rows.size(), GetParam().rowCount);
+    if (rows.empty())
+        return;
+    EXPECT_EQ(rows.front(), GetParam().rows.front());
+    EXPECT_EQ(rows.back(), GetParam().rows.back());
+}
+
+const std::string kPastTheByte(kTextColumn - 8, ' ');  // from after the first byte's digits
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, HexDump,
+    ::testing::Values(
+        DumpCase{0, {""}, 0}, DumpCase{1, {"0000  41" + kPastTheByte + "A"}, 1},
+        DumpCase{17,
+                 {"0000  41 42 43 44 45 46 47 48  49 4A 4B 4C 4D 4E 4F 50  ABCDEFGHIJKLMNOP",
+                  "0010  51" + kPastTheByte + "Q"},
+                 2},
+        DumpCase{512,
+                 {"0000  41 42 43 44 45 46 47 48  49 4A 4B 4C 4D 4E 4F 50  ABCDEFGHIJKLMNOP",
+                  "01F0  31 32 33 34 35 36 37 38  39 3A 3B 3C 3D 3E 3F 40  123456789:;<=>?@"},
+                 32}));
+
+TEST(HexDump, OnlyPrintableAsciiShowsAsText) {
+    const std::uint8_t bytes[] = {0x00, 0x1F, 0x20, 0x7E, 0x7F, 0x80, 0xFF};
+    const std::string text = HexDumpText(bytes, sizeof bytes);
+    EXPECT_EQ(text.substr(kTextColumn), ".. ~...");
 }
 
 }  // namespace
