@@ -1,8 +1,15 @@
 #include "testconsole/hex_edit.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QWidget>
+#include <memory>
 #include <optional>
 
 namespace testconsole {
@@ -36,20 +43,24 @@ constexpr char16_t kCtrlC = 0x03, kCtrlV = 0x16, kCtrlX = 0x18;
 
 }  // namespace
 
-HexEdit::HexEdit(QWidget* edit) : QObject(edit) {
+HexEdit::HexEdit(QWidget* edit) : QObject(edit), edit_(edit) {
     edit->installEventFilter(this);
+    edit->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(edit, &QWidget::customContextMenuRequested, this, &HexEdit::ShowContextMenu);
+}
+
+bool HexEdit::AcceptsCharacter(char16_t c) const {
+    return IsHexDigit(c) || c == u'\b';
 }
 
 bool HexEdit::Accepts(const QKeyEvent& event) const {
     const std::optional<char16_t> c = TypedCharacter(event);
     if (!c)
         return true;
-    if (IsHexDigit(*c) || *c == u'\b')
-        return true;
     // Copy, cut and paste once per key stroke: a held-down key repeats and is refused.
     if (*c == kCtrlC || *c == kCtrlX || *c == kCtrlV)
         return !event.isAutoRepeat();
-    return false;
+    return AcceptsCharacter(*c);
 }
 
 bool HexEdit::eventFilter(QObject* watched, QEvent* event) {
@@ -57,14 +68,61 @@ bool HexEdit::eventFilter(QObject* watched, QEvent* event) {
         QApplication::beep();
         return true;
     }
+    if (event->type() == QEvent::InputMethod) {
+        // An input method commits whole strings; each character is let
+        // through or refused as if it had been typed.
+        const auto* composed = static_cast<QInputMethodEvent*>(event);
+        QString accepted;
+        for (const QChar c : composed->commitString()) {
+            if (AcceptsCharacter(c.unicode()) && c != u'\b')
+                accepted += c;
+        }
+        if (accepted.size() != composed->commitString().size()) {
+            QApplication::beep();
+            QInputMethodEvent filtered(composed->preeditString(), composed->attributes());
+            filtered.setCommitString(accepted, composed->replacementStart(),
+                                     composed->replacementLength());
+            QApplication::sendEvent(watched, &filtered);
+            return true;
+        }
+    }
     return QObject::eventFilter(watched, event);
 }
 
-bool HexPathEdit::Accepts(const QKeyEvent& event) const {
-    if (event.text() == QStringLiteral("\\") && !(event.modifiers() & Qt::ControlModifier)) {
-        return true;
+void HexEdit::ShowContextMenu(const QPoint& at) {
+    std::unique_ptr<QMenu> menu;
+    QWidget* origin = edit_;
+    if (auto* line = qobject_cast<QLineEdit*>(edit_)) {
+        menu.reset(line->createStandardContextMenu());
+    } else if (auto* text = qobject_cast<QPlainTextEdit*>(edit_)) {
+        menu.reset(text->createStandardContextMenu(at));
+        origin = text->viewport();  // a scroll area's menu position is the viewport's
     }
-    return HexEdit::Accepts(event);
+    if (!menu)
+        return;
+    HideRefusedShortcuts(menu.get());
+    menu->exec(origin->mapToGlobal(at));
+}
+
+void HexEdit::HideRefusedShortcuts(QMenu* menu) const {
+    for (QAction* action : menu->actions()) {
+        const QString text = action->text();
+        const auto tab = text.indexOf(u'\t');
+        if (tab < 0)
+            continue;
+        const QKeySequence shortcut =
+            QKeySequence::fromString(text.mid(tab + 1), QKeySequence::NativeText);
+        if (shortcut.isEmpty())
+            continue;
+        const QKeyCombination keys = shortcut[0];
+        const QKeyEvent press(QEvent::KeyPress, keys.key(), keys.keyboardModifiers());
+        if (!Accepts(press))
+            action->setText(text.left(tab));
+    }
+}
+
+bool HexPathEdit::AcceptsCharacter(char16_t c) const {
+    return c == u'\\' || HexEdit::AcceptsCharacter(c);
 }
 
 }  // namespace testconsole

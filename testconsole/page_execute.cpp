@@ -1,21 +1,27 @@
 #include "testconsole/page_execute.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <algorithm>
-#include <vector>
+#include <optional>
 
+#include "deviceapi/common/debug_log.h"
 #include "platform/ui/message_box.h"
 #include "resources/testconsole/dialog_templates.h"
 #include "resources/testconsole/load_string.h"
 #include "testconsole/core/execute_messages.h"
+#include "testconsole/core/execute_script.h"
 #include "testconsole/core/float_text.h"
-#include "testconsole/core/hex_text.h"
 #include "testconsole/dlg_execute_result.h"
+#include "testconsole/dlg_script_run.h"
+#include "testconsole/error_box.h"
+#include "testconsole/execute_history.h"
 #include "testconsole/hex_edit.h"
-#include "testconsole/trace_site.h"
+#include "testconsole/session/file_run.h"
+#include "testconsole/text_file.h"
 
 namespace testconsole {
 namespace {
@@ -33,13 +39,14 @@ public:
 
 }  // namespace
 
-Page_Execute::Page_Execute(QWidget* parent, deviceapi::DeviceContext* const* deviceList)
+Page_Execute::Page_Execute(QWidget* parent, deviceapi::DeviceContext* const* openDevice)
     : QWidget(parent),
       built_(this, ExecutePageTemplate()),
       parameterBox_(new HexEdit(built_.Control(control::kParameters))),
       fileNameBox_(new HexPathEdit(built_.Control(control::kFileName))),
       stringBox_(new HexEdit(built_.Control(control::kFloatString))),
-      deviceList_(deviceList) {
+      recentMenu_(new QMenu(this)),
+      openDevice_(openDevice) {
     setObjectName("executePage");
     setAutoFillBackground(true);  // the page covers the main dialog's text
     // Tab leaves the parameter box as it leaves every other box.
@@ -50,6 +57,11 @@ Page_Execute::Page_Execute(QWidget* parent, deviceapi::DeviceContext* const* dev
             &Page_Execute::OnFloatToString);
     connect(built_.As<QPushButton>(control::kStringToFloat), &QPushButton::clicked, this,
             &Page_Execute::OnStringToFloat);
+    recentMenu_->setObjectName("recentMenu");
+    built_.As<QPushButton>(control::kRecent)->setMenu(recentMenu_);
+    connect(recentMenu_, &QMenu::aboutToShow, this, &Page_Execute::FillRecentMenu);
+    connect(built_.As<QPushButton>(control::kRunScript), &QPushButton::clicked, this,
+            &Page_Execute::OnRunScript);
     UpdateData(false);
 }
 
@@ -79,13 +91,8 @@ bool Page_Execute::UpdateData(bool saveAndValidate) {
     return true;
 }
 
-void Page_Execute::ShowError(const QString& text) {
-    platform::ui::ShowMessage(this, text, LoadString(strings::kErrorCaption),
-                              platform::ui::MessageIcon::Error);
-}
-
 void Page_Execute::OnExecute() {
-    context_ = *deviceList_;
+    context_ = *openDevice_;
     UpdateData(true);  // a bad float box has had its say; the run goes on
     const std::string fileName = m_strFileName.toStdString();
     const std::string parameters = m_strParameters.toStdString();
@@ -93,45 +100,33 @@ void Page_Execute::OnExecute() {
 
     const ExecuteRequestError check = CheckExecuteRequest(fileName, parameters);
     if (check != ExecuteRequestError::None) {
-        ShowError(QString::fromStdString(ExecuteRequestMessage(check)));
+        ShowError(this, QString::fromStdString(ExecuteRequestMessage(check)));
         return;
     }
-    const std::vector<std::uint8_t> input = ParameterInput(parameters);
-    const auto n = static_cast<std::uint32_t>(input.size());
-    TraceWrite(deviceapi::kTraceDetail, "准备执行文件%s，输入参数:%s，参数长度：0x%08X",
-               fileName.c_str(), parameters.c_str(), n);
-
-    std::uint8_t output[kResultCapacity] = {};
-    std::uint32_t r = 0;
-    std::uint32_t status;
+    ExecuteHistory().Remember({m_strFileName, m_strParameters});
+    FileRun run;
     {
         WaitCursor wait;
-        status = deviceapi::ExecuteFile(context_, TextOnWire(fileName).c_str(), input.data(), n,
-                                        output, kResultCapacity, &r);
+        run = RunFile(context_, fileName, parameters);
     }
 
     Dlg_ExecuteResult result(this);
-    if (status == 0) {
-        if (r > kResultCapacity) {
-            r = kResultCapacity;
-            ShowError(LoadString(strings::kResultTooLong));
-        }
-        result.m_strResult = QString::fromStdString(BytesToHexText(output, r));
+    if (run.status == deviceapi::kDeviceOk) {
+        if (!run.message.empty())
+            ShowError(this, QString::fromStdString(run.message));  // the result was cut
+        result.m_strResult = QString::fromStdString(run.result);
     } else {
-        TraceWrite(deviceapi::kTraceError, "执行文件%s错误，返回错误代码为0x%08X", fileName.c_str(),
-                   status);
-        ShowError(QString::fromStdString(ExecuteStatusMessage(status, fileName)));
-        if (!IsOverrunStatus(status))
+        QString message = QString::fromStdString(run.message);
+        if (const std::string hint = ReconnectHint(run.status); !hint.empty())
+            message += "\n" + QString::fromStdString(hint);
+        ShowError(this, message);
+        if (!IsOverrunStatus(run.status))
             return;
-        r = std::min(r, kResultCapacity);
-        result.m_strOverrunResult = QString::fromStdString(BytesToHexText(output, r));
+        result.m_strOverrunResult = QString::fromStdString(run.result);
     }
-    result.m_dwResultLength = r;
+    result.m_dwResultLength = run.length;
     result.exec();
-    const std::string shown =
-        (status == 0 ? result.m_strResult : result.m_strOverrunResult).toStdString();
-    TraceWrite(deviceapi::kTraceDetail, "执行文件%s成功，返回结果为%s,长度为%d", fileName.c_str(),
-               shown.c_str(), static_cast<int>(r));
+    TraceRunResult(fileName, run);
 }
 
 void Page_Execute::OnFloatToString() {
@@ -145,7 +140,7 @@ void Page_Execute::OnStringToFloat() {
     const QString typed = box->text();
     const std::string bytes = TextOnWire(typed.toStdString());
     if (bytes.size() != 8) {
-        ShowError(LoadString(strings::kNotFourBytes));
+        ShowError(this, LoadString(strings::kNotFourBytes));
         return;
     }
     m_fValue = HexTextToFloat(bytes);
@@ -153,6 +148,39 @@ void Page_Execute::OnStringToFloat() {
     built_.As<QLineEdit>(control::kFloatValue)
         ->setText(QString::fromStdString(FormatFloatGeneral(m_fValue)));
     box->setText(typed);
+}
+
+void Page_Execute::FillRecentMenu() {
+    recentMenu_->clear();
+    const QList<ExecuteHistoryEntry> entries = ExecuteHistory().Entries();
+    if (entries.isEmpty())
+        recentMenu_->addAction(LoadString(strings::kNoHistory))->setEnabled(false);
+    for (const ExecuteHistoryEntry& entry : entries) {
+        // One line per run: the parameters' line breaks show as blanks, and
+        // a long text ends in an ellipsis.
+        const QFontMetrics metrics(recentMenu_->font());
+        const QString parameters = metrics.elidedText(entry.parameters.simplified(), Qt::ElideRight,
+                                                      metrics.averageCharWidth() * 48);
+        QAction* action = recentMenu_->addAction(
+            parameters.isEmpty() ? entry.fileName : entry.fileName + "    " + parameters);
+        connect(action, &QAction::triggered, this, [this, entry] {
+            built_.As<QLineEdit>(control::kFileName)->setText(entry.fileName);
+            built_.As<QPlainTextEdit>(control::kParameters)->setPlainText(entry.parameters);
+        });
+    }
+}
+
+void Page_Execute::OnRunScript() {
+    const QString file = QFileDialog::getOpenFileName(
+        this, QString(), QString(),
+        LoadString(strings::kScriptFiles) + ";;" + LoadString(strings::kAllFiles));
+    if (file.isEmpty())
+        return;
+    const std::optional<QByteArray> text = ReadUserFile(this, file);
+    if (!text)
+        return;
+    Dlg_ScriptRun run(this, file, ParseExecuteScript(text->toStdString()), *openDevice_);
+    run.exec();
 }
 
 }  // namespace testconsole

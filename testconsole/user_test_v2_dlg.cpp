@@ -4,18 +4,21 @@
 #include <QLabel>
 #include <QMenu>
 #include <QShowEvent>
+#include <QTimer>
+#include <algorithm>
 
 #include "controls/window_style.h"
-#include "platform/ui/message_box.h"
 #include "resources/testconsole/dialog_templates.h"
 #include "resources/testconsole/icons.h"
 #include "resources/testconsole/link_targets.h"
 #include "resources/testconsole/load_string.h"
 #include "testconsole/about_dlg.h"
 #include "testconsole/core/execute_messages.h"
+#include "testconsole/error_box.h"
 #include "testconsole/page_execute.h"
 #include "testconsole/page_fonts.h"
 #include "testconsole/page_reconnect.h"
+#include "testconsole/session/device_list.h"
 #include "testconsole/trace_site.h"
 
 namespace testconsole {
@@ -61,9 +64,26 @@ User_Test_V2Dlg::~User_Test_V2Dlg() {
 void User_Test_V2Dlg::showEvent(QShowEvent* event) {
     if (!initialised_ && !event->spontaneous()) {
         initialised_ = true;
-        OnInitDialog();
+        connectPending_ = OnInitDialog();
     }
     QDialog::showEvent(event);
+}
+
+void User_Test_V2Dlg::paintEvent(QPaintEvent* event) {
+    QDialog::paintEvent(event);
+    if (connectPending_) {
+        connectPending_ = false;
+        // After this paint has reached the screen.
+        QTimer::singleShot(0, this, &User_Test_V2Dlg::ConnectAtStart);
+    }
+}
+
+void User_Test_V2Dlg::ConnectAtStart() {
+    if (!isVisible())
+        return;  // closed before it could connect
+    ConnectDevice();
+    auto* explanation = built_.As<QLabel>(control::kExplanation);
+    explanation->setText(LoadString(strings::kExplanation));
 }
 
 bool User_Test_V2Dlg::OnInitDialog() {
@@ -102,7 +122,9 @@ bool User_Test_V2Dlg::OnInitDialog() {
     explanation->setFont(textFont_);
     explanation->setTextFormat(Qt::PlainText);
     explanation->setContentsMargins(6, 0, 6, 0);  // keep the text off the bar's edge
-    explanation->setText(LoadString(strings::kExplanation));
+    // The window shows while it connects; the explanation follows.
+    explanation->setText(LoadString(strings::kConnecting));
+    setWindowTitle(LoadString(strings::kTitle));
 
     mailLink_.Attach(built_.As<QLabel>(control::kMailLink));
     mailLink_.SetLinkUrl(links::kMailUrl);
@@ -110,8 +132,9 @@ bool User_Test_V2Dlg::OnInitDialog() {
     siteLink_.SetLinkUrl(links::kSiteUrl);
 
     const QRect pageRect = explanation->geometry();
-    executePage_ = new Page_Execute(this, &m_pDeviceList);
+    executePage_ = new Page_Execute(this, &openDevice_);
     reconnectPage_ = new Page_Reconnect(this);
+    connect(reconnectPage_, &Page_Reconnect::DeviceChosen, this, &User_Test_V2Dlg::OnDeviceChosen);
     for (QWidget* page :
          {static_cast<QWidget*>(executePage_), static_cast<QWidget*>(reconnectPage_)}) {
         page->setFixedSize(pageRect.size());
@@ -120,21 +143,20 @@ bool User_Test_V2Dlg::OnInitDialog() {
     }
 
     m_pDeviceList = nullptr;
-    ConnectDevice();
     return true;
 }
 
 void User_Test_V2Dlg::FreeDeviceList() {
     // Only an opened record is closed; one that failed to open is just freed.
     if (m_bDeviceOpen == 1)
-        deviceapi::CloseDevice(m_pDeviceList);
-    deviceBuffer_.reset();
+        deviceapi::CloseDevice(openDevice_);
+    devices_.clear();
     m_pDeviceList = nullptr;
+    openDevice_ = nullptr;
 }
 
-void User_Test_V2Dlg::ShowError(const QString& text) {
-    platform::ui::ShowMessage(this, text, LoadString(strings::kErrorCaption),
-                              platform::ui::MessageIcon::Error);
+bool User_Test_V2Dlg::DeviceChoice::Matches(const deviceapi::DeviceContext& record) const {
+    return std::equal(atr.begin(), atr.end(), record.bAtr) && DeviceServerText(record) == server;
 }
 
 int User_Test_V2Dlg::ConnectDevice() {
@@ -148,53 +170,67 @@ int User_Test_V2Dlg::ConnectDevice() {
     m_bDeviceOpen = 0;
     TRACE_HERE(kTraceDetail, "准备第一次列举硬件设备句柄，得到存储大小");  // T4
 
-    std::uint32_t size = 0;
-    std::uint32_t result = deviceapi::EnumDevices(nullptr, &size);
-    if (size == 0) {
+    // One enumeration with room for every record, not a size query first.
+    std::uint32_t result = EnumerateDevices(&devices_);
+    if (devices_.empty()) {
         UpdateTitleAndItems();
-        ShowError(LoadString(strings::kNoDevice));
+        ShowDevices();
+        ShowError(this, LoadString(strings::kNoDevice));
         TRACE_HERE(kTraceError, "没有到列举硬件设备句柄，返回错误代码为0x%08X", result);  // T5
         return 0;
     }
-    TRACE_HERE(kTraceDetail, "第一次列举硬件设备句柄成功，返回存储空间为%d",
-               static_cast<int>(size));  // T6
-    // Whole records, enough for the bytes the enumeration asked for.
-    deviceBuffer_.reset(new deviceapi::DeviceContext[(size + deviceapi::kDeviceRecordSize - 1) /
-                                                     deviceapi::kDeviceRecordSize]());
-    m_pDeviceList = deviceBuffer_.get();
-    TRACE_HERE(kTraceDetail, "准备第二次列举硬件设备句柄");  // T7
-    result = deviceapi::EnumDevices(m_pDeviceList, &size);
-    if (result != deviceapi::kDeviceOk) {
-        UpdateTitleAndItems();
-        ShowError(LoadString(strings::kNoDevice));
-        TRACE_HERE(kTraceError, "第二次列举硬件设备句柄失败，返回错误代码为%d",
-                   static_cast<int>(result));  // T8
-        return 0;
+    m_pDeviceList = devices_.data();
+    // The device the user chose when this enumeration lists it, else the first.
+    openDevice_ = m_pDeviceList;
+    if (chosen_) {
+        const auto chosen =
+            std::find_if(devices_.begin(), devices_.end(),
+                         [this](const auto& record) { return chosen_->Matches(record); });
+        if (chosen != devices_.end())
+            openDevice_ = &*chosen;
     }
     TRACE_HERE(kTraceDetail, "第二次列举硬件设备句柄成功，开始打开硬件设备句柄");  // T9
-    result = deviceapi::OpenDevice(m_pDeviceList);
+    result = deviceapi::OpenDevice(openDevice_);
     if (result != deviceapi::kDeviceOk) {
         UpdateTitleAndItems();
-        ShowError(QString::fromStdString(ConnectFailedMessage(result)));
+        ShowDevices();
+        ShowError(this, QString::fromStdString(ConnectFailedMessage(result)));
         TRACE_HERE(kTraceError, "打开硬件设备句柄失败，返回错误代码为%d",
                    static_cast<int>(result));  // T10
         return 0;
     }
     m_bDeviceOpen = 1;
-    m_dwDeviceVersion = m_pDeviceList->dwDeviceVersion;
+    m_dwDeviceVersion = openDevice_->dwDeviceVersion;
     TRACE_HERE(kTraceDetail, "打开硬件设备句柄成功");  // T11
     if (m_dwDeviceVersion >= 0x20000) {
         TRACE_HERE(kTraceDetail, "该硬件设备内的Vantok为2.0版");  // T12
     }
     UpdateTitleAndItems();
+    ShowDevices();
     return 1;
+}
+
+void User_Test_V2Dlg::ShowDevices() {
+    std::vector<DeviceRow> rows;
+    for (const deviceapi::DeviceContext& record : devices_) {
+        rows.push_back({QString::number(record.dwSlotIndex),
+                        VersionText(record.dwDeviceVersion).trimmed(),
+                        QString::fromStdString(DeviceIdentifier(record)),
+                        QString::fromStdString(DeviceServerText(record))});
+    }
+    reconnectPage_->SetDevices(
+        rows, m_bDeviceOpen == 1 ? static_cast<int>(openDevice_ - m_pDeviceList) : -1);
 }
 
 void User_Test_V2Dlg::UpdateTitleAndItems() {
     TRACE_HERE(kTraceDetail, "准备改变标题栏内容以及可见按钮");  // T13
     QString title = LoadString(strings::kTitle);
-    if (m_bDeviceOpen == 1)
+    if (m_bDeviceOpen == 1) {
         title += VersionText(m_dwDeviceVersion);
+        // Which of the devices found is open.
+        if (const std::string identifier = DeviceIdentifier(*openDevice_); !identifier.empty())
+            title += QString::fromStdString(LoadTextWithName(strings::kTitleDevice, identifier));
+    }
 
     if (outBar_.IsValidItem(1))
         outBar_.RemoveItem(1);
@@ -232,15 +268,29 @@ long User_Test_V2Dlg::OnOutbarNotify(int code, int index) {
     if (k == 0) {
         executePage_->show();
     } else if (k == 1) {
-        auto* explanation = built_.As<QLabel>(control::kExplanation);
-        explanation->setText(LoadString(strings::kConnecting));
-        explanation->repaint();  // the connection blocks; show that it runs
-        ConnectDevice();
-        reconnectPage_->SetStatusText(
-            LoadString(m_bDeviceOpen == 1 ? strings::kReconnected : strings::kReconnectFailed));
-        reconnectPage_->show();
+        Reconnect();
     }
     return 0;
+}
+
+void User_Test_V2Dlg::Reconnect() {
+    reconnectPage_->hide();
+    auto* explanation = built_.As<QLabel>(control::kExplanation);
+    explanation->setText(LoadString(strings::kConnecting));
+    explanation->repaint();  // the connection blocks; show that it runs
+    ConnectDevice();
+    reconnectPage_->SetStatusText(
+        LoadString(m_bDeviceOpen == 1 ? strings::kReconnected : strings::kReconnectFailed));
+    reconnectPage_->show();
+}
+
+void User_Test_V2Dlg::OnDeviceChosen(int row) {
+    if (row < 0 || static_cast<std::size_t>(row) >= devices_.size())
+        return;
+    const deviceapi::DeviceContext& record = devices_[row];
+    chosen_ = DeviceChoice{DeviceServerText(record), {}};
+    std::copy(std::begin(record.bAtr), std::end(record.bAtr), chosen_->atr.begin());
+    Reconnect();
 }
 
 void User_Test_V2Dlg::contextMenuEvent(QContextMenuEvent* event) {

@@ -1,13 +1,17 @@
 #pragma once
-// User_Test_V2Dlg: the test console's main window. It opens the first device
-// it can find, names its version in the title, and leads to the execute and
-// reconnect pages through the navigation bar.
+// User_Test_V2Dlg: the test console's main window. It shows itself first and
+// then opens the first device it can find (or the one the user chose on the
+// reconnect page), names its version and identifier in the title, and leads
+// to the execute and reconnect pages through the navigation bar.
 #include <QDialog>
 #include <QFont>
 #include <QIcon>
 #include <QLabel>  // completes the types the control headers point at
+#include <array>
 #include <cstdint>
-#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "controls/caption_bar.h"
 #include "controls/image_list.h"
@@ -30,34 +34,54 @@ public:
     ~User_Test_V2Dlg() override;
 
 protected:
-    // The first show builds the window and connects (OnInitDialog), before
-    // the window appears.
+    // The first show builds the window (OnInitDialog) before it appears.
     void showEvent(QShowEvent* event) override;
+    // The first paint starts the connection sequence, so that the window is
+    // on the screen, saying that it connects, while it runs.
+    void paintEvent(QPaintEvent* event) override;
     // Offers the about box.
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    // Builds the bar, the caption and the pages and runs the first connection
-    // sequence. False when the bar cannot be made: the dialog then stays
-    // without pages and device.
+    // A device the user chose: the server that lists it and its
+    // answer-to-reset, which outlive the slot index of one enumeration.
+    struct DeviceChoice {
+        std::string server;
+        std::array<std::uint8_t, 64> atr;
+        bool Matches(const deviceapi::DeviceContext& record) const;
+    };
+
+    // Builds the bar, the caption and the pages. False when the bar cannot
+    // be made: the dialog then stays without pages and device.
     bool OnInitDialog();
+    // The first connection sequence, once the window is on the screen.
+    void ConnectAtStart();
     // 1 when the device was opened, else 0.
     int ConnectDevice();
     void UpdateTitleAndItems();
+    // Lists the devices of the last enumeration on the reconnect page.
+    void ShowDevices();
     long OnOutbarNotify(int code, int index);
+    // The reconnect of the bar's item: the connection sequence, then the
+    // reconnect page with its outcome.
+    void Reconnect();
+    void OnDeviceChosen(int row);
     void FreeDeviceList();
-    void ShowError(const QString& text);
 
     std::uint32_t m_dwDeviceVersion = 0;
-    // The records of the last enumeration; the first is the device that is
-    // opened and that the execute page runs files on.
+    // The records of the last enumeration.
     deviceapi::DeviceContext* m_pDeviceList = nullptr;
     int m_bDeviceOpen = 0;
+    // The record that is opened and that the execute page runs files on: the
+    // first, unless the user chose another.
+    deviceapi::DeviceContext* openDevice_ = nullptr;
+    std::optional<DeviceChoice> chosen_;
 
     platform::ui::BuiltDialog built_;
     bool initialised_ = false;
+    bool connectPending_ = false;  // built, waiting for the first paint
     Page_Reconnect* reconnectPage_ = nullptr;
-    std::unique_ptr<deviceapi::DeviceContext[]> deviceBuffer_;  // what m_pDeviceList points at
+    std::vector<deviceapi::DeviceContext> devices_;  // what m_pDeviceList points at
     controls::CLinkLabel siteLink_;
     controls::CLinkLabel mailLink_;
     QIcon icon_;

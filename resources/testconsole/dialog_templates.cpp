@@ -67,6 +67,11 @@ DialogTemplate ExecutePageTemplate() {
                  LoadString(strings::kStringToFloat), 135, 127, 54, 14},
                 {-1, ControlKind::Static, LoadString(strings::kParametersLabel), 19, 154, 72, 8},
                 {control::kParameters, ControlKind::MultiLineEdit, "", 18, 167, 180, 31},
+                // Beyond the Windows program: earlier runs and scripts.
+                {control::kRecent, ControlKind::PushButton, LoadString(strings::kRecentButton), 18,
+                 205, 60, 14},
+                {control::kRunScript, ControlKind::PushButton,
+                 LoadString(strings::kRunScriptButton), 138, 205, 60, 14},
             }};
 }
 
@@ -80,6 +85,11 @@ DialogTemplate ReconnectPageTemplate() {
             {
                 {control::kReconnectStatus, ControlKind::Static,
                  LoadString(strings::kReconnectFailed), 56, 60, 85, 16},
+                // Beyond the Windows program: the devices found, to open another.
+                {-1, ControlKind::Static, LoadString(strings::kDevicesLabel), 16, 84, 100, 8},
+                {control::kOpenChosen, ControlKind::PushButton,
+                 LoadString(strings::kOpenChosenDevice), 136, 80, 70, 13},
+                {control::kDevices, ControlKind::TreeView, "", 16, 95, 190, 50},
                 {control::kSiteLabel, ControlKind::Static, LoadString(strings::kSiteInvitation), 29,
                  149, 165, 10},
                 {control::kSiteLink, ControlKind::Static, links::kSiteText, 31, 163, 163, 10},
@@ -96,7 +106,7 @@ DialogTemplate ExecuteResultTemplate() {
         "MS Sans Serif",
         8,
         222,
-        142,
+        260,
         {
             {-1, ControlKind::Static, LoadString(strings::kResultLengthLabel), 17, 14, 100, 8},
             {control::kResultLength, ControlKind::Edit, "", 17, 25, 154, 14, style::kReadOnly},
@@ -107,7 +117,32 @@ DialogTemplate ExecuteResultTemplate() {
             {-1, ControlKind::Static, LoadString(strings::kOverrunResultLabel), 17, 96, 100, 8},
             {control::kOverrunResult, ControlKind::MultiLineEdit, "", 17, 107, 154, 14,
              style::kReadOnly},
+            // Below the boxes of the Windows program: the bytes with their
+            // offsets and as text, to copy or save.
+            {-1, ControlKind::Static, LoadString(strings::kBytesViewLabel), 17, 126, 192, 8},
+            {control::kBytesView, ControlKind::MultiLineEdit, "", 17, 137, 192, 96,
+             style::kReadOnly},
+            {control::kCopy, ControlKind::PushButton, LoadString(strings::kCopyButton), 115, 239,
+             44, 14},
+            {control::kSaveAs, ControlKind::PushButton, LoadString(strings::kSaveAsButton), 165,
+             239, 44, 14},
         }};
+}
+
+DialogTemplate ScriptRunTemplate() {
+    return {150,
+            "",
+            "MS Sans Serif",
+            8,
+            300,
+            200,
+            {
+                {control::kOutcomes, ControlKind::TreeView, "", 7, 7, 286, 165},
+                {control::kSaveAs, ControlKind::PushButton, LoadString(strings::kSaveAsButton), 195,
+                 179, 48, 14},
+                {control::kClose, ControlKind::DefPushButton, LoadString(strings::kCloseButton),
+                 249, 179, 44, 14},
+            }};
 }
 
 }  // namespace testconsole

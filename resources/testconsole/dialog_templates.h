@@ -30,6 +30,15 @@ inline constexpr int kResultLength = 1038;
 inline constexpr int kResult = 1039;
 inline constexpr int kOverrunResult = 1040;
 inline constexpr int kClose = 1042;
+// What the console adds to the templates, from 1050.
+inline constexpr int kBytesView = 1050;  // result dialog
+inline constexpr int kCopy = 1051;
+inline constexpr int kSaveAs = 1052;  // result dialog and script dialog
+inline constexpr int kRecent = 1053;  // execute page
+inline constexpr int kRunScript = 1054;
+inline constexpr int kDevices = 1055;  // reconnect page
+inline constexpr int kOpenChosen = 1056;
+inline constexpr int kOutcomes = 1057;  // script dialog
 }  // namespace control
 
 // Built when asked for, so that their texts come in the user's language.
@@ -38,5 +47,6 @@ platform::ui::DialogTemplate MainDialogTemplate();     // 102
 platform::ui::DialogTemplate ExecutePageTemplate();    // 110
 platform::ui::DialogTemplate ReconnectPageTemplate();  // 114
 platform::ui::DialogTemplate ExecuteResultTemplate();  // 144
+platform::ui::DialogTemplate ScriptRunTemplate();      // 150, the console's own
 
 }  // namespace testconsole

@@ -96,6 +96,7 @@ const std::map<int, platform::Text>& Table() {
         {strings::kCopyButton, NETKEY_TEXT("testconsole", "复制")},
         {strings::kScriptNotRun,
          NETKEY_TEXT("testconsole", "脚本中有错误的行，没有执行任何一行。")},
+        {strings::kNoHistory, NETKEY_TEXT("testconsole", "（还没有执行记录）")},
 
         // The execute page's box takes nothing else from the keyboard.
         {strings::kParametersNotHex,

@@ -81,6 +81,7 @@ inline constexpr int kCannotSaveFile = 250;  // %s: the file name
 inline constexpr int kBytesViewLabel = 251;
 inline constexpr int kCopyButton = 252;
 inline constexpr int kScriptNotRun = 253;
+inline constexpr int kNoHistory = 254;
 
 inline constexpr int kParametersNotHex = 300;
 inline constexpr int kUsage = 301;

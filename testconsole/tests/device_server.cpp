@@ -56,6 +56,10 @@ DeviceServer::DeviceServer(const QString& scenario) {
 }
 
 DeviceServer::~DeviceServer() {
+    Stop();
+}
+
+void DeviceServer::Stop() {
     if (process_.state() != QProcess::NotRunning) {
         process_.terminate();
         if (!process_.waitForFinished(3000))

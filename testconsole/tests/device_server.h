@@ -16,6 +16,8 @@ public:
     DeviceServer& operator=(const DeviceServer&) = delete;
 
     bool Started() const { return tcpPort_ > 0; }
+    // Ends the server, and with it every connection it holds.
+    void Stop();
     int TcpPort() const { return tcpPort_; }
     // What the server wrote on stderr so far.
     QString Log() const;

@@ -17,7 +17,7 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(server_.Started());
-        dlg_.show();
+        ASSERT_TRUE(ShowAndConnect(dlg_));
         ASSERT_EQ(ItemTexts(Bar()), (std::vector<QString>{"执行文件", "重新连接"}));
     }
 

@@ -4,9 +4,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+
+#include "platform/ui/translations.h"
+#include "testconsole/tests/widgets.h"
 
 namespace testconsole::test {
 namespace {
@@ -90,6 +94,34 @@ TEST(HexFilter, WorksOnMultiLineBoxes) {
     new HexEdit(&box);
     Type(&box, "01 g2");
     EXPECT_EQ(box.toPlainText(), "012");
+}
+
+// The boxes' context menu is Qt's own, in Chinese, and names only the
+// shortcuts the filter lets through; the entries themselves all work.
+TEST(HexFilter, ContextMenuNamesOnlyShortcutsThatWork) {
+    platform::ui::InstallTranslations();
+    QLineEdit line;
+    QPlainTextEdit text;
+    for (QWidget* box : {static_cast<QWidget*>(&line), static_cast<QWidget*>(&text)}) {
+        new HexEdit(box);
+        box->resize(200, 60);
+        std::vector<QString> entries;
+        WhenMenu([&](QMenu* menu) {
+            for (QAction* action : menu->actions()) {
+                if (!action->isSeparator())
+                    entries.push_back(action->text());
+            }
+            menu->close();
+        });
+        // A scroll area takes the right click on its viewport.
+        QWidget* target = box == &text ? text.viewport() : box;
+        const QPoint at(5, 5);
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+        QApplication::sendEvent(target, &click);
+        EXPECT_EQ(entries,
+                  (std::vector<QString>{"撤消(&U)", "重做(&R)", "剪切(&T)\tCtrl+X",
+                                        "复制(&C)\tCtrl+C", "粘贴(&P)\tCtrl+V", "删除", "全选"}));
+    }
 }
 
 }  // namespace

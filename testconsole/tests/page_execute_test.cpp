@@ -3,15 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QFileDialog>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <optional>
 
 #include "platform/ui/message_recorder.h"
+#include "testconsole/core/hex_text.h"
 #include "testconsole/dlg_execute_result.h"
+#include "testconsole/dlg_script_run.h"
+#include "testconsole/execute_history.h"
 #include "testconsole/tests/dialog_with_device.h"
 #include "testconsole/tests/widgets.h"
 
@@ -24,6 +34,7 @@ struct ShownResult {
     QString length;
     QString result;
     QString overrun;
+    QString bytesView;
 };
 
 // The main dialog with the stand-in's device open and its execute page.
@@ -57,7 +68,8 @@ protected:
                 return;
             shown = ShownResult{Control<QLineEdit>(result, 1038)->text(),
                                 Control<QPlainTextEdit>(result, 1039)->toPlainText(),
-                                Control<QPlainTextEdit>(result, 1040)->toPlainText()};
+                                Control<QPlainTextEdit>(result, 1040)->toPlainText(),
+                                Control<QPlainTextEdit>(result, 1050)->toPlainText()};
             result->accept();
         });
         reader.start(0);
@@ -197,11 +209,12 @@ TEST_P(FloatConverter, FloatToStringAndBack) {
     EXPECT_EQ(Box<QLineEdit>(1020)->text(), GetParam().bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, FloatConverter,
-                         ::testing::Values(FloatCase{"1", "0000803F", "1"},
-                                           FloatCase{"0.5", "0000003F", "0.5"},
-                                           FloatCase{"-2", "000000C0", "-2"},
-                                           FloatCase{"0.1", "CDCCCC3D", "0.1"}));
+INSTANTIATE_TEST_SUITE_P(
+    Examples, FloatConverter,
+    ::testing::Values(FloatCase{"1", "0000803F", "1"}, FloatCase{"0.5", "0000003F", "0.5"},
+                      FloatCase{"-2", "000000C0", "-2"}, FloatCase{"0.1", "CDCCCC3D", "0.1"},
+                      FloatCase{"3.4028235e38", "FFFF7F7F", "3.40282e+38"},
+                      FloatCase{"-inf", "000080FF", "-inf"}, FloatCase{"nan", "0000C07F", "nan"}));
 
 TEST_F(ExecutePage, StringBoxKeepsTypedTextAndNeedsEightCharacters) {
     Box<QLineEdit>(1020)->setText("0000803f");
@@ -219,14 +232,206 @@ TEST_F(ExecutePage, StringBoxKeepsTypedTextAndNeedsEightCharacters) {
     }
 }
 
+TEST_F(ExecutePage, NanAndInfinitiesAreReadBackAsShown) {
+    MessageRecorder boxes;
+    for (const char* bytes : {"0000C07F", "0100807F", "0000807F"}) {
+        Box<QLineEdit>(1020)->setText(bytes);
+        Box<QPushButton>(1017)->click();
+        Box<QLineEdit>(1020)->setText("");
+        Box<QPushButton>(1016)->click();  // reads the float box as it was shown
+        EXPECT_EQ(Box<QLineEdit>(1020)->text(), bytes)
+            << Box<QLineEdit>(1019)->text().toStdString();
+    }
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
 TEST_F(ExecutePage, NonNumberConvertsThePreviousValue) {
     Box<QLineEdit>(1019)->setText("-2");
     Box<QPushButton>(1016)->click();
     MessageRecorder boxes;
-    Box<QLineEdit>(1019)->setText("abc");
-    Box<QPushButton>(1016)->click();
-    EXPECT_EQ(boxes.Texts(), std::vector<QString>{"请键入一个数。"});
-    EXPECT_EQ(Box<QLineEdit>(1020)->text(), "000000C0");
+    for (const char* text : {"abc", "+-1"}) {
+        Box<QLineEdit>(1019)->setText(text);
+        Box<QPushButton>(1016)->click();
+        EXPECT_EQ(Box<QLineEdit>(1020)->text(), "000000C0") << text;
+    }
+    EXPECT_EQ(boxes.Texts(), (std::vector<QString>{"请键入一个数。", "请键入一个数。"}));
+}
+
+// Text an input method commits goes through the same filter as typing.
+TEST_F(ExecutePage, InputMethodTextIsFilteredInEachBox) {
+    const std::pair<int, const char*> boxes[] = {{1008, "0a\\1"}, {1021, "0a1"}, {1020, "0a1"}};
+    for (const auto& [id, kept] : boxes) {
+        QWidget* box = Control(page_, id);
+        box->setFocus();
+        QInputMethodEvent composing("zhong", {});
+        QApplication::sendEvent(box, &composing);
+        QInputMethodEvent commit;
+        commit.setCommitString("0a中G\\1");
+        QApplication::sendEvent(box, &commit);
+        const QString text =
+            id == 1021 ? Box<QPlainTextEdit>(id)->toPlainText() : Box<QLineEdit>(id)->text();
+        EXPECT_EQ(text, kept) << id;
+    }
+}
+
+TEST_F(ExecutePage, LostConnectionPointsToReconnect) {
+    server_.Stop();
+    MessageRecorder boxes;
+    EXPECT_FALSE(Run("ECHO", "01").has_value());
+    EXPECT_EQ(boxes.Texts(),
+              std::vector<QString>{"无法正确执行文件,可能该文件编写错误，或输入参数错误！"
+                                   "返回错误值为0x00000306。\n"
+                                   "与设备的连接已断开。请点击“重新连接”重新打开设备。"});
+}
+
+// Answers the next file dialog with this file, typed as a user types it.
+// The dialog ends at once: its own checks of the choice read the folder,
+// which it lists on a thread of its own.
+void ChooseFile(const QString& file) {
+    WhenModal<QFileDialog>([file](QFileDialog* dialog) {
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        name->setText(file);
+        static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+    });
+}
+
+class ResultView : public ExecutePage, public ::testing::WithParamInterface<int> {};
+
+// The result dialog shows the bytes 16 a row with offsets and text, and
+// copies and saves that view.
+TEST_P(ResultView, ShowsCopiesAndSavesTheBytes) {
+    std::vector<std::uint8_t> bytes(GetParam());
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 7);
+    const QString view = QString::fromStdString(HexDumpText(bytes.data(), bytes.size()));
+    QTemporaryDir files;
+    const QString saved = files.filePath("result.txt");
+    QString copied, geometry;
+    bool grows = false;
+    WhenModal<Dlg_ExecuteResult>([&](Dlg_ExecuteResult* result) {
+        EXPECT_EQ(Control<QPlainTextEdit>(result, 1050)->toPlainText(), view);
+        EXPECT_EQ(Control<QLineEdit>(result, 1038)->text(), QString::number(bytes.size()));
+        Control<QPushButton>(result, 1051)->click();
+        copied = QApplication::clipboard()->text();
+        ChooseFile(saved);
+        Control<QPushButton>(result, 1052)->click();
+        // It can be resized, and the view takes the room.
+        QWidget* viewBox = Control(result, 1050);
+        const QSize before = viewBox->size();
+        result->resize(result->size() + QSize(100, 80));
+        grows = result->maximumWidth() > result->minimumWidth() &&
+                viewBox->size() == before + QSize(100, 80);
+        result->accept();
+    });
+    Box<QLineEdit>(1008)->setText("ECHO");
+    Box<QPlainTextEdit>(1021)->setPlainText(
+        QString::fromStdString(BytesToHexText(bytes.data(), bytes.size())));
+    Box<QPushButton>(1022)->click();
+    EXPECT_EQ(copied, view);
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), bytes.empty() ? QString() : view + "\n");
+    EXPECT_TRUE(grows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ResultView, ::testing::Values(0, 1, 17, 512));
+
+// A script of the execute page's runs, with a device status in the middle:
+// every line runs on the open session and its outcome is listed and saved
+// as trelvikctl prints it.
+TEST_F(ExecutePage, RunsAScriptAndSavesItsOutcomes) {
+    QTemporaryDir files;
+    const QString script = files.filePath("steps.txt");
+    const QString saved = files.filePath("outcomes.txt");
+    {
+        QFile out(script);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("# three runs\nECHO 01\nNOEX\nECHO 0203\n");
+    }
+    std::vector<QString> lines;
+    ChooseFile(script);
+    WhenModal<Dlg_ScriptRun>([&](Dlg_ScriptRun* run) {
+        auto* outcomes = Control<QTreeWidget>(run, 1057);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return outcomes->topLevelItemCount() == 4; }, 10000));
+        for (int i = 0; i < outcomes->topLevelItemCount(); ++i)
+            lines.push_back(outcomes->topLevelItem(i)->text(0));
+        ChooseFile(saved);
+        Control<QPushButton>(run, 1052)->click();
+        run->accept();
+    });
+    Box<QPushButton>(1054)->click();
+    const std::vector<QString> expected{"2 ok length=1 result=01", "line 3: 该文件不是可执行文件",
+                                        "3 error status=0x00006981", "4 ok length=2 result=0203"};
+    EXPECT_EQ(lines, expected);
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()),
+              QStringList(expected.begin(), expected.end()).join('\n') + "\n");
+    // One session for the whole script.
+    EXPECT_EQ(server_.Log().count("open TRV00001:"), 1) << server_.Log().toStdString();
+}
+
+TEST_F(ExecutePage, AScriptWithABadLineDoesNotRun) {
+    QTemporaryDir files;
+    const QString script = files.filePath("bad.txt");
+    {
+        QFile out(script);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("ECHO 01\nECH 02\n");
+    }
+    std::vector<QString> lines;
+    ChooseFile(script);
+    WhenModal<Dlg_ScriptRun>([&](Dlg_ScriptRun* run) {
+        auto* outcomes = Control<QTreeWidget>(run, 1057);
+        for (int i = 0; i < outcomes->topLevelItemCount(); ++i)
+            lines.push_back(outcomes->topLevelItem(i)->text(0));
+        run->accept();
+    });
+    Box<QPushButton>(1054)->click();
+    EXPECT_EQ(lines, (std::vector<QString>{"line 2: 输入的文件格式不正确",
+                                           "脚本中有错误的行，没有执行任何一行。"}));
+    EXPECT_EQ(server_.Log().count("execute "), 0);
+}
+
+// Runs are kept per user in the configuration folder and offered again.
+TEST_F(ExecutePage, OffersTheLastRunsAgain) {
+    const QString conf = qEnvironmentVariable("XDG_CONFIG_HOME") + "/trelvik/trelvik.conf";
+    QFile::remove(conf);
+    ASSERT_TRUE(Run("ECHO", "01").has_value());
+    {
+        MessageRecorder boxes;
+        Run("NOEX", "");
+    }
+    ASSERT_TRUE(Run("ECHO", "01").has_value());  // moves up, not twice
+    EXPECT_TRUE(QFile::exists(conf));
+    Box<QLineEdit>(1008)->clear();
+    std::vector<QString> offered;
+    WhenMenu([&](QMenu* menu) {
+        for (QAction* action : menu->actions())
+            offered.push_back(action->text());
+        menu->actions().at(1)->trigger();
+        menu->close();
+    });
+    Box<QPushButton>(1053)->click();
+    EXPECT_EQ(offered, (std::vector<QString>{"ECHO    01", "NOEX"}));
+    EXPECT_EQ(Box<QLineEdit>(1008)->text(), "NOEX");
+    EXPECT_EQ(Box<QPlainTextEdit>(1021)->toPlainText(), "");
+}
+
+TEST(ExecuteHistory, KeepsTheLastTwentyNewestFirst) {
+    QFile::remove(qEnvironmentVariable("XDG_CONFIG_HOME") + "/trelvik/trelvik.conf");
+    {
+        ExecuteHistory history;
+        for (int i = 0; i < 25; ++i)
+            history.Remember({QString("%1").arg(i, 4, 10, QChar('0')), "0A\n0B"});
+        history.Remember({"0007", "0A\n0B"});
+    }
+    const QList<ExecuteHistoryEntry> entries = ExecuteHistory().Entries();
+    ASSERT_EQ(entries.size(), 20);
+    EXPECT_EQ(entries.front(), (ExecuteHistoryEntry{"0007", "0A\n0B"}));
+    EXPECT_EQ(entries.at(1).fileName, "0024");
+    EXPECT_EQ(entries.back().fileName, "0005");
 }
 
 }  // namespace

@@ -7,13 +7,18 @@
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include "deviceapi/common/debug_log.h"
 #include "platform/ui/message_recorder.h"
 #include "testconsole/about_dlg.h"
+#include "testconsole/dlg_execute_result.h"
 #include "testconsole/tests/device_server.h"
 #include "testconsole/tests/dialog_with_device.h"
 #include "testconsole/tests/test_scenarios.h"
@@ -99,7 +104,7 @@ TEST(MainDialog, WithoutServerOffersOnlyReconnect) {
     TraceOn trace;
     MessageRecorder boxes;
     User_Test_V2Dlg dlg;
-    dlg.show();
+    ASSERT_TRUE(ShowAndConnect(dlg));
 
     EXPECT_EQ(dlg.windowTitle(), kNoDeviceTitle);
     ASSERT_EQ(boxes.shown.size(), 1u);
@@ -119,7 +124,7 @@ TEST(MainDialog, WithoutServerOffersOnlyReconnect) {
     ClickItem(Bar(dlg), 0);
     EXPECT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(trace.Count(kFreedOnReconnect), 0);  // no records were held
-    EXPECT_EQ(dlg.windowTitle(), kTitle + " 2.1 版设备");
+    EXPECT_EQ(dlg.windowTitle(), kTitle + " 2.1 版设备 — TRV00001");
     EXPECT_EQ(ItemTexts(Bar(dlg)), (std::vector<QString>{"执行文件", "重新连接"}));
     EXPECT_FALSE(ReconnectPage(dlg)->isHidden());
     EXPECT_EQ(ReconnectStatus(dlg), "重新连接卡片成功");
@@ -143,10 +148,10 @@ TEST_P(MainDialogVersion, OpensOnlyTheFirstDeviceAndNamesItsVersion) {
     ASSERT_TRUE(server.Started());
     WorkingDirectory dir(server.TcpPort());
     User_Test_V2Dlg dlg;
-    dlg.show();
+    ASSERT_TRUE(ShowAndConnect(dlg));
 
     EXPECT_EQ(ItemTexts(Bar(dlg)), (std::vector<QString>{"执行文件", "重新连接"}));
-    EXPECT_EQ(dlg.windowTitle(), kTitle + GetParam().suffix);
+    EXPECT_EQ(dlg.windowTitle(), kTitle + GetParam().suffix + " — TRV00001");
     const QString log = server.Log();
     EXPECT_EQ(log.count("open TRV00001:"), 1) << log.toStdString();
     EXPECT_EQ(log.count("open TRV00002"), 0);
@@ -156,6 +161,64 @@ INSTANTIATE_TEST_SUITE_P(Versions, MainDialogVersion,
                          ::testing::Values(VersionCase{0x20001, " 2.1 版设备"},
                                            VersionCase{0x20300, " 2.3 版设备"},
                                            VersionCase{0x20003, " 3.0 版设备"}));
+
+// Counts the enumerations the stand-in has answered when the window first
+// paints.
+class FirstPaint : public QObject {
+public:
+    FirstPaint(QWidget* window, const DeviceServer& server) : server_(server) {
+        window->installEventFilter(this);
+    }
+    int enumerationsBefore = -1;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && enumerationsBefore < 0)
+            enumerationsBefore = static_cast<int>(server_.Log().count("enumerate:"));
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    const DeviceServer& server_;
+};
+
+TEST(MainDialog, ShowsItselfFirstThenConnectsWithOneEnumeration) {
+    DeviceServer server(scenario::Server(1) + scenario::Device(1, 0x20001));
+    ASSERT_TRUE(server.Started());
+    WorkingDirectory dir(server.TcpPort());
+    User_Test_V2Dlg dlg;
+    FirstPaint paint(&dlg, server);
+    dlg.show();
+    // Up, saying that it connects, before anything went to the server.
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.windowTitle(), kTitle);
+    EXPECT_EQ(Control<QLabel>(&dlg, 1003)->text().trimmed(), "正在连接......");
+    EXPECT_TRUE(ItemTexts(Bar(dlg)).empty());
+    EXPECT_EQ(server.Log().count("enumerate:"), 0);
+
+    ASSERT_TRUE(ShowAndConnect(dlg));
+    EXPECT_EQ(paint.enumerationsBefore, 0);
+    EXPECT_EQ(dlg.windowTitle(), kTitle + " 2.1 版设备 — TRV00001");
+    EXPECT_TRUE(Control<QLabel>(&dlg, 1003)->text().contains("qv7cli.ini"));
+    // One enumeration with room for every record: no size query first.
+    const QString log = server.Log();
+    EXPECT_EQ(log.count("enumerate:"), 1) << log.toStdString();
+    EXPECT_EQ(log.count("open TRV00001:"), 1);
+}
+
+TEST(MainDialog, NoDeviceBoxComesAfterTheWindow) {
+    WorkingDirectory dir(0);
+    bool visibleAtTheBox = false;
+    platform::ui::MessageRecorder boxes;
+    User_Test_V2Dlg dlg;
+    const auto previous = platform::ui::SetMessageHandler([&](const platform::ui::MessageRequest&) {
+        visibleAtTheBox = dlg.isVisible();
+        return platform::ui::MessageAnswer::Ok;
+    });
+    ASSERT_TRUE(ShowAndConnect(dlg));
+    platform::ui::SetMessageHandler(previous);
+    EXPECT_TRUE(visibleAtTheBox);
+}
 
 class MainDialogWithDevice : public DialogWithDevice {};
 
@@ -205,7 +268,7 @@ TEST(MainDialog, DeviceThatCannotBeOpenedShowsItsCode) {
     MessageRecorder boxes;
     {
         User_Test_V2Dlg dlg;
-        dlg.show();
+        ASSERT_TRUE(ShowAndConnect(dlg));
         ASSERT_EQ(boxes.shown.size(), 1u);
         ExpectErrorBox(boxes.shown[0], &dlg, "无法连接设备，返回错误值为0x00000002");
         EXPECT_EQ(dlg.windowTitle(), kNoDeviceTitle);
@@ -222,7 +285,7 @@ TEST(MainDialog, AboutBoxFromTheWindowMenuCommand) {
     WorkingDirectory dir(0);
     MessageRecorder boxes;
     User_Test_V2Dlg dlg;
-    dlg.show();
+    ASSERT_TRUE(ShowAndConnect(dlg));
     QString item, title, text;
     // The window's context menu offers string 101; choosing it runs the box.
     QTimer::singleShot(0, [&] {
@@ -251,6 +314,57 @@ TEST(MainDialog, AboutBoxFromTheWindowMenuCommand) {
     EXPECT_TRUE(text.contains("example.com"));
 }
 
+// Clicks the row as a user does.
+void ClickRow(QTreeWidget* list, int row) {
+    const QPoint at = list->visualItemRect(list->topLevelItem(row)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+}
+
+TEST(MainDialog, OpensTheDeviceChosenOnTheReconnectPage) {
+    DeviceServer server(scenario::Server(2) + scenario::Device(1, 0x20001) +
+                        scenario::Device(2, 0x20300));
+    ASSERT_TRUE(server.Started());
+    WorkingDirectory dir(server.TcpPort());
+    User_Test_V2Dlg dlg;
+    ASSERT_TRUE(ShowAndConnect(dlg));
+    Bar(dlg).SetAnimationDelay(-1);
+    ClickItem(Bar(dlg), 1);
+
+    // Every device found, with its server; the open one is the current row.
+    auto* list = Control<QTreeWidget>(ReconnectPage(dlg), 1055);
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    const QString at = QStringLiteral("127.0.0.1:%1").arg(server.TcpPort());
+    const std::vector<std::vector<QString>> rows{{"0", "2.1 版设备", "TRV00001", at},
+                                                 {"1", "2.3 版设备", "TRV00002", at}};
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 4; ++column)
+            EXPECT_EQ(list->topLevelItem(row)->text(column), rows[row][column]);
+    }
+    EXPECT_EQ(list->currentItem(), list->topLevelItem(0));
+
+    ClickRow(list, 1);
+    Control<QPushButton>(ReconnectPage(dlg), 1056)->click();
+    EXPECT_EQ(dlg.windowTitle(), kTitle + " 2.3 版设备 — TRV00002");
+    EXPECT_EQ(ReconnectStatus(dlg), "重新连接卡片成功");
+    EXPECT_EQ(list->currentItem(), list->topLevelItem(1));
+    QString log = server.Log();
+    EXPECT_EQ(log.count("open TRV00002:"), 1) << log.toStdString();
+    EXPECT_GT(log.lastIndexOf("open TRV00002:"), log.lastIndexOf("close:"));
+
+    // The execute page now runs files on the chosen device, and a reconnect
+    // from the bar opens it again.
+    ClickItem(Bar(dlg), 0);
+    auto* page = Part(dlg, "executePage");
+    Control<QLineEdit>(page, 1008)->setText("ECHO");
+    WhenModal<Dlg_ExecuteResult>([](Dlg_ExecuteResult* result) { result->accept(); });
+    Control<QPushButton>(page, 1022)->click();
+    ClickItem(Bar(dlg), 1);
+    log = server.Log();
+    EXPECT_EQ(log.count("open TRV00002:"), 2) << log.toStdString();
+    EXPECT_EQ(log.count("open TRV00001:"), 2);  // at start and at the first reconnect
+    EXPECT_EQ(log.count("execute ECHO:"), 1);
+}
+
 TEST_F(MainDialogWithDevice, ClickOnTheBarReconnects) {
     // A real click: the bar's notification rebuilds the bar's own items.
     Bar().SetAnimationDelay(-1);
@@ -270,7 +384,7 @@ TEST(MainDialog, TraceLinesCarryLevelAndSource) {
     {
         MessageRecorder boxes;
         User_Test_V2Dlg dlg;
-        dlg.show();
+        ASSERT_TRUE(ShowAndConnect(dlg));
     }
     deviceapi::SetTraceEnabled(0);
     QFile file("trace.log");

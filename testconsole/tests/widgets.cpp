@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QTest>
 
 namespace testconsole::test {
 
@@ -22,6 +23,12 @@ void ClickItem(controls::COutBarCtrl& bar, int index) {
                           Qt::NoModifier);
         QApplication::sendEvent(&bar, &event);
     }
+}
+
+bool ShowAndConnect(QWidget& mainWindow) {
+    mainWindow.show();
+    auto* bar = Part<controls::COutBarCtrl>(mainWindow, "outBar");
+    return bar != nullptr && QTest::qWaitFor([bar] { return bar->GetItemCount() > 0; }, 15000);
 }
 
 }  // namespace testconsole::test

@@ -2,8 +2,12 @@
 // The console's widgets reached as a user reaches them: a template's
 // control by its id (object name "control<id>"), the parts of the main
 // window by their object names, and clicks on the navigation bar's items.
+#include <QApplication>
+#include <QMenu>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 #include "controls/out_bar_ctrl.h"
@@ -28,5 +32,36 @@ std::vector<QString> ItemTexts(const controls::COutBarCtrl& bar);
 
 // Moves the mouse onto the item's icon, presses and releases the left button.
 void ClickItem(controls::COutBarCtrl& bar, int index);
+
+// Shows the main window and lets it run its first connection sequence (the
+// bar's items appear when it ends); false when it did not end in time.
+bool ShowAndConnect(QWidget& mainWindow);
+
+// Runs `handle` once `active()` (QApplication::activeModalWidget or
+// activePopupWidget) is a T: a dialog or menu that is up, from the event
+// loop its exec() runs.
+template <typename T>
+void WhenShown(QWidget* (*active)(), std::function<void(T*)> handle) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, active, handle] {
+        if (auto* shown = qobject_cast<T*>(active())) {
+            timer->stop();
+            timer->deleteLater();
+            handle(shown);
+        }
+    });
+    timer->start(10);
+}
+
+// The next modal dialog of type T (a file dialog, a result).
+template <typename T>
+void WhenModal(std::function<void(T*)> handle) {
+    WhenShown<T>(&QApplication::activeModalWidget, std::move(handle));
+}
+
+// The next popup menu.
+inline void WhenMenu(std::function<void(QMenu*)> handle) {
+    WhenShown<QMenu>(&QApplication::activePopupWidget, std::move(handle));
+}
 
 }  // namespace testconsole::test
