@@ -21,8 +21,8 @@ Dlg_ScriptRun::Dlg_ScriptRun(QWidget* parent, const QString& scriptFile, Execute
       outcomes_(built_.As<QTreeWidget>(control::kOutcomes)),
       script_(std::move(script)),
       device_(device) {
-    setWindowTitle(QString::fromStdString(LoadTextWithName(
-        strings::kScriptTitle, QFileInfo(scriptFile).fileName().toStdString())));
+    setWindowTitle(QString::fromStdString(
+        LoadTextWithName(strings::kScriptTitle, QFileInfo(scriptFile).fileName().toStdString())));
     outcomes_->setRootIsDecorated(false);
     outcomes_->setUniformRowHeights(true);
     stretch_.Follow(outcomes_, DialogStretch::kGrowWide | DialogStretch::kGrowTall);

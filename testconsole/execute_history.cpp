@@ -18,8 +18,8 @@ ExecuteHistory::ExecuteHistory() {
     const int count = settings.beginReadArray(kGroup);
     for (int i = 0; i < count && entries_.size() < kMaxEntries; ++i) {
         settings.setArrayIndex(i);
-        entries_.append({settings.value("fileName").toString(),
-                         settings.value("parameters").toString()});
+        entries_.append(
+            {settings.value("fileName").toString(), settings.value("parameters").toString()});
     }
     settings.endArray();
 }

@@ -4,8 +4,8 @@
 #include <QFileDialog>
 #include <QSaveFile>
 
-#include "testconsole/error_box.h"
 #include "resources/testconsole/load_string.h"
+#include "testconsole/error_box.h"
 
 namespace testconsole {
 

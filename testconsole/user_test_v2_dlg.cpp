@@ -78,9 +78,23 @@ void User_Test_V2Dlg::paintEvent(QPaintEvent* event) {
     }
 }
 
+void User_Test_V2Dlg::CreatePages() {
+    const QRect pageRect = built_.Control(control::kExplanation)->geometry();
+    executePage_ = new Page_Execute(this, &openDevice_);
+    reconnectPage_ = new Page_Reconnect(this);
+    connect(reconnectPage_, &Page_Reconnect::DeviceChosen, this, &User_Test_V2Dlg::OnDeviceChosen);
+    for (QWidget* page :
+         {static_cast<QWidget*>(executePage_), static_cast<QWidget*>(reconnectPage_)}) {
+        page->setFixedSize(pageRect.size());
+        page->move(pageRect.topLeft());
+        page->hide();
+    }
+}
+
 void User_Test_V2Dlg::ConnectAtStart() {
     if (!isVisible())
         return;  // closed before it could connect
+    CreatePages();
     ConnectDevice();
     auto* explanation = built_.As<QLabel>(control::kExplanation);
     explanation->setText(LoadString(strings::kExplanation));
@@ -130,17 +144,6 @@ bool User_Test_V2Dlg::OnInitDialog() {
     mailLink_.SetLinkUrl(links::kMailUrl);
     siteLink_.Attach(built_.As<QLabel>(control::kSiteLink));
     siteLink_.SetLinkUrl(links::kSiteUrl);
-
-    const QRect pageRect = explanation->geometry();
-    executePage_ = new Page_Execute(this, &openDevice_);
-    reconnectPage_ = new Page_Reconnect(this);
-    connect(reconnectPage_, &Page_Reconnect::DeviceChosen, this, &User_Test_V2Dlg::OnDeviceChosen);
-    for (QWidget* page :
-         {static_cast<QWidget*>(executePage_), static_cast<QWidget*>(reconnectPage_)}) {
-        page->setFixedSize(pageRect.size());
-        page->move(pageRect.topLeft());
-        page->hide();
-    }
 
     m_pDeviceList = nullptr;
     return true;

@@ -54,6 +54,9 @@ private:
     // Builds the bar, the caption and the pages. False when the bar cannot
     // be made: the dialog then stays without pages and device.
     bool OnInitDialog();
+    // The pages, hidden until the bar shows one: made once the window is on
+    // the screen, as nothing of them shows before.
+    void CreatePages();
     // The first connection sequence, once the window is on the screen.
     void ConnectAtStart();
     // 1 when the device was opened, else 0.

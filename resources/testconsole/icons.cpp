@@ -1,7 +1,14 @@
 #include "resources/testconsole/icons.h"
 
+#include <QApplication>
+#include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
+#include <QStyleOption>
+#include <algorithm>
+#include <utility>
 
 namespace testconsole {
 namespace {
@@ -140,10 +147,13 @@ void DrawSymbol(QPainter& p, int id) {
 
 }  // namespace
 
+bool IsResourceIcon(int id) {
+    return id == icon::kApplication || (id >= icon::kFirstPageIcon && id <= icon::kLastPageIcon);
+}
+
 QPixmap ResourceIconPixmap(int id, int size) {
-    if (id != icon::kApplication && (id < icon::kFirstPageIcon || id > icon::kLastPageIcon)) {
+    if (!IsResourceIcon(id))
         return QPixmap();
-    }
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
@@ -159,15 +169,57 @@ QPixmap ResourceIconPixmap(int id, int size) {
     return pixmap;
 }
 
-QIcon ResourceIcon(int id) {
-    QIcon result;
-    for (int size : {16, 32, 48}) {
-        QPixmap pixmap = ResourceIconPixmap(id, size);
-        if (pixmap.isNull())
-            return QIcon();
-        result.addPixmap(pixmap);
+namespace {
+
+// Draws the icon at the size it is asked for, when it is first asked for:
+// nothing is drawn at start-up that the window does not show.
+class DrawnIconEngine : public QIconEngine {
+public:
+    explicit DrawnIconEngine(int id) : id_(id) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        const qreal ratio =
+            painter->device() != nullptr ? painter->device()->devicePixelRatioF() : 1;
+        painter->drawPixmap(rect, scaledPixmap(rect.size(), mode, state, ratio));
     }
-    return result;
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return scaledPixmap(size, mode, state, 1);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State, qreal scale) override {
+        const int side = qRound(std::min(size.width(), size.height()) * scale);
+        const auto key = std::pair(side, mode);
+        if (!drawn_.contains(key)) {
+            QPixmap picture = ResourceIconPixmap(id_, side);
+            if (mode == QIcon::Disabled) {
+                QStyleOption option;
+                picture = QApplication::style()->generatedIconPixmap(mode, picture, &option);
+            }
+            drawn_.insert(key, picture);
+        }
+        QPixmap picture = drawn_.value(key);
+        picture.setDevicePixelRatio(scale);
+        return picture;
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+        const int side = std::min(size.width(), size.height());
+        return QSize(side, side);
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        return {QSize(16, 16), QSize(32, 32), QSize(48, 48)};
+    }
+    QString key() const override { return QStringLiteral("testconsole.drawn"); }
+    QIconEngine* clone() const override { return new DrawnIconEngine(*this); }
+
+private:
+    int id_;
+    QHash<std::pair<int, QIcon::Mode>, QPixmap> drawn_;
+};
+
+}  // namespace
+
+QIcon ResourceIcon(int id) {
+    return IsResourceIcon(id) ? QIcon(new DrawnIconEngine(id)) : QIcon();
 }
 
 }  // namespace testconsole

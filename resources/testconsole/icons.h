@@ -12,8 +12,11 @@ inline constexpr int kFirstPageIcon = 129;  // 129 to 136 fill the bar's image l
 inline constexpr int kLastPageIcon = 136;
 }  // namespace icon
 
-// The icon with this resource id at 16, 32 and 48 pixels; null for others.
+// The icon with this resource id, drawn at whatever size it is shown (16, 32
+// and 48 pixels offered); null for others.
 QIcon ResourceIcon(int id);
+
+bool IsResourceIcon(int id);
 
 // One size of it, drawn on a transparent background.
 QPixmap ResourceIconPixmap(int id, int size);
