@@ -67,6 +67,12 @@ bench() {
         "$b" --benchmark_min_time=0.5
     done
     [ $found -eq 1 ] || echo "no benchmarks built yet"
+    if [ -x build/bin/startup_bare_dialog ]; then
+        echo "== start-up"
+        # No reset between clients: a program started while the server
+        # resets cannot connect.
+        xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bench/startup/startup.sh
+    fi
 }
 
 soak() {

@@ -213,7 +213,7 @@ TEST_F(SessionTest, SecondDeviceOpensOnItsOwnConnection) {
     const std::uint8_t input[] = {0x24};
     EXPECT_EQ(ExecuteFile(&records_[1], "ECHO", input, 1, output_.data(), 4, &length_), kDeviceOk);
     EXPECT_EQ(output_[0], 0x24);
-    EXPECT_EQ(ExecuteFile(&records_[1], "0001", input, 1, output_.data(), 4, &length_), 0x6A82u);
+    EXPECT_EQ(ExecuteFile(&records_[1], "0258", input, 1, output_.data(), 4, &length_), 0x6A82u);
     EXPECT_EQ(CloseDevice(&records_[1]), kDeviceOk);
 }
 

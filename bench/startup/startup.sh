@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Start-up figures of trelvik beside a bare Qt dialog, under Xvfb: the time
+# from exec to a visible window (polled every 10 ms), and for trelvik the
+# time until its title names the open device. The stand-in device server
+# answers on loopback; "discovery" finds it through HOSTADDR=127.0.0.1,
+# "fixed" names its TCP port.
+#   xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bench/startup/startup.sh [RUNS]
+# (needs xdotool; without -noreset a program started while the server resets
+# after the previous one cannot connect)
+set -euo pipefail
+ROOT=$(cd "$(dirname "$0")/../.." && pwd)
+BIN="$ROOT/build/bin"
+RUNS=${1:-10}
+
+[ -n "${DISPLAY:-}" ] || { echo "startup.sh needs a display: run it under xvfb-run (see above)" >&2; exit 2; }
+command -v xdotool >/dev/null || { echo "startup.sh needs xdotool" >&2; exit 2; }
+
+WORK=$(mktemp -d)
+SIM=
+cleanup() {
+    [ -n "$SIM" ] && kill "$SIM" 2>/dev/null
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+"$BIN/deviceserver-sim" --scenario "$ROOT/peers/deviceserver/scenarios/demo.ini" \
+    --bind 127.0.0.1 --discovery-port 0 --tcp-port 0 --quiet >"$WORK/sim.log" 2>&1 &
+SIM=$!
+for _ in $(seq 50); do grep -q '^ready ' "$WORK/sim.log" && break; sleep 0.1; done
+UDP=$(sed -n 's/^ready.*\budp=\([0-9]*\).*/\1/p' "$WORK/sim.log")
+TCP=$(sed -n 's/^ready.*\btcp=\([0-9]*\).*/\1/p' "$WORK/sim.log")
+mkdir -p "$WORK/discovery" "$WORK/fixed"
+printf '[NET_CONFIG]\r\nHOSTADDR=127.0.0.1\r\nUDPPORT=%s\r\n' "$UDP" >"$WORK/discovery/qv7cli.ini"
+printf '[NET_CONFIG]\r\nHOSTADDR=127.0.0.1\r\nUDPPORT=%s\r\nTCPPORT=%s\r\n' "$UDP" "$TCP" \
+    >"$WORK/fixed/qv7cli.ini"
+# The run history goes to a scratch folder, not the user's.
+export XDG_CONFIG_HOME="$WORK/config"
+
+now() { date +%s%N; }
+
+# One run: seconds to a visible window whose name matches $3, and to one
+# matching $4 when given. Prints "visible [open]".
+measure() {
+    local dir=$1 program=$2 shown=$3 opened=${4:-}
+    local start pid visible="" open=""
+    start=$(now)
+    (cd "$dir" && exec "$program") >"$WORK/program.log" 2>&1 &
+    pid=$!
+    while [ -z "$visible" ] || { [ -n "$opened" ] && [ -z "$open" ]; }; do
+        if [ -z "$visible" ] && xdotool search --onlyvisible --name "$shown" >/dev/null 2>&1; then
+            visible=$(now)
+        fi
+        if [ -n "$opened" ] && [ -z "$open" ] &&
+            xdotool search --onlyvisible --name "$opened" >/dev/null 2>&1; then
+            open=$(now)
+            [ -n "$visible" ] || visible=$open
+        fi
+        if ! kill -0 "$pid" 2>/dev/null || [ $(( $(now) - start )) -ge 20000000000 ]; then
+            echo "no window from $program:" >&2
+            cat "$WORK/program.log" >&2
+            exit 1
+        fi
+        sleep 0.01
+    done
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+    echo "$(( (visible - start) / 1000000 ))${open:+ $(( (open - start) / 1000000 ))}"
+}
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+series() {
+    local label=$1; shift
+    local out="$WORK/$label.txt"
+    measure "$@" >/dev/null  # warm-up: caches filled, not counted
+    : >"$out"
+    for _ in $(seq "$RUNS"); do measure "$@" >>"$out"; done
+    local visible open
+    visible=$(cut -d' ' -f1 "$out" | median)
+    open=$(awk 'NF > 1 { print $2 }' "$out" | median)
+    echo "$label $visible ${open:-}"
+}
+
+read -r _ bare _ < <(series bare "$WORK" "$BIN/startup_bare_dialog" '空白对话框')
+printf '%-22s %8s %8s %8s\n' "" "visible" "ratio" "open"
+printf '%-22s %6s ms %8s\n' "bare Qt dialog" "$bare" "1.00"
+for mode in fixed discovery; do
+    read -r _ visible open < <(series "$mode" "$WORK/$mode" "$BIN/trelvik" 'TamrexIV' ' — ')
+    printf '%-22s %6s ms %8s %5s ms\n' "trelvik ($mode)" "$visible" \
+        "$(awk -v a="$visible" -v b="$bare" 'BEGIN { printf "%.2f", a / b }')" "$open"
+done
