@@ -1,8 +1,8 @@
 #include "resources/testconsole/string_table.h"
 
-#include <cstdio>
 #include <map>
-#include <string_view>
+
+#include "platform/text_format.h"
 
 namespace testconsole {
 namespace {
@@ -147,13 +147,6 @@ const std::map<int, platform::Text>& Table() {
     return table;
 }
 
-std::string WithField(int id, std::string_view field, const std::string& value) {
-    std::string text = LoadText(id);
-    if (const auto at = text.find(field); at != std::string::npos)
-        text.replace(at, field.size(), value);
-    return text;
-}
-
 }  // namespace
 
 platform::Text StringResource(int id) {
@@ -166,13 +159,11 @@ std::string LoadText(int id) {
 }
 
 std::string LoadTextWithName(int id, const std::string& name) {
-    return WithField(id, "%s", name);
+    return platform::FormatText(StringResource(id), name.c_str());
 }
 
 std::string LoadTextWithCode(int id, std::uint32_t code) {
-    char digits[9];
-    std::snprintf(digits, sizeof digits, "%08X", static_cast<unsigned>(code));
-    return WithField(id, "%08X", digits);
+    return platform::FormatText(StringResource(id), static_cast<unsigned>(code));
 }
 
 }  // namespace testconsole

@@ -95,8 +95,8 @@ platform::Text StringResource(int id);
 std::string LoadText(int id);
 
 // The same with its one field filled in: "%s" with a name, "%08X" with a
-// code as 8 hexadecimal digits. Filled by hand, so that a translated text
-// can never make a format read past its arguments.
+// code as 8 hexadecimal digits. A translation whose conversions differ from
+// the source's is not used, so it can never make the format read past them.
 std::string LoadTextWithName(int id, const std::string& name);
 std::string LoadTextWithCode(int id, std::uint32_t code);
 
