@@ -33,5 +33,7 @@ function(add_unit_test name)
         DISCOVERY_MODE PRE_TEST
         NO_PRETTY_VALUES
         DISCOVERY_TIMEOUT 60
-        PROPERTIES LABELS ${label} TIMEOUT ${T_TIMEOUT})
+        PROPERTIES LABELS ${label} TIMEOUT ${T_TIMEOUT}
+                   # A configuration folder of the tests' own, never the user's.
+                   ENVIRONMENT "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config")
 endfunction()

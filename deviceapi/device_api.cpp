@@ -2,7 +2,15 @@
 
 #include <utility>
 
+#include "platform/config_folders.h"
+
 namespace deviceapi {
+
+DeviceApiSetup DeviceApiSetup::ForProgram() {
+    DeviceApiSetup setup;
+    setup.configFolders = platform::ConfigFolders(".", "trelvik");
+    return setup;
+}
 
 DeviceApi::DeviceApi(DeviceApiSetup setup) : setup_(std::move(setup)) {}
 
@@ -34,7 +42,7 @@ std::optional<Endpoint> DeviceApi::SlotServer(std::uint32_t slotIndex) {
 DeviceApi& ProcessDeviceApi() {
     // Never destroyed, so that a call from another static's destructor
     // still finds it.
-    static DeviceApi* const api = new DeviceApi();
+    static DeviceApi* const api = new DeviceApi(DeviceApiSetup::ForProgram());
     return *api;
 }
 

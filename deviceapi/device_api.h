@@ -36,8 +36,14 @@ struct DeviceTimeouts {
 };
 
 struct DeviceApiSetup {
-    std::string configFile = kNetConfigFile;  // read at every enumeration
+    // Where "qv7cli.ini" is looked for at every enumeration, in order; the
+    // first folder that has one gives it.
+    std::vector<std::string> configFolders = {"."};
     DeviceTimeouts timeouts;
+
+    // The program's own: the current directory, then the user's and the
+    // system's configuration folders.
+    static DeviceApiSetup ForProgram();
 };
 
 class DeviceApi {

@@ -135,7 +135,7 @@ void DeviceApi::EnumerateServer(const Endpoint& server, std::uint32_t callerSize
 }
 
 std::uint32_t DeviceApi::Enumerate(DeviceContext* records, std::uint32_t* size) {
-    const NetConfig config = ReadNetConfig(setup_.configFile);
+    const NetConfig config = ReadNetConfig(NetConfigFile(setup_.configFolders));
     if (size == nullptr) {
         TraceWrite(kTraceDetail, "非法的指针值");
         return kDeviceInvalid;

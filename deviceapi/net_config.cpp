@@ -11,6 +11,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/config_folders.h"
 #include "platform/ini_profile.h"
 
 namespace deviceapi {
@@ -38,6 +39,10 @@ NetConfig ReadNetConfig(const std::string& file) {
     config.udpPort = platform::ProfileInt(kSection, "UDPPORT", 7900, file);
     config.tcpPort = platform::ProfileInt(kSection, "TCPPORT", 0, file);
     return config;
+}
+
+std::string NetConfigFile(const std::vector<std::string>& folders) {
+    return platform::ChooseConfigFolder(folders, {kNetConfigFile}) + "/" + kNetConfigFile;
 }
 
 EnumerationPlan PlanEnumeration(const NetConfig& config) {

@@ -4,12 +4,15 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "deviceapi/common/netcomm.h"
 
 namespace deviceapi {
 
-inline constexpr char kNetConfigFile[] = "qv7cli.ini";  // in the current directory
+// In the current directory, else in the user's or the system's configuration
+// folder.
+inline constexpr char kNetConfigFile[] = "qv7cli.ini";
 
 struct NetConfig {
     char hostAddress[256];  // "HOSTADDR", dotted IPv4 or a host name, "" when unset
@@ -19,6 +22,10 @@ struct NetConfig {
 };
 
 NetConfig ReadNetConfig(const std::string& file);
+
+// The "qv7cli.ini" of the first of `folders` that has one; the first
+// folder's when none does.
+std::string NetConfigFile(const std::vector<std::string>& folders);
 
 // How an enumeration finds its servers.
 struct EnumerationPlan {

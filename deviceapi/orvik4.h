@@ -36,10 +36,10 @@ static_assert(sizeof(DeviceContext) == 92, "the record is 92 bytes on the wire")
 
 inline constexpr std::uint32_t kDeviceRecordSize = sizeof(DeviceContext);
 
-// Reads "qv7cli.ini" from the current directory, finds the servers and lists
-// their devices. Call with records null and *size 0 to learn the size
-// (result 17 with the bytes needed, or 18), then again with a buffer of that
-// many bytes.
+// Reads "qv7cli.ini" from the current directory (else from the user's or the
+// system's configuration folder), finds the servers and lists their devices.
+// Call with records null and *size 0 to learn the size (result 17 with the
+// bytes needed, or 18), then again with a buffer of that many bytes.
 std::uint32_t EnumDevices(DeviceContext* records, std::uint32_t* size);
 
 // Opens the device of the record. A record whose handle word is 0 (closed

@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream(file, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 
-    keyclient::CClientOption option(Directory());
+    keyclient::CClientOption option({Directory()});
     option.Load("clicfg.ini");
     if (!Terminated(option.SearchList) || !Terminated(option.TransportKey) ||
         !Terminated(option.config.SearchList) || !Terminated(option.config.path))

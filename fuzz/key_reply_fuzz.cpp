@@ -49,7 +49,7 @@ struct Harness {
             << "[Common]\nTimeOut=1\nSearchFlag=1\n[TCPUDP]\nbUsedTCP=1\nbUsedUDP=0\nTcpPort="
             << peer->Port() << "\nUdpPort=" << peer->Port() << "\nSearchList=127.0.0.1\n";
         SessionSetup setup;
-        setup.programDirectory = dir;
+        setup.configFolders = {dir};
         setup.keepAliveInterval = std::chrono::hours(24);
         setup.adapterAddress = [](platform::HardwareAddress* a, std::string*) {
             *a = {0x00, 0x1a, 0x2b, 0x3c, 0x4d, 0x5e};

@@ -1,10 +1,9 @@
 #include "keyclient/client_option.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
 #include <string_view>
 
+#include "platform/config_folders.h"
 #include "platform/ini_profile.h"
 
 namespace keyclient {
@@ -19,22 +18,25 @@ void CopyField(char (&field)[N], std::string_view text) {
     field[n] = '\0';
 }
 
-bool FileExists(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
-}
+constexpr char kFirstFile[] = "clicfg6.ini";
+constexpr char kFile[] = "clicfg.ini";
 
 }  // namespace
 
-CNetConfigFile::CNetConfigFile(std::string programDirectory)
-    : programDirectory_(std::move(programDirectory)) {}
+CNetConfigFile::CNetConfigFile(std::vector<std::string> folders) : folders_(std::move(folders)) {}
+
+std::string CNetConfigFile::Folder() const {
+    // One folder gives both files, so that clicfg6.ini is preferred only
+    // over the "clicfg.ini" beside it.
+    return platform::ChooseConfigFolder(folders_, {kFirstFile, kFile});
+}
 
 void CNetConfigFile::Load(const char* file) {
     std::string_view given = file != nullptr ? file : "";
     std::string_view looked = given.starts_with("./") ? given.substr(2) : given;
     // A bare name is the program's file, never one in the current directory.
     if (looked.find('/') == std::string_view::npos) {
-        CopyField(path, programDirectory_ + "/" + std::string(looked));
+        CopyField(path, Folder() + "/" + std::string(looked));
     } else {
         CopyField(path, given);
     }
@@ -50,17 +52,17 @@ void CNetConfigFile::Load(const char* file) {
     platform::ProfileString("TCPUDP", "SearchList", "127.0.0.1", SearchList, sizeof SearchList, p);
 }
 
-CClientOption::CClientOption(std::string programDirectory) : config(std::move(programDirectory)) {}
+CClientOption::CClientOption(std::vector<std::string> folders) : config(std::move(folders)) {}
 
 void CClientOption::Load(const char* file) {
     std::string chosen;
     if (file != nullptr) {
         chosen = std::strchr(file, '/') == nullptr ? std::string("./") + file : file;
     } else {
-        // clicfg6.ini beside the program wins; the library is linked into the
-        // program, so the module's directory is the same one.
-        const std::string six = config.ProgramDirectory() + "/clicfg6.ini";
-        chosen = FileExists(six) ? six : "./clicfg.ini";
+        // clicfg6.ini in the folder wins; the library is linked into the
+        // program, so the module's directory is the executable's.
+        const std::string six = config.Folder() + "/" + kFirstFile;
+        chosen = platform::FileExists(six) ? six : std::string("./") + kFile;
     }
     config.Load(chosen.c_str());
     TcpPort = config.TcpPort;

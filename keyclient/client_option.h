@@ -1,8 +1,10 @@
 #pragma once
 // The client configuration file ("clicfg.ini" or clicfg6.ini beside the
-// program) and the option record that the rest of the library reads.
+// program, else in the user's or the system's configuration folder) and the
+// option record that the rest of the library reads.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace keyclient {
 
@@ -11,13 +13,13 @@ inline constexpr char kDefaultTransportKey[] = "QBWillowIXCrownfez";
 
 class CNetConfigFile {
 public:
-    // `programDirectory` stands for the executable's directory, where bare
-    // file names are looked for.
-    explicit CNetConfigFile(std::string programDirectory);
+    // `folders` (at least one) are where bare file names are looked for,
+    // the executable's directory first.
+    explicit CNetConfigFile(std::vector<std::string> folders);
     virtual ~CNetConfigFile() = default;
 
     // Resolves `path` into `path` (a bare name, with or without "./", names
-    // the file in the program directory), then reads Common and TCPUDP.
+    // the file in the configuration folder), then reads Common and TCPUDP.
     void Load(const char* path);
 
     std::uint32_t TcpPort = 0;
@@ -32,20 +34,23 @@ public:
     char TransportKey[256] = {};
     char path[4096] = {};
 
-    const std::string& ProgramDirectory() const { return programDirectory_; }
+    // The first of the folders that holds clicfg6.ini or "clicfg.ini", else
+    // the executable's directory. Looked up at every call: the files may
+    // come and go while the program runs.
+    std::string Folder() const;
 
 private:
-    std::string programDirectory_;
+    std::vector<std::string> folders_;
 };
 
 class CClientOption {
 public:
-    explicit CClientOption(std::string programDirectory);
+    explicit CClientOption(std::vector<std::string> folders);
     virtual ~CClientOption() = default;
 
-    // Chooses the file (null: clicfg6.ini beside the program if it exists,
-    // else "clicfg.ini" there), reads it and copies every value; what cannot
-    // be read takes the file defaults. Never fails.
+    // Chooses the file (null: clicfg6.ini in the configuration folder if it
+    // exists, else "clicfg.ini" there), reads it and copies every value; what
+    // cannot be read takes the file defaults. Never fails.
     void Load(const char* path);
 
     std::uint32_t TcpPort = kDefaultPort;

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/config_folders.h"
 #include "platform/process_info.h"
 #include "platform/prompt.h"
 
@@ -66,12 +67,12 @@ void PutTextField(std::uint8_t* field, const char* text, std::size_t size) {
 
 SessionSetup SessionSetup::ForProgram() {
     SessionSetup s;
-    s.programDirectory = platform::ExecutableDirectory();
+    s.configFolders = platform::ConfigFolders(platform::ExecutableDirectory(), "kestrinmanager");
     s.adapterAddress = platform::FirstAdapterAddress;
     return s;
 }
 
-Session::Session(SessionSetup setup) : setup_(std::move(setup)), option_(setup_.programDirectory) {}
+Session::Session(SessionSetup setup) : setup_(std::move(setup)), option_(setup_.configFolders) {}
 
 void Session::UseConfigFile(const std::string& path) {
     std::error_code error;

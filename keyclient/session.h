@@ -10,6 +10,7 @@
 #include <stop_token>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "keyclient/client_option.h"
 #include "keyclient/keyclient.h"
@@ -24,8 +25,9 @@ namespace keyclient {
 inline constexpr std::chrono::milliseconds kKeepAliveInterval{90'000};
 
 struct SessionSetup {
-    // Where bare configuration file names are looked for.
-    std::string programDirectory;
+    // Where bare configuration file names are looked for, in order (see
+    // CNetConfigFile); at least one.
+    std::vector<std::string> configFolders;
     // The keep-alive worker's pause between two reports.
     std::chrono::milliseconds keepAliveInterval = kKeepAliveInterval;
     // The client identity's adapter address.
@@ -33,7 +35,8 @@ struct SessionSetup {
     // The millisecond tick each request carries.
     std::function<std::uint32_t()> tickCount = platform::TickCount;
 
-    // The program's own: its directory, the first adapter, 90 seconds.
+    // The program's own: its directory, then the user's and the system's
+    // configuration folders, the first adapter, 90 seconds.
     static SessionSetup ForProgram();
 };
 

@@ -26,7 +26,7 @@ class BadClientConfig : public ::testing::TestWithParam<BadFile> {};
 TEST_P(BadClientConfig, GivesTheValuesThatParseAndTheDefaults) {
     TempDir dir;
     dir.Write("clicfg.ini", GetParam().text);
-    CClientOption option(dir.Path());
+    CClientOption option({dir.Path()});
     option.Load("clicfg.ini");
     EXPECT_EQ(option.TimeOut, GetParam().timeOut);
     EXPECT_EQ(option.TcpPort, GetParam().tcpPort);
@@ -72,7 +72,7 @@ TEST(ConfigFile, NamedWhileTheCurrentDirectoryIsGoneDoesNotThrow) {
     ASSERT_EQ(::chdir(gone.Path().c_str()), 0);
     ASSERT_EQ(::rmdir(gone.Path().c_str()), 0);
     SessionSetup setup;
-    setup.programDirectory = before;
+    setup.configFolders = {before};
     Session client(std::move(setup));
     EXPECT_NO_THROW(client.UseConfigFile("site.ini"));
     ASSERT_EQ(::chdir(before), 0);

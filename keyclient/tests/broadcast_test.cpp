@@ -137,7 +137,7 @@ TEST_F(Broadcast, GathersForTheTimeOutAndEndsWithTheLastReply) {
         TempDir dir;
         dir.Write("clicfg.ini", ClientConfig(0, kPort, 0, 1, "255.255.255.255"));
         SessionSetup setup;
-        setup.programDirectory = dir.Path();
+        setup.configFolders = {dir.Path()};
         Session client(std::move(setup));
         std::uint32_t value = 0;
         EXPECT_EQ(client.FindKeyService("00000000", &value), 0u);

@@ -116,7 +116,7 @@ TEST_F(KeepAlive, UnreadableAdapterSendsNothing) {
     FakeService service(ServeKey, FakeService::kTcp);
     dir_.Write("clicfg.ini", ClientConfig(service.TcpPort(), 0));
     SessionSetup setup;
-    setup.programDirectory = dir_.Path();
+    setup.configFolders = {dir_.Path()};
     setup.adapterAddress = [](platform::HardwareAddress*, std::string*) { return false; };
     Session client(std::move(setup));
     std::uint32_t value = 0;

@@ -44,7 +44,7 @@ protected:
     }
     void MakeClient() {
         SessionSetup setup;
-        setup.programDirectory = dir_.Path();
+        setup.configFolders = {dir_.Path()};
         setup.keepAliveInterval = keepAliveInterval_;
         setup.adapterAddress = [](platform::HardwareAddress* a, std::string*) {
             *a = kTestMac;

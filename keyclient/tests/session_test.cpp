@@ -126,7 +126,7 @@ TEST_F(SessionTest, FindRequestOnTheWireIsTheKnownAnswer) {
     FakeService service(ServeKey, FakeService::kTcp);
     dir_.Write("clicfg.ini", ClientConfig(service.TcpPort(), 0));
     SessionSetup setup;
-    setup.programDirectory = dir_.Path();
+    setup.configFolders = {dir_.Path()};
     setup.tickCount = [] { return 0u; };
     Session client(std::move(setup));
     std::uint32_t value = 0;

@@ -1,5 +1,5 @@
 // trelvikctl: the test console's connection sequence and execute page on the
-// command line. Reads "qv7cli.ini" from the current directory.
+// command line. Reads "qv7cli.ini" as the console does.
 #include <cstdio>
 #include <cstring>
 #include <fstream>

@@ -47,7 +47,7 @@ protected:
     void Connect(const std::string& config) {
         dir_.Write("clicfg.ini", config);
         keyclient::SessionSetup setup;
-        setup.programDirectory = dir_.Path();
+        setup.configFolders = {dir_.Path()};
         setup.keepAliveInterval = std::chrono::hours(1);
         setup.adapterAddress = [](platform::HardwareAddress* a, std::string*) {
             *a = {0x00, 0x1a, 0x2b, 0x3c, 0x4d, 0x5e};
