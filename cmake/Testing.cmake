@@ -34,6 +34,9 @@ function(add_unit_test name)
         NO_PRETTY_VALUES
         DISCOVERY_TIMEOUT 60
         PROPERTIES LABELS ${label} TIMEOUT ${T_TIMEOUT}
-                   # A configuration folder of the tests' own, never the user's.
-                   ENVIRONMENT "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config")
+                   # The C locale, whatever the machine's language, and a
+                   # configuration folder of the tests' own, never the user's.
+                   # (Two properties: gtest_discover_tests splits lists.)
+                   ENVIRONMENT "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config"
+                   ENVIRONMENT_MODIFICATION "LC_ALL=set:C.UTF-8")
 endfunction()

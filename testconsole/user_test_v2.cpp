@@ -3,7 +3,7 @@
 #include <QApplication>
 
 #include "platform/ui/prompt_bridge.h"
-#include "platform/ui/translations.h"
+#include "resources/testconsole/translations.h"
 #include "testconsole/trace_site.h"
 #include "testconsole/user_test_v2_dlg.h"
 
@@ -24,7 +24,7 @@ int User_Test_V2::InitInstance(int& argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("trelvik");
     platform::ui::InstallPromptBridge();
-    platform::ui::InstallTranslations();
+    InstallTranslations();
     {
         User_Test_V2Dlg dlg;
         TRACE_HERE(kTraceDetail, "执行OrvikIV网络版用户测试程序");

@@ -7,24 +7,22 @@ namespace manager {
 using platform::ui::ControlKind;
 using platform::ui::DialogTemplate;
 
-const DialogTemplate& AboutTemplate() {
-    static const DialogTemplate tmpl{
-        100,
-        UiText(StringId::kAboutTitle),
-        QStringLiteral("宋体"),
-        9,
-        235,
-        55,
-        {
-            {-1, ControlKind::StaticIcon, QString::fromLatin1(kIcon128), 11, 17, 20, 20},
-            {-1, ControlKind::Static, UiText(StringId::kAboutVersion), 40, 10, 119, 8},
-            {kOkButton, ControlKind::DefPushButton, UiText(StringId::kOk), 178, 7, 50, 16},
-        }};
-    return tmpl;
+DialogTemplate AboutTemplate() {
+    return {100,
+            UiText(StringId::kAboutTitle),
+            QStringLiteral("宋体"),
+            9,
+            235,
+            55,
+            {
+                {-1, ControlKind::StaticIcon, QString::fromLatin1(kIcon128), 11, 17, 20, 20},
+                {-1, ControlKind::Static, UiText(StringId::kAboutVersion), 40, 10, 119, 8},
+                {kOkButton, ControlKind::DefPushButton, UiText(StringId::kOk), 178, 7, 50, 16},
+            }};
 }
 
-const DialogTemplate& MainTemplate() {
-    static const DialogTemplate tmpl{
+DialogTemplate MainTemplate() {
+    return {
         102,
         UiText(StringId::kMainTitle),
         QStringLiteral("宋体"),
@@ -51,11 +49,10 @@ const DialogTemplate& MainTemplate() {
             {kTree, ControlKind::TreeView, QString(), 107, 9, 365, 274,
              platform::ui::style::kBorder},
         }};
-    return tmpl;
 }
 
-const DialogTemplate& LoginTemplate() {
-    static const DialogTemplate tmpl{
+DialogTemplate LoginTemplate() {
+    return {
         133,
         QString(),
         QStringLiteral("MS Shell Dlg"),
@@ -75,7 +72,6 @@ const DialogTemplate& LoginTemplate() {
             {kCancelButton, ControlKind::PushButton, UiText(StringId::kCancel), 154, 29, 50, 14},
             {kRememberBox, ControlKind::CheckBox, UiText(StringId::kRemember), 49, 47, 48, 10},
         }};
-    return tmpl;
 }
 
 }  // namespace manager

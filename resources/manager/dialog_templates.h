@@ -32,8 +32,9 @@ inline constexpr char kIcon132[] = ":/manager/icon132.png";
 // Commands of the tree's context menu.
 enum MenuCommand : int { kRefreshCommand = 2345, kForceDisconnectCommand = 2346 };
 
-const platform::ui::DialogTemplate& AboutTemplate();  // 100
-const platform::ui::DialogTemplate& MainTemplate();   // 102
-const platform::ui::DialogTemplate& LoginTemplate();  // 133
+// Built when asked for, so that their texts come in the user's language.
+platform::ui::DialogTemplate AboutTemplate();  // 100
+platform::ui::DialogTemplate MainTemplate();   // 102
+platform::ui::DialogTemplate LoginTemplate();  // 133
 
 }  // namespace manager

@@ -9,7 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-#include "platform/ui/translations.h"
+#include "resources/testconsole/translations.h"
 #include "testconsole/tests/widgets.h"
 
 namespace testconsole::test {
@@ -99,7 +99,7 @@ TEST(HexFilter, WorksOnMultiLineBoxes) {
 // The boxes' context menu is Qt's own, in Chinese, and names only the
 // shortcuts the filter lets through; the entries themselves all work.
 TEST(HexFilter, ContextMenuNamesOnlyShortcutsThatWork) {
-    platform::ui::InstallTranslations();
+    InstallTranslations(platform::ui::Language::kChinese);
     QLineEdit line;
     QPlainTextEdit text;
     for (QWidget* box : {static_cast<QWidget*>(&line), static_cast<QWidget*>(&text)}) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include "manager/core/tree_output.h"
 #include "manager/core/walk.h"
 #include "resources/manager/string_table.h"
+#include "resources/manager/translations.h"
 
 namespace {
 
@@ -212,6 +214,9 @@ int Disconnect(manager::KeyService& service, const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Messages in the user's language, through Qt's translators.
+    QCoreApplication application(argc, argv);
+    manager::InstallTranslations();
     Options options;
     if (auto done = ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options)) {
         return *done;

@@ -1,5 +1,6 @@
 // trelvikctl: the test console's connection sequence and execute page on the
 // command line. Reads "qv7cli.ini" as the console does.
+#include <QCoreApplication>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include "deviceapi/common/debug_log.h"
 #include "deviceapi/orvik4.h"
 #include "resources/testconsole/string_table.h"
+#include "resources/testconsole/translations.h"
 #include "testconsole/core/execute_messages.h"
 #include "testconsole/core/execute_script.h"
 #include "testconsole/core/hex_text.h"
@@ -130,6 +132,9 @@ int Run(const std::string& scriptFile) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Messages in the user's language, through Qt's translators.
+    QCoreApplication application(argc, argv);
+    testconsole::InstallTranslations();
     // Off unless asked for, as the test console starts.
     deviceapi::ResetTrace(0, 0);
     deviceapi::SetTraceLevel(deviceapi::kTraceDetail);

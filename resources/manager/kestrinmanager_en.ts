@@ -1,0 +1,300 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US" sourcelanguage="zh_CN">
+<context>
+    <name>KestrinManager</name>
+    <message>
+        <source>关于 KestrinManager(&amp;A)...</source>
+        <translation>&amp;About KestrinManager...</translation>
+    </message>
+    <message>
+        <source>KestrinManager</source>
+        <translation>KestrinManager</translation>
+    </message>
+    <message>
+        <source>网络锁服务管理</source>
+        <translation>Key Service Management</translation>
+    </message>
+    <message>
+        <source>VendorID:</source>
+        <translation>VendorID:</translation>
+    </message>
+    <message>
+        <source>连接网络锁</source>
+        <translation>Connect to Key</translation>
+    </message>
+    <message>
+        <source>连接其他设备</source>
+        <translation>Connect Another Key</translation>
+    </message>
+    <message>
+        <source>自动刷新</source>
+        <translation>Every</translation>
+    </message>
+    <message>
+        <source>秒/刷新</source>
+        <translation>seconds</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>关于 KestrinManager</source>
+        <translation>About KestrinManager</translation>
+    </message>
+    <message>
+        <source>KestrinManager 1.0 版</source>
+        <translation>KestrinManager version 1.0</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>密码登录</source>
+        <translation>Password Login</translation>
+    </message>
+    <message>
+        <source>用户名:</source>
+        <translation>User:</translation>
+    </message>
+    <message>
+        <source>密码:</source>
+        <translation>Password:</translation>
+    </message>
+    <message>
+        <source>断开</source>
+        <translation>Disconnect</translation>
+    </message>
+    <message>
+        <source>记住密码</source>
+        <translation>Remember</translation>
+    </message>
+    <message>
+        <source>强制断开</source>
+        <translation>Force Disconnect</translation>
+    </message>
+    <message>
+        <source>请输入正确的VendorID</source>
+        <translation>Enter a valid VendorID.</translation>
+    </message>
+    <message>
+        <source>查找锁失败</source>
+        <translation>Key not found</translation>
+    </message>
+    <message>
+        <source>打开锁失败</source>
+        <translation>Could not open the key</translation>
+    </message>
+    <message>
+        <source>刷新时间间隔必须大于60秒</source>
+        <translation>The refresh interval must be more than 60 seconds.</translation>
+    </message>
+    <message>
+        <source>删除成功</source>
+        <translation>Disconnected.</translation>
+    </message>
+    <message>
+        <source>用户名或密码不正确</source>
+        <translation>Wrong user name or password.</translation>
+    </message>
+    <message>
+        <source>请正确输入用户名和密码</source>
+        <translation>Enter both the user name and the password.</translation>
+    </message>
+    <message>
+        <source>用户名，密码的最大长度不能超过50</source>
+        <translation>User name and password may be at most 50 characters long.</translation>
+    </message>
+    <message>
+        <source>没有网络锁服务应答：%s 端口 %u（TCP，然后 UDP）</source>
+        <translation>No key service answered at %s port %u (TCP, then UDP)</translation>
+    </message>
+    <message>
+        <source>没有网络锁服务应答：%s 端口 %u（UDP）</source>
+        <translation>No key service answered at %s port %u (UDP)</translation>
+    </message>
+    <message>
+        <source>clicfg.ini 中 bUsedTCP 和 bUsedUDP 均为 0，未发出请求</source>
+        <translation>bUsedTCP and bUsedUDP are both 0 in clicfg.ini: no request was sent</translation>
+    </message>
+    <message>
+        <source>网络锁服务返回状态 0x%08X</source>
+        <translation>The key service answered status 0x%08X</translation>
+    </message>
+    <message>
+        <source>网络锁服务返回状态 0x%08X：该服务不提供此 VendorID</source>
+        <translation>The key service answered status 0x%08X: it does not serve this VendorID</translation>
+    </message>
+    <message>
+        <source>加密锁</source>
+        <translation>Key</translation>
+    </message>
+    <message>
+        <source>共享打开</source>
+        <translation>Open mode: shared</translation>
+    </message>
+    <message>
+        <source>私有打开</source>
+        <translation>Open mode: private</translation>
+    </message>
+    <message>
+        <source>当前连接数:%i</source>
+        <translation>Current connections: %i</translation>
+    </message>
+    <message>
+        <source>最大连接数:%i</source>
+        <translation>Maximum connections: %i</translation>
+    </message>
+    <message>
+        <source>客户连接情况</source>
+        <translation>Client connection</translation>
+    </message>
+    <message>
+        <source>客户</source>
+        <translation>Client</translation>
+    </message>
+    <message>
+        <source>最近连接时间:%.2d-%.2d-%.2d %.2d:%.2d:%.2d</source>
+        <translation>Last connected: %.2d-%.2d-%.2d %.2d:%.2d:%.2d</translation>
+    </message>
+    <message>
+        <source>共享连接数:%i</source>
+        <translation>Processes: %i</translation>
+    </message>
+    <message>
+        <source>使用状态:%i</source>
+        <translation>In use: %i</translation>
+    </message>
+    <message>
+        <source>正在使用的进程ID</source>
+        <translation>Process IDs in use</translation>
+    </message>
+</context>
+<context>
+    <name>kestrinctl</name>
+    <message>
+        <source>Usage:
+  kestrinctl [--config FILE] tree VENDORID [--json]
+  kestrinctl [--config FILE] disconnect VENDORID --module N --mac XX-XX-XX-XX-XX-XX
+             [--pid N] --user NAME
+  kestrinctl --help
+
+Finds the key service that serves VENDORID and opens the key (mode 1), as the
+KestrinManager console does when its connect button is pressed.
+
+  tree        walks the key once and prints the console&apos;s tree: one node per
+              line, two spaces of indent per level, texts exactly as the
+              console shows them (UTF-8). --json prints the same tree as JSON
+              objects {&quot;text&quot;: ..., &quot;children&quot;: [...]}.
+  disconnect  forces a client connection (no --pid, or --pid 0) or one process
+              of it off the key. The administrator&apos;s password is read as one
+              line from standard input, never from the command line; user name
+              and password are at most 100 bytes in code page 936.
+
+  --config FILE  the client configuration to use instead of clicfg.ini
+                 (or clicfg6.ini) beside kestrinctl.
+
+Exit status: 0 done; 1 finding the key failed (&quot;%s&quot;, followed by the
+reason: no key service answered at the host, port and transport tried, or the
+service&apos;s status in hexadecimal); 2 opening the key failed (&quot;%s&quot;);
+3 usage error or a configuration file that cannot be read; 4 wrong user name or password
+(&quot;%s&quot;); 5 the key service answered another status (printed in
+hexadecimal).
+</source>
+        <translation>Usage:
+  kestrinctl [--config FILE] tree VENDORID [--json]
+  kestrinctl [--config FILE] disconnect VENDORID --module N --mac XX-XX-XX-XX-XX-XX
+             [--pid N] --user NAME
+  kestrinctl --help
+
+Finds the key service that serves VENDORID and opens the key (mode 1), as the
+KestrinManager console does when its connect button is pressed.
+
+  tree        walks the key once and prints the console&apos;s tree: one node per
+              line, two spaces of indent per level, texts exactly as the
+              console shows them (UTF-8). --json prints the same tree as JSON
+              objects {&quot;text&quot;: ..., &quot;children&quot;: [...]}.
+  disconnect  forces a client connection (no --pid, or --pid 0) or one process
+              of it off the key. The administrator&apos;s password is read as one
+              line from standard input, never from the command line; user name
+              and password are at most 100 bytes in code page 936.
+
+  --config FILE  the client configuration to use instead of clicfg.ini
+                 (or clicfg6.ini) beside kestrinctl.
+
+Exit status: 0 done; 1 finding the key failed (&quot;%s&quot;, followed by the
+reason: no key service answered at the host, port and transport tried, or the
+service&apos;s status in hexadecimal); 2 opening the key failed (&quot;%s&quot;);
+3 usage error or a configuration file that cannot be read; 4 wrong user name or password
+(&quot;%s&quot;); 5 the key service answered another status (printed in
+hexadecimal).
+</translation>
+    </message>
+    <message>
+        <source>Try &apos;kestrinctl --help&apos;.</source>
+        <translation>Try &apos;kestrinctl --help&apos;.</translation>
+    </message>
+    <message>
+        <source>%s needs a value</source>
+        <translation>%s needs a value</translation>
+    </message>
+    <message>
+        <source>--module takes a number from 0 to 63</source>
+        <translation>--module takes a number from 0 to 63</translation>
+    </message>
+    <message>
+        <source>--mac takes an address such as 00-1a-2b-3c-4d-5e</source>
+        <translation>--mac takes an address such as 00-1a-2b-3c-4d-5e</translation>
+    </message>
+    <message>
+        <source>--pid takes a process id from 0 to 4294967295</source>
+        <translation>--pid takes a process id from 0 to 4294967295</translation>
+    </message>
+    <message>
+        <source>unknown option %s</source>
+        <translation>unknown option %s</translation>
+    </message>
+    <message>
+        <source>expected a command and a VendorID</source>
+        <translation>expected a command and a VendorID</translation>
+    </message>
+    <message>
+        <source>tree takes only --json</source>
+        <translation>tree takes only --json</translation>
+    </message>
+    <message>
+        <source>disconnect does not take --json</source>
+        <translation>disconnect does not take --json</translation>
+    </message>
+    <message>
+        <source>disconnect needs --module, --mac and --user</source>
+        <translation>disconnect needs --module, --mac and --user</translation>
+    </message>
+    <message>
+        <source>unknown command %s</source>
+        <translation>unknown command %s</translation>
+    </message>
+    <message>
+        <source>user name and password (one line on standard input) must not be empty</source>
+        <translation>user name and password (one line on standard input) must not be empty</translation>
+    </message>
+    <message>
+        <source>user name and password may be at most 100 bytes in code page 936</source>
+        <translation>user name and password may be at most 100 bytes in code page 936</translation>
+    </message>
+    <message>
+        <source>cannot read the configuration file %s: %s</source>
+        <translation>cannot read the configuration file %s: %s</translation>
+    </message>
+    <message>
+        <source>status 0x%08X</source>
+        <translation>status 0x%08X</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,9 @@
+#include "resources/manager/translations.h"
+
+namespace manager {
+
+void InstallTranslations(platform::ui::Language language) {
+    platform::ui::InstallTranslations(QStringLiteral(":/i18n/kestrinmanager_en"), language);
+}
+
+}  // namespace manager
