@@ -8,6 +8,7 @@
 #   ./dev.sh soak            one console walks the heavy key 200 times: memory and walk times
 #   ./dev.sh fuzz SECONDS    run each fuzz target for SECONDS (ASan + UBSan)
 #   ./dev.sh package         build the Debian packages into build/packages/ and check them
+#   ./dev.sh translations    update the translation files (.ts) from the texts of the sources
 #   ./dev.sh build [PRESET]  configure and build only (default, asan, tsan, fuzz)
 #   ./dev.sh deps            install the Debian packages that are missing
 #   ./dev.sh format          format the sources with .clang-format
@@ -19,7 +20,7 @@ PACKAGES=(build-essential cmake ninja-build pkg-config ccache
           qt6-base-dev libgl-dev nettle-dev libgtest-dev libgmock-dev libbenchmark-dev
           fonts-wqy-zenhei qt6-translations-l10n xvfb xauth xdotool imagemagick x11-utils
           clang-14 libclang-rt-14-dev iproute2 clang-format
-          dpkg-dev file scdoc lintian desktop-file-utils appstream man-db bash-completion)
+          qt6-l10n-tools dpkg-dev file scdoc lintian desktop-file-utils appstream man-db bash-completion)
 
 deps() {
     local missing=()
@@ -123,7 +124,8 @@ case "${1:-}" in
     soak) soak ;;
     fuzz) fuzz "${2:-}" ;;
     package) package ;;
+    translations) build default --target update_translations ;;
     demo) build default && exec "$ROOT/scripts/demo.sh" ;;
     format) git ls-files '*.cpp' '*.h' | xargs clang-format -i ;;
-    *) sed -n '2,12p' "$0"; exit 2 ;;
+    *) sed -n '2,13p' "$0"; exit 2 ;;
 esac

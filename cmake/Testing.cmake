@@ -40,3 +40,29 @@ function(add_unit_test name)
                    ENVIRONMENT "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config"
                    ENVIRONMENT_MODIFICATION "LC_ALL=set:C.UTF-8")
 endfunction()
+
+# add_language_test(NAME SOURCES a.cpp LIBRARIES lib...)
+# A GUI test of the texts a program shows in the language its environment
+# asks for. The system locale is read once per process, so it runs once per
+# locale below, each in a process of its own, and learns the language it
+# should see from NETKEY_EXPECTED_LANGUAGE (en or zh).
+function(add_language_test name)
+    cmake_parse_arguments(T "" "" "SOURCES;LIBRARIES" ${ARGN})
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE ${T_LIBRARIES} platform_qt_test_main GTest::gtest)
+    target_compile_definitions(${name} PRIVATE NETKEY_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    # The expected language, then the locale variables that differ from none.
+    set(case_English en LANG=set:en_US.UTF-8)
+    set(case_EnglishFirstInLanguage en LANGUAGE=set:en:zh_CN LANG=set:zh_CN.UTF-8)
+    set(case_Chinese zh LANG=set:zh_CN.UTF-8)
+    set(case_C zh LC_ALL=set:C LANGUAGE=set:en)
+    foreach(case IN ITEMS English EnglishFirstInLanguage Chinese C)
+        list(POP_FRONT case_${case} expected)
+        add_test(NAME ${name}.${case} COMMAND ${name})
+        set_tests_properties(${name}.${case} PROPERTIES
+            LABELS gui TIMEOUT 60
+            ENVIRONMENT "NETKEY_EXPECTED_LANGUAGE=${expected};XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config"
+            ENVIRONMENT_MODIFICATION
+                "LC_ALL=unset:;LC_MESSAGES=unset:;LANGUAGE=unset:;LANG=unset:;${case_${case}}")
+    endforeach()
+endfunction()

@@ -36,10 +36,12 @@ protected:
         ::rmdir(dir_.c_str());
     }
 
-    // Runs kestrinctl with `args` (and `input` on standard input); standard
+    // Runs kestrinctl with `args` (and `input` on standard input, and
+    // `environment`, as env(1) takes it, added to the tests'); standard
     // error joins standard output.
-    static Outcome Kestrin(const std::string& args, const std::string& input = "") {
-        const std::string command = "printf '%s' '" + input + "' | " +
+    static Outcome Kestrin(const std::string& args, const std::string& input = "",
+                           const std::string& environment = "") {
+        const std::string command = "printf '%s' '" + input + "' | env " + environment + " " +
                                     platform::ExecutableDirectory() + "/kestrinctl --config " +
                                     dir_ + "/clicfg.ini " + args + " 2>&1";
         FILE* pipe = ::popen(command.c_str(), "r");
@@ -94,6 +96,25 @@ TEST_F(Kestrinctl, FailedFindSaysWhy) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out,
               "查找锁失败\n没有网络锁服务应答：127.0.0.1 端口 " + port + "（TCP，然后 UDP）\n");
+}
+
+// English only when the interface languages put it before Chinese, and
+// never in the C locale.
+TEST_F(Kestrinctl, MessagesInTheUsersLanguage) {
+    const std::string clear = "-u LC_ALL -u LC_MESSAGES -u LANGUAGE ";
+    const std::string chinese =
+        "查找锁失败\n网络锁服务返回状态 0xF0000004：该服务不提供此 VendorID\n";
+    const std::string english =
+        "Key not found\nThe key service answered status "
+        "0xF0000004: it does not serve this VendorID\n";
+    for (const auto& [environment, expected] :
+         {std::pair{"LANG=en_US.UTF-8", english},
+          std::pair{"LANGUAGE=en LANG=zh_CN.UTF-8", english},
+          std::pair{"LANG=zh_CN.UTF-8", chinese},
+          std::pair{"LANGUAGE=zh_CN:en LANG=en_US.UTF-8", chinese},
+          std::pair{"LC_ALL=C LANGUAGE=en", chinese}}) {
+        EXPECT_EQ(Kestrin("tree 99999999", "", clear + environment).out, expected) << environment;
+    }
 }
 
 TEST_F(Kestrinctl, ConfigFileThatCannotBeReadIsAnError) {

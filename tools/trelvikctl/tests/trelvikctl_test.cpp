@@ -15,6 +15,7 @@
 
 #include "deviceapi/tests/test_support.h"
 #include "platform/process_info.h"
+#include "platform/tests/scoped_variable.h"
 
 extern char** environ;
 
@@ -98,6 +99,28 @@ TEST_F(TrelvikctlTest, NoDeviceExitsWithTwo) {
     EXPECT_EQ(list.exitCode, 2);
     EXPECT_EQ(list.err, "无法找到TamrexIV硬件设备\n");
     EXPECT_EQ(Ctl({"exec", "ECHO", "01"}).err, "无法找到TamrexIV硬件设备\n");
+}
+
+// English only when the interface languages put it before Chinese, and
+// never in the C locale.
+TEST_F(TrelvikctlTest, MessagesInTheUsersLanguage) {
+    UseNobody();
+    struct Case {
+        const char* lcAll;
+        const char* language;
+        const char* lang;
+        std::string message;
+    };
+    for (const Case& c : {Case{nullptr, nullptr, "en_US.UTF-8", "Cannot find a TamrexIV device\n"},
+                          Case{nullptr, "en", "zh_CN.UTF-8", "Cannot find a TamrexIV device\n"},
+                          Case{nullptr, nullptr, "zh_CN.UTF-8", "无法找到TamrexIV硬件设备\n"},
+                          Case{"C", "en", nullptr, "无法找到TamrexIV硬件设备\n"}}) {
+        const platform::test::ScopedVariable lcAll("LC_ALL", c.lcAll);
+        const platform::test::ScopedVariable lcMessages("LC_MESSAGES", nullptr);
+        const platform::test::ScopedVariable language("LANGUAGE", c.language);
+        const platform::test::ScopedVariable lang("LANG", c.lang);
+        EXPECT_EQ(Ctl({"list"}).err, c.message) << c.lang << " " << c.language;
+    }
 }
 
 TEST_F(TrelvikctlTest, ExecRunsTheFileWithTheHexInput) {

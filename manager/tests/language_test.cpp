@@ -1,0 +1,43 @@
+// The console in the language of its environment: English when the user's
+// interface languages put English before Chinese, else the Chinese texts.
+// Run once per locale; see add_language_test.
+#include <gtest/gtest.h>
+
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "manager/about_dlg.h"
+#include "manager/core/node_text.h"
+#include "manager/kestrin_manager_dlg.h"
+#include "manager/tests/console_driver.h"
+#include "manager/tests/fake_key_service.h"
+#include "resources/manager/dialog_templates.h"
+#include "resources/manager/translations.h"
+
+namespace manager::test {
+namespace {
+
+TEST(Language, TheConsoleSpeaksTheUsersLanguage) {
+    const bool english = qEnvironmentVariable("NETKEY_EXPECTED_LANGUAGE") == QLatin1String("en");
+    const auto expected = [english](const char* chinese, const char* inEnglish) {
+        return QString::fromUtf8(english ? inEnglish : chinese);
+    };
+    InstallTranslations();
+
+    FakeKeyService service;
+    CKestrinManagerDlg dialog(service);
+    EXPECT_EQ(dialog.windowTitle(), expected("网络锁服务管理", "Key Service Management"));
+    EXPECT_EQ(Control<QPushButton>(&dialog, kConnectButton)->text(),
+              expected("连接网络锁", "Connect to Key"));
+    CAboutDlg about(nullptr);
+    EXPECT_EQ(about.windowTitle(), expected("关于 KestrinManager", "About KestrinManager"));
+    // Code without Qt reaches the same translation.
+    EXPECT_EQ(QString::fromStdString(CurrentConnectionsText(3)),
+              expected("当前连接数:3", "Current connections: 3"));
+    // Qt's own texts follow.
+    QMessageBox box(QMessageBox::Critical, QString(), QString(), QMessageBox::Ok);
+    EXPECT_EQ(box.button(QMessageBox::Ok)->text(), expected("确定", "OK"));
+}
+
+}  // namespace
+}  // namespace manager::test
