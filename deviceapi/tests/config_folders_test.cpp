@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "deviceapi/device_api.h"
+#include "deviceapi/net_config.h"
 #include "deviceapi/tests/test_support.h"
 #include "platform/config_folders.h"
 #include "platform/tests/scoped_variable.h"
@@ -66,6 +67,16 @@ INSTANTIATE_TEST_SUITE_P(
                       // Read there, the file is missing: the defaults.
                       FolderCase{"None", {}, "current"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The packages' commented sample, copied as it is, changes nothing.
+TEST(NetConfigSample, GivesTheDefaults) {
+    const NetConfig sample = ReadNetConfig(NETKEY_SOURCE_DIR "/packaging/examples/qv7cli.ini");
+    const NetConfig none = ReadNetConfig(NETKEY_SOURCE_DIR "/packaging/examples/none.ini");
+    EXPECT_STREQ(sample.hostAddress, none.hostAddress);
+    EXPECT_STREQ(sample.developerId, none.developerId);
+    EXPECT_EQ(sample.udpPort, none.udpPort);
+    EXPECT_EQ(sample.tcpPort, none.tcpPort);
+}
 
 TEST_F(ConfigFolders, AnEnumerationReadsTheUsersFile) {
     SimServer sim;

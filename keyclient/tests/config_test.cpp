@@ -51,6 +51,23 @@ TEST(ClientOption, ReadsEveryValue) {
     EXPECT_STREQ(option.TransportKey, "SiteKey");
 }
 
+// The packages' commented sample, copied as it is, changes nothing.
+TEST(ClientOption, TheSampleFileGivesTheDefaults) {
+    TempDir dir;
+    CClientOption none({dir.Path()});
+    none.Load(nullptr);
+    CClientOption sample({dir.Path()});
+    sample.Load(NETKEY_SOURCE_DIR "/packaging/examples/clicfg.ini");
+    EXPECT_EQ(sample.TimeOut, none.TimeOut);
+    EXPECT_EQ(sample.SearchFlag, none.SearchFlag);
+    EXPECT_STREQ(sample.TransportKey, none.TransportKey);
+    EXPECT_EQ(sample.bUsedTCP, none.bUsedTCP);
+    EXPECT_EQ(sample.bUsedUDP, none.bUsedUDP);
+    EXPECT_EQ(sample.TcpPort, none.TcpPort);
+    EXPECT_EQ(sample.UdpPort, none.UdpPort);
+    EXPECT_STREQ(sample.SearchList, none.SearchList);
+}
+
 TEST(ClientOption, SearchListIsCutAt255Characters) {
     TempDir dir;
     dir.Write("clicfg.ini", "[TCPUDP]\nSearchList=" + std::string(300, 'h') + "\n");
