@@ -179,64 +179,6 @@
 <context>
     <name>kestrinctl</name>
     <message>
-        <source>Usage:
-  kestrinctl [--config FILE] tree VENDORID [--json]
-  kestrinctl [--config FILE] disconnect VENDORID --module N --mac XX-XX-XX-XX-XX-XX
-             [--pid N] --user NAME
-  kestrinctl --help
-
-Finds the key service that serves VENDORID and opens the key (mode 1), as the
-KestrinManager console does when its connect button is pressed.
-
-  tree        walks the key once and prints the console&apos;s tree: one node per
-              line, two spaces of indent per level, texts exactly as the
-              console shows them (UTF-8). --json prints the same tree as JSON
-              objects {&quot;text&quot;: ..., &quot;children&quot;: [...]}.
-  disconnect  forces a client connection (no --pid, or --pid 0) or one process
-              of it off the key. The administrator&apos;s password is read as one
-              line from standard input, never from the command line; user name
-              and password are at most 100 bytes in code page 936.
-
-  --config FILE  the client configuration to use instead of clicfg.ini
-                 (or clicfg6.ini) beside kestrinctl.
-
-Exit status: 0 done; 1 finding the key failed (&quot;%s&quot;, followed by the
-reason: no key service answered at the host, port and transport tried, or the
-service&apos;s status in hexadecimal); 2 opening the key failed (&quot;%s&quot;);
-3 usage error or a configuration file that cannot be read; 4 wrong user name or password
-(&quot;%s&quot;); 5 the key service answered another status (printed in
-hexadecimal).
-</source>
-        <translation>Usage:
-  kestrinctl [--config FILE] tree VENDORID [--json]
-  kestrinctl [--config FILE] disconnect VENDORID --module N --mac XX-XX-XX-XX-XX-XX
-             [--pid N] --user NAME
-  kestrinctl --help
-
-Finds the key service that serves VENDORID and opens the key (mode 1), as the
-KestrinManager console does when its connect button is pressed.
-
-  tree        walks the key once and prints the console&apos;s tree: one node per
-              line, two spaces of indent per level, texts exactly as the
-              console shows them (UTF-8). --json prints the same tree as JSON
-              objects {&quot;text&quot;: ..., &quot;children&quot;: [...]}.
-  disconnect  forces a client connection (no --pid, or --pid 0) or one process
-              of it off the key. The administrator&apos;s password is read as one
-              line from standard input, never from the command line; user name
-              and password are at most 100 bytes in code page 936.
-
-  --config FILE  the client configuration to use instead of clicfg.ini
-                 (or clicfg6.ini) beside kestrinctl.
-
-Exit status: 0 done; 1 finding the key failed (&quot;%s&quot;, followed by the
-reason: no key service answered at the host, port and transport tried, or the
-service&apos;s status in hexadecimal); 2 opening the key failed (&quot;%s&quot;);
-3 usage error or a configuration file that cannot be read; 4 wrong user name or password
-(&quot;%s&quot;); 5 the key service answered another status (printed in
-hexadecimal).
-</translation>
-    </message>
-    <message>
         <source>Try &apos;kestrinctl --help&apos;.</source>
         <translation>Try &apos;kestrinctl --help&apos;.</translation>
     </message>
@@ -295,6 +237,68 @@ hexadecimal).
     <message>
         <source>status 0x%08X</source>
         <translation>status 0x%08X</translation>
+    </message>
+    <message>
+        <source>Usage:
+  kestrinctl [--config FILE] tree VENDORID [--json]
+  kestrinctl [--config FILE] disconnect VENDORID --module N --mac XX-XX-XX-XX-XX-XX
+             [--pid N] --user NAME
+  kestrinctl --help
+
+Finds the key service that serves VENDORID and opens the key (mode 1), as the
+KestrinManager console does when its connect button is pressed.
+
+  tree        walks the key once and prints the console&apos;s tree: one node per
+              line, two spaces of indent per level, texts exactly as the
+              console shows them (UTF-8). --json prints the same tree as JSON
+              objects {&quot;text&quot;: ..., &quot;children&quot;: [...]}.
+  disconnect  forces a client connection (no --pid, or --pid 0) or one process
+              of it off the key. The administrator&apos;s password is read as one
+              line from standard input, never from the command line; user name
+              and password are at most 100 bytes in code page 936.
+
+  --config FILE  the client configuration to use instead of clicfg.ini
+                 (or clicfg6.ini) from the first folder that holds one of
+                 them: kestrinctl&apos;s own, $XDG_CONFIG_HOME/kestrinmanager/
+                 (~/.config/kestrinmanager/), /etc/kestrinmanager/.
+
+Exit status: 0 done; 1 finding the key failed (&quot;%s&quot;, followed by the
+reason: no key service answered at the host, port and transport tried, or the
+service&apos;s status in hexadecimal); 2 opening the key failed (&quot;%s&quot;);
+3 usage error or a configuration file that cannot be read; 4 wrong user name or password
+(&quot;%s&quot;); 5 the key service answered another status (printed in
+hexadecimal).
+</source>
+        <translation>Usage:
+  kestrinctl [--config FILE] tree VENDORID [--json]
+  kestrinctl [--config FILE] disconnect VENDORID --module N --mac XX-XX-XX-XX-XX-XX
+             [--pid N] --user NAME
+  kestrinctl --help
+
+Finds the key service that serves VENDORID and opens the key (mode 1), as the
+KestrinManager console does when its connect button is pressed.
+
+  tree        walks the key once and prints the console&apos;s tree: one node per
+              line, two spaces of indent per level, texts exactly as the
+              console shows them (UTF-8). --json prints the same tree as JSON
+              objects {&quot;text&quot;: ..., &quot;children&quot;: [...]}.
+  disconnect  forces a client connection (no --pid, or --pid 0) or one process
+              of it off the key. The administrator&apos;s password is read as one
+              line from standard input, never from the command line; user name
+              and password are at most 100 bytes in code page 936.
+
+  --config FILE  the client configuration to use instead of clicfg.ini
+                 (or clicfg6.ini) from the first folder that holds one of
+                 them: kestrinctl&apos;s own, $XDG_CONFIG_HOME/kestrinmanager/
+                 (~/.config/kestrinmanager/), /etc/kestrinmanager/.
+
+Exit status: 0 done; 1 finding the key failed (&quot;%s&quot;, followed by the
+reason: no key service answered at the host, port and transport tried, or the
+service&apos;s status in hexadecimal); 2 opening the key failed (&quot;%s&quot;);
+3 usage error or a configuration file that cannot be read; 4 wrong user name or password
+(&quot;%s&quot;); 5 the key service answered another status (printed in
+hexadecimal).
+</translation>
     </message>
 </context>
 </TS>

@@ -116,7 +116,9 @@ KestrinManager console does when its connect button is pressed.
               and password are at most 100 bytes in code page 936.
 
   --config FILE  the client configuration to use instead of clicfg.ini
-                 (or clicfg6.ini) beside kestrinctl.
+                 (or clicfg6.ini) from the first folder that holds one of
+                 them: kestrinctl's own, $XDG_CONFIG_HOME/kestrinmanager/
+                 (~/.config/kestrinmanager/), /etc/kestrinmanager/.
 
 Exit status: 0 done; 1 finding the key failed ("%s", followed by the
 reason: no key service answered at the host, port and transport tried, or the

@@ -394,12 +394,17 @@ with the given filename extension.</translation>
         <translation>The parameters may hold only hexadecimal digits (0-9, A-F, a-f), except between $…$ and @…@</translation>
     </message>
     <message>
+        <source>cannot read the script %s</source>
+        <translation>cannot read the script %s</translation>
+    </message>
+    <message>
         <source>usage: trelvikctl [--trace] list
        trelvikctl [--trace] exec FILE [HEX]
        trelvikctl [--trace] run [SCRIPT]
 
 Works with the key devices of the device servers named in &quot;qv7cli.ini&quot; in the
-current directory (section NET_CONFIG: HOSTADDR, UDPPORT, TCPPORT, DEVELOPERID;
+current directory, else in $XDG_CONFIG_HOME/trelvik/ (~/.config/trelvik/), else
+in /etc/trelvik/ (section NET_CONFIG: HOSTADDR, UDPPORT, TCPPORT, DEVELOPERID;
 without HOSTADDR the servers are found by a broadcast on the local network).
 
   list            one line per device:
@@ -437,7 +442,8 @@ that cannot be read; 64 wrong usage.
        trelvikctl [--trace] run [SCRIPT]
 
 Works with the key devices of the device servers named in &quot;qv7cli.ini&quot; in the
-current directory (section NET_CONFIG: HOSTADDR, UDPPORT, TCPPORT, DEVELOPERID;
+current directory, else in $XDG_CONFIG_HOME/trelvik/ (~/.config/trelvik/), else
+in /etc/trelvik/ (section NET_CONFIG: HOSTADDR, UDPPORT, TCPPORT, DEVELOPERID;
 without HOSTADDR the servers are found by a broadcast on the local network).
 
   list            one line per device:
@@ -470,10 +476,6 @@ name that is not 4 characters, HEX longer than 1024 characters or with a
 character that is not a hexadecimal digit outside $...$ and @...@, or a script
 that cannot be read; 64 wrong usage.
 </translation>
-    </message>
-    <message>
-        <source>cannot read the script %s</source>
-        <translation>cannot read the script %s</translation>
     </message>
 </context>
 </TS>
