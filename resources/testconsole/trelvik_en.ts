@@ -152,7 +152,7 @@ with the given filename extension.</translation>
     </message>
     <message>
         <source>网络版测试工具</source>
-        <translation>Network Test Tool</translation>
+        <translation>Network Tests</translation>
     </message>
     <message>
         <source>TamrexIV 网络版测试工具</source>
