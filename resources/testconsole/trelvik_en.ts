@@ -200,7 +200,7 @@ with the given filename extension.</translation>
     </message>
     <message>
         <source>重新连接卡片成功</source>
-        <translation>Reconnected to the card</translation>
+        <translation>Card reconnected</translation>
     </message>
     <message>
         <source>重新连接卡片失败</source>
@@ -324,7 +324,7 @@ with the given filename extension.</translation>
     </message>
     <message>
         <source>打开所选设备</source>
-        <translation>Open Selected Device</translation>
+        <translation>Open Device</translation>
     </message>
     <message>
         <source>最近执行</source>
