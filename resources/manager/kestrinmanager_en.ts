@@ -65,7 +65,7 @@
     </message>
     <message>
         <source>密码:</source>
-        <translation>Password:</translation>
+        <translation>Pass:</translation>
     </message>
     <message>
         <source>断开</source>
