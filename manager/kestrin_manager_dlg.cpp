@@ -2,19 +2,32 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QShortcut>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <optional>
 #include <utility>
 
 #include "manager/about_dlg.h"
+#include "manager/core/auto_refresh.h"
 #include "manager/core/find_failure.h"
+#include "manager/core/session_output.h"
+#include "manager/core/tree_output.h"
+#include "manager/core/tree_search.h"
 #include "manager/log_dlg.h"
+#include "manager/tree_items.h"
 #include "manager/tree_updates.h"
 #include "platform/ui/message_box.h"
 #include "resources/manager/dialog_templates.h"
@@ -23,21 +36,37 @@
 namespace manager {
 namespace {
 
-int Level(const QTreeWidgetItem* item) {
-    int level = 0;
-    for (const QTreeWidgetItem* p = item->parent(); p; p = p->parent())
-        ++level;
-    return level;
-}
-
-const QTreeWidgetItem* Ancestor(const QTreeWidgetItem* item, int level) {
-    for (int l = Level(item); l > level; --l)
-        item = item->parent();
-    return item;
-}
-
 std::string Utf8(const QTreeWidgetItem* item) {
     return item->text(0).toStdString();
+}
+
+bool Matches(const QTreeWidgetItem* item, const TreeSearch& search, const QString& text) {
+    if (item->text(0) != text || item->childCount() > 0)
+        return false;
+    if (search.leaf == TreeSearch::kAddress)
+        return item->parent() && IsConnectionNode(item->parent()) &&
+               item->parent()->child(0) == item;
+    return Level(item) == 4;
+}
+
+// The first match after `from` in the order the tree lists its nodes,
+// starting over at the top; `from` itself comes last.
+QTreeWidgetItem* NextMatch(QTreeWidget* tree, QTreeWidgetItem* from, const TreeSearch& search) {
+    const QString text = QString::fromStdString(search.text);
+    if (from) {
+        QTreeWidgetItemIterator it(from);
+        for (++it; *it; ++it) {
+            if (Matches(*it, search, text))
+                return *it;
+        }
+    }
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        if (Matches(*it, search, text))
+            return *it;
+        if (*it == from)
+            break;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -55,7 +84,12 @@ CKestrinManagerDlg::CKestrinManagerDlg(KeyService& service, QWidget* parent,
       autoBox_(built_.As<QCheckBox>(kAutoRefreshBox)),
       interval_(built_.As<QLineEdit>(kIntervalEdit)),
       refresh_(built_.As<QPushButton>(kRefreshButton)),
+      find_(built_.As<QLineEdit>(kFindEdit)),
+      findStatus_(built_.As<QLabel>(kFindStatus)),
+      progressRoom_(built_.Control(kWalkProgress)),
+      progress_(new QProgressBar(progressRoom_)),
       treeUpdates_(new TreeUpdates(this)),
+      memory_(tree_),
       walks_([this](std::stop_token stop) { RunWalk(std::move(stop)); }, start),
       autoRefresh_([this] { walks_.Request(); }, std::move(sleep), start) {
     setWindowIcon(icon_);
@@ -68,10 +102,17 @@ CKestrinManagerDlg::CKestrinManagerDlg(KeyService& service, QWidget* parent,
     connect(tree_, &QTreeWidget::customContextMenuRequested, this,
             &CKestrinManagerDlg::ShowContextMenu);
 
+    bold_ = tree_->font();
+    bold_.setBold(true);
+    progress_->setGeometry(progressRoom_->rect());
+    progress_->setRange(0, kModuleCount);
+    progress_->setFormat(UiText(StringId::kWalkProgress));
+
     connect(treeUpdates_, &TreeUpdates::Restarted, this, &CKestrinManagerDlg::RestartTree);
     connect(treeUpdates_, &TreeUpdates::ModuleAdded, this, &CKestrinManagerDlg::AddModule);
     connect(treeUpdates_, &TreeUpdates::ConnectionAdded, this, &CKestrinManagerDlg::AddConnection);
-    connect(treeUpdates_, &TreeUpdates::WalkEnded, this, &CKestrinManagerDlg::EndOfWalk);
+    connect(treeUpdates_, &TreeUpdates::ModulesAsked, this, &CKestrinManagerDlg::ShowProgress);
+    connect(treeUpdates_, &TreeUpdates::WalkEnded, this, &CKestrinManagerDlg::OnWalkEnded);
 
     connect(connect_, &QPushButton::clicked, this, &CKestrinManagerDlg::OnConnect);
     connect(refresh_, &QPushButton::clicked, this, &CKestrinManagerDlg::OnRefresh);
@@ -80,6 +121,13 @@ CKestrinManagerDlg::CKestrinManagerDlg(KeyService& service, QWidget* parent,
     // There is no system menu here: About is on the window's context menu and F1.
     connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
             &CKestrinManagerDlg::OnAbout);
+    connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, this,
+            &CKestrinManagerDlg::OnFind);
+    connect(new QShortcut(QKeySequence::FindNext, this), &QShortcut::activated, this,
+            &CKestrinManagerDlg::OnFindNext);
+    // Only where the tree has the focus: the edits copy their own text.
+    connect(new QShortcut(QKeySequence::Copy, tree_, nullptr, nullptr, Qt::WidgetShortcut),
+            &QShortcut::activated, this, &CKestrinManagerDlg::OnCopy);
 
     autoBox_->setEnabled(false);
     interval_->setEnabled(false);
@@ -103,6 +151,17 @@ void CKestrinManagerDlg::Message(const QString& text) {
 }
 
 void CKestrinManagerDlg::keyPressEvent(QKeyEvent* event) {
+    if (focusWidget() == find_) {
+        // The find box's own keys: not the connect button, not closing.
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            OnFindNext();
+            return;
+        }
+        if (event->key() == Qt::Key_Escape) {
+            CloseFind();
+            return;
+        }
+    }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
             button->click();
@@ -169,6 +228,10 @@ void CKestrinManagerDlg::OnConnect() {
         ResetToIdle();
         return;
     }
+    // Another key: nothing of the old tree is carried over.
+    memory_.Forget();
+    news_.Forget();
+    sessions_.clear();
     tree_->clear();
     rootItem_ = new QTreeWidgetItem(tree_, QStringList{UiText(StringId::kRootNode)});
     rootItem_->setIcon(0, images_[0]);
@@ -191,13 +254,16 @@ void CKestrinManagerDlg::OnRefresh() {
 
 void CKestrinManagerDlg::OnAutoRefresh() {
     if (autoBox_->isChecked()) {
-        const auto seconds = AcceptRefreshInterval(interval_->text().toStdString());
-        if (!seconds) {
-            Message(UiText(StringId::kIntervalTooShort));
+        const IntervalReading interval = ReadRefreshInterval(interval_->text().toStdString());
+        if (interval.check != IntervalReading::kAccepted) {
+            Message(interval.check == IntervalReading::kTooLong
+                        ? QString::fromStdString(
+                              FormatString(StringId::kIntervalTooLong, kMaxRefreshSeconds))
+                        : UiText(StringId::kIntervalTooShort));
             autoBox_->setChecked(false);
             return;
         }
-        autoRefresh_.SetInterval(*seconds);
+        autoRefresh_.SetInterval(interval.seconds);
         autoRefresh_.SetFlag(true);
         // In case the system had no thread for it at start-up.
         autoRefresh_.Start();
@@ -224,23 +290,56 @@ QTreeWidgetItem* CKestrinManagerDlg::MakeItem(const TreeNode& node) const {
 }
 
 void CKestrinManagerDlg::RestartTree(const TreeNode& root) {
+    memory_.Remember();
+    news_.StartWalk();
+    sessions_.clear();
     tree_->clear();
     moduleItems_.fill(nullptr);
     rootItem_ = MakeItem(root);
     tree_->addTopLevelItem(rootItem_);
+    memory_.Restore(rootItem_);
+    ShowProgress(0);
+    progressRoom_->show();
+    tree_->setCursor(Qt::BusyCursor);
 }
 
 void CKestrinManagerDlg::AddModule(int module, const TreeNode& node) {
     if (rootItem_) {
         moduleItems_[module] = MakeItem(node);
         rootItem_->addChild(moduleItems_[module]);
+        memory_.Restore(moduleItems_[module]);
     }
 }
 
-void CKestrinManagerDlg::AddConnection(int module, const TreeNode& node) {
+void CKestrinManagerDlg::AddConnection(const SessionRow& row, const TreeNode& node) {
     // A connect may have emptied the tree while this walk ran.
-    if (moduleItems_[module])
-        moduleItems_[module]->addChild(MakeItem(node));
+    QTreeWidgetItem* moduleItem = moduleItems_[row.module];
+    if (!moduleItem)
+        return;
+    QTreeWidgetItem* item = MakeItem(node);
+    const NewSinceLastWalk::News news = news_.Add(row);
+    if (news.connection)
+        item->setFont(0, bold_);
+    QTreeWidgetItem* processes = item->child(item->childCount() - 1);
+    for (int i = 0; i < processes->childCount(); ++i) {
+        if (news.processes[static_cast<std::size_t>(i)])
+            processes->child(i)->setFont(0, bold_);
+    }
+    moduleItem->addChild(item);
+    memory_.Restore(item);
+    sessions_.push_back(row);
+}
+
+void CKestrinManagerDlg::ShowProgress(int modulesDone) {
+    progress_->setValue(modulesDone);
+}
+
+void CKestrinManagerDlg::OnWalkEnded() {
+    memory_.Finish();
+    news_.EndWalk();
+    progressRoom_->hide();
+    tree_->unsetCursor();
+    EndOfWalk();
 }
 
 void CKestrinManagerDlg::EndOfWalk() {
@@ -266,11 +365,11 @@ std::unique_ptr<QMenu> CKestrinManagerDlg::PrepareContextMenu(const QPoint& pos)
     QAction* disconnect = menu->addAction(UiText(StringId::kForceDisconnect));
     disconnect->setData(kForceDisconnectCommand);
     disconnect->setEnabled(false);
+    menu->addSeparator();
+    menu->addAction(UiText(StringId::kExport))->setData(kExportCommand);
     target_ = DisconnectTarget{};
 
-    const int level = Level(item);
-    const bool hasChildren = item->childCount() > 0;
-    if (level == 4 && !hasChildren) {
+    if (Level(item) == 4 && item->childCount() == 0) {
         const QTreeWidgetItem* connection = Ancestor(item, 2);
         if (connection->childCount() > 0) {
             target_.module = ModuleNumberFromText(Utf8(Ancestor(item, 1)));
@@ -278,8 +377,7 @@ std::unique_ptr<QMenu> CKestrinManagerDlg::PrepareContextMenu(const QPoint& pos)
             target_.processId = static_cast<std::uint32_t>(ReadDecimal(Utf8(item)));
             disconnect->setEnabled(true);
         }
-    } else if (level == 2 && hasChildren &&
-               item->text(0).contains(UiText(StringId::kConnectionMarker))) {
+    } else if (IsConnectionNode(item)) {
         target_.module = ModuleNumberFromText(Utf8(item->parent()));
         target_.adapterAddress = AdapterAddressFromText(Utf8(item->child(0)));
         target_.processId = 0;
@@ -301,6 +399,8 @@ void CKestrinManagerDlg::OnMenuCommand(int command) {
         OnRefresh();
     if (command == kForceDisconnectCommand)
         OnForceDisconnect();
+    if (command == kExportCommand)
+        OnExport();
 }
 
 void CKestrinManagerDlg::OnForceDisconnect() {
@@ -317,6 +417,79 @@ void CKestrinManagerDlg::OnForceDisconnect() {
     } else if (outcome.BadLogin()) {
         Message(UiText(StringId::kBadLogin));
     }
+}
+
+void CKestrinManagerDlg::OnExport() {
+    const QString csv = UiText(StringId::kCsvFiles);
+    const QString json = UiText(StringId::kJsonFiles);
+    // Qt's own dialog: the same on every desktop, and in the program's language.
+    QFileDialog dialog(this, UiText(StringId::kExportTitle));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters({csv, json});
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, json](const QString& filter) {
+        dialog.setDefaultSuffix(filter == json ? QStringLiteral("json") : QStringLiteral("csv"));
+    });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString path = dialog.selectedFiles().first();
+    // A name's own suffix decides; a name without one takes the chosen type's.
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    const bool asJson = suffix == QStringLiteral("json") ||
+                        (suffix != QStringLiteral("csv") && dialog.selectedNameFilter() == json);
+    const std::string text = asJson ? SessionsToJson(sessions_) : SessionsToCsv(sessions_);
+    QSaveFile file(path);
+    const auto size = static_cast<qint64>(text.size());
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), size) != size ||
+        !file.commit()) {
+        Message(
+            QString::fromStdString(FormatString(StringId::kExportFailed, path.toStdString().c_str(),
+                                                file.errorString().toStdString().c_str())));
+    }
+}
+
+void CKestrinManagerDlg::OnCopy() {
+    if (const QTreeWidgetItem* item = tree_->currentItem())
+        QApplication::clipboard()->setText(QString::fromStdString(TreeToText(TextsOf(item))));
+}
+
+void CKestrinManagerDlg::ShowFindBox(bool shown) {
+    for (int id : {kFindLabel, kFindEdit, kFindStatus})
+        built_.Control(id)->setVisible(shown);
+}
+
+void CKestrinManagerDlg::OnFind() {
+    ShowFindBox(true);
+    find_->setFocus();
+    find_->selectAll();
+}
+
+void CKestrinManagerDlg::CloseFind() {
+    ShowFindBox(false);
+    tree_->setFocus();
+}
+
+void CKestrinManagerDlg::OnFindNext() {
+    if (!find_->isVisible() || find_->text().isEmpty()) {
+        OnFind();
+        return;
+    }
+    const std::optional<TreeSearch> search = ParseTreeSearch(find_->text().toStdString());
+    if (!search) {
+        findStatus_->setText(UiText(StringId::kFindWhat));
+        return;
+    }
+    QTreeWidgetItem* match = NextMatch(tree_, tree_->currentItem(), *search);
+    if (!match) {
+        findStatus_->setText(UiText(StringId::kNotFound));
+        return;
+    }
+    findStatus_->clear();
+    for (QTreeWidgetItem* p = match->parent(); p; p = p->parent())
+        p->setExpanded(true);
+    tree_->setCurrentItem(match);
+    tree_->scrollToItem(match);
 }
 
 }  // namespace manager

@@ -2,25 +2,31 @@
 // The main dialog: connect to a key, show its connections in a tree, refresh
 // it by hand or automatically, and force a connection off.
 #include <QDialog>
+#include <QFont>
 #include <QIcon>
 #include <array>
 #include <atomic>
 #include <memory>
 #include <stop_token>
+#include <vector>
 
 #include "manager/core/admin_credentials.h"
 #include "manager/core/auto_refresh.h"
 #include "manager/core/disconnect_target.h"
 #include "manager/core/key_service.h"
 #include "manager/core/module_table.h"
+#include "manager/core/new_since_last_walk.h"
 #include "manager/core/thread_start.h"
 #include "manager/core/walk.h"
 #include "manager/core/walk_runner.h"
+#include "manager/tree_memory.h"
 #include "platform/ui/dialog_builder.h"
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QMenu;
+class QProgressBar;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -54,6 +60,14 @@ private:
     void OnAbout();
     void OnMenuCommand(int command);
     void OnForceDisconnect();
+    void OnExport();
+    // The selected node and its subtree, as indented text.
+    void OnCopy();
+    // Ctrl+F, and Enter in the box or F3: find the next address or process id.
+    void OnFind();
+    void OnFindNext();
+    void CloseFind();
+    void ShowFindBox(bool shown);
 
     void ResetToIdle();
     void Message(const QString& text);
@@ -67,7 +81,10 @@ private:
     // A walk's tree changes, on the user-interface thread.
     void RestartTree(const TreeNode& root);
     void AddModule(int module, const TreeNode& node);
-    void AddConnection(int module, const TreeNode& node);
+    void AddConnection(const SessionRow& row, const TreeNode& node);
+    void ShowProgress(int modulesDone);
+    void OnWalkEnded();
+    // The refresh controls as the end of a walk leaves them.
     void EndOfWalk();
     QTreeWidgetItem* MakeItem(const TreeNode& node) const;
 
@@ -86,8 +103,16 @@ private:
     QCheckBox* autoBox_;
     QLineEdit* interval_;
     QPushButton* refresh_;
+    QLineEdit* find_;
+    QLabel* findStatus_;
+    QWidget* progressRoom_;
+    QProgressBar* progress_;
+    QFont bold_;
 
     TreeUpdates* treeUpdates_;  // the walks' tree changes
+    TreeMemory memory_;
+    NewSinceLastWalk news_;             // connections and processes shown in bold
+    std::vector<SessionRow> sessions_;  // the connections in the tree, for export
     // Shared with the threads; the table is cleared once, here.
     std::unique_ptr<ModuleTable> table_ = std::make_unique<ModuleTable>();
     AdminCredentials credentials_;

@@ -44,22 +44,29 @@ void TreeUpdates::customEvent(QEvent* event) {
 }
 
 bool TreeUpdates::Restart(TreeNode root) {
-    Post({Change::kRestart, 0, std::move(root)});
+    Post({Change::kRestart, 0, std::move(root), {}});
     return true;
 }
 
 bool TreeUpdates::AddModule(int module, TreeNode node) {
-    Post({Change::kModule, module, std::move(node)});
+    Post({Change::kModule, module, std::move(node), {}});
     return true;
 }
 
-bool TreeUpdates::AddConnection(int module, TreeNode node) {
-    Post({Change::kConnection, module, std::move(node)});
+bool TreeUpdates::AddConnection(SessionRow row) {
+    // The texts are made here, on the walk's thread.
+    TreeNode node = ConnectionNode(row);
+    Post({Change::kConnection, row.module, std::move(node), std::move(row)});
+    return true;
+}
+
+bool TreeUpdates::ModulesDone(int done) {
+    Post({Change::kModulesDone, done, {}, {}});
     return true;
 }
 
 void TreeUpdates::EndWalk() {
-    Post({Change::kWalkEnded, 0, {}});
+    Post({Change::kWalkEnded, 0, {}, {}});
 }
 
 void TreeUpdates::Flush() {
@@ -78,7 +85,10 @@ void TreeUpdates::Flush() {
                 emit ModuleAdded(change.module, change.node);
                 break;
             case Change::kConnection:
-                emit ConnectionAdded(change.module, change.node);
+                emit ConnectionAdded(change.row, change.node);
+                break;
+            case Change::kModulesDone:
+                emit ModulesAsked(change.module);
                 break;
             case Change::kWalkEnded:
                 emit WalkEnded();

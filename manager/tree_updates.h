@@ -23,14 +23,17 @@ public:
     // From any thread.
     bool Restart(TreeNode root) override;
     bool AddModule(int module, TreeNode node) override;
-    bool AddConnection(int module, TreeNode node) override;
+    bool AddConnection(SessionRow row) override;
+    bool ModulesDone(int done) override;
     void EndWalk();
 
 signals:
     // On this object's thread, in the order the walk posted them.
     void Restarted(const manager::TreeNode& root);
     void ModuleAdded(int module, const manager::TreeNode& node);
-    void ConnectionAdded(int module, const manager::TreeNode& node);
+    // The row and the node made of it.
+    void ConnectionAdded(const manager::SessionRow& row, const manager::TreeNode& node);
+    void ModulesAsked(int done);
     // A walk has ended; its nodes have all been handed on.
     void WalkEnded();
 
@@ -39,10 +42,11 @@ protected:
 
 private:
     struct Change {
-        enum Kind { kRestart, kModule, kConnection, kWalkEnded };
+        enum Kind { kRestart, kModule, kConnection, kModulesDone, kWalkEnded };
         Kind kind;
-        int module = 0;
+        int module = 0;  // or the modules done
         TreeNode node;
+        SessionRow row;
     };
 
     void Post(Change change);

@@ -8,12 +8,18 @@
 
 namespace manager {
 
-std::optional<std::int32_t> AcceptRefreshInterval(std::string_view text) {
-    constexpr std::int64_t kMaxSeconds = std::numeric_limits<std::uint32_t>::max() / 1000;
-    const std::int32_t seconds = ReadDecimal(text);
-    if (seconds <= 60 || seconds > kMaxSeconds)
-        return std::nullopt;
-    return seconds;
+static_assert(std::int64_t{kMaxRefreshSeconds} * 1000 <= std::numeric_limits<std::uint32_t>::max());
+static_assert(std::int64_t{kMaxRefreshSeconds + 1} * 1000 >
+              std::numeric_limits<std::uint32_t>::max());
+
+IntervalReading ReadRefreshInterval(std::string_view text) {
+    // A number too long for 32 bits is too long an interval, not none.
+    const std::int64_t typed = ReadDecimalWide(text);
+    if (typed <= 60)
+        return {IntervalReading::kTooShort};
+    if (typed > kMaxRefreshSeconds)
+        return {IntervalReading::kTooLong};
+    return {IntervalReading::kAccepted, static_cast<std::int32_t>(typed)};
 }
 
 AutoRefresh::AutoRefresh(std::function<void()> startWalk, SleepFn sleep, ThreadStart start)

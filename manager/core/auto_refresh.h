@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
-#include <optional>
 #include <stop_token>
 #include <string_view>
 #include <thread>
@@ -17,10 +16,17 @@
 namespace manager {
 
 inline constexpr std::int32_t kDefaultRefreshSeconds = 60;
+// The longest interval whose milliseconds fit the 32 bits of a sleep.
+inline constexpr std::int32_t kMaxRefreshSeconds = 4294967;
 
-// The interval typed into the edit, when it is acceptable: more than 60
-// seconds, and small enough for a 32-bit millisecond sleep.
-std::optional<std::int32_t> AcceptRefreshInterval(std::string_view text);
+struct IntervalReading {
+    enum Check { kAccepted, kTooShort, kTooLong } check;
+    std::int32_t seconds = 0;  // when accepted
+};
+
+// Reads the interval typed into the edit as a decimal number; acceptable
+// are more than 60 seconds and at most kMaxRefreshSeconds.
+IntervalReading ReadRefreshInterval(std::string_view text);
 
 class AutoRefresh {
 public:

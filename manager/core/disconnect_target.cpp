@@ -1,14 +1,17 @@
 #include "manager/core/disconnect_target.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "platform/hex_digit.h"
 
 namespace manager {
 
-std::int32_t ReadDecimal(std::string_view text) {
+std::int64_t ReadDecimalWide(std::string_view text) {
+    constexpr std::int64_t kBound = std::int64_t{1} << 40;
     std::size_t i = 0;
     while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
         ++i;
@@ -16,14 +19,15 @@ std::int32_t ReadDecimal(std::string_view text) {
     if (i < text.size() && (text[i] == '-' || text[i] == '+'))
         negative = text[i++] == '-';
     std::int64_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1)
-            return 0;
-    }
-    if (negative)
-        value = -value;
-    if (value > std::numeric_limits<std::int32_t>::max())
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = std::min(kBound, value * 10 + (text[i] - '0'));
+    return negative ? -value : value;
+}
+
+std::int32_t ReadDecimal(std::string_view text) {
+    const std::int64_t value = ReadDecimalWide(text);
+    if (value < std::numeric_limits<std::int32_t>::min() ||
+        value > std::numeric_limits<std::int32_t>::max())
         return 0;
     return static_cast<std::int32_t>(value);
 }
@@ -49,17 +53,33 @@ std::array<std::uint8_t, 6> AdapterAddressFromText(std::string_view text) {
 }
 
 std::optional<std::array<std::uint8_t, 6>> ParseAdapterAddress(std::string_view text) {
-    if (text.size() != 17)
+    // Where the separators stand in each spelling, and which they may be.
+    std::string_view separators;
+    std::size_t group = 0;  // digits between two separators
+    if (text.size() == 17) {
+        separators = "-: ";
+        group = 2;
+    } else if (text.size() == 14) {
+        separators = ".";
+        group = 4;
+    } else if (text.size() != 12) {
         return std::nullopt;
+    }
+    std::string digits;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (group != 0 && i % (group + 1) == group) {
+            if (separators.find(text[i]) == std::string_view::npos || text[i] != text[group])
+                return std::nullopt;
+        } else if (platform::HexDigitValue(text[i]) < 0) {
+            return std::nullopt;
+        } else {
+            digits += text[i];
+        }
+    }
     std::array<std::uint8_t, 6> address{};
     for (std::size_t i = 0; i < address.size(); ++i) {
-        int high = platform::HexDigitValue(text[i * 3]);
-        int low = platform::HexDigitValue(text[i * 3 + 1]);
-        if (high < 0 || low < 0)
-            return std::nullopt;
-        if (i < 5 && text[i * 3 + 2] != '-' && text[i * 3 + 2] != ':')
-            return std::nullopt;
-        address[i] = static_cast<std::uint8_t>(high << 4 | low);
+        address[i] = static_cast<std::uint8_t>(platform::HexDigitValue(digits[i * 2]) << 4 |
+                                               platform::HexDigitValue(digits[i * 2 + 1]));
     }
     return address;
 }

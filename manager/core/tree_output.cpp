@@ -1,6 +1,6 @@
 #include "manager/core/tree_output.h"
 
-#include <cstdio>
+#include "manager/core/json_text.h"
 
 namespace manager {
 namespace {
@@ -11,24 +11,6 @@ void AppendText(const TreeNode& node, int level, std::string& out) {
     out += '\n';
     for (const TreeNode& child : node.children)
         AppendText(child, level + 1, out);
-}
-
-void AppendJsonString(const std::string& s, std::string& out) {
-    out += '"';
-    for (char c : s) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (u < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    out += '"';
 }
 
 void AppendJson(const TreeNode& node, std::string& out) {
@@ -58,13 +40,13 @@ bool TreeCollector::AddModule(int module, TreeNode node) {
     return true;
 }
 
-bool TreeCollector::AddConnection(int module, TreeNode node) {
-    if (module < 0 || module >= kModuleCount)
+bool TreeCollector::AddConnection(SessionRow row) {
+    if (row.module < 0 || row.module >= kModuleCount)
         return false;
-    const auto index = static_cast<std::size_t>(moduleIndex_[module]);
+    const auto index = static_cast<std::size_t>(moduleIndex_[row.module]);
     if (index >= root_.children.size())
         return false;
-    root_.children[index].children.push_back(std::move(node));
+    root_.children[index].children.push_back(ConnectionNode(row));
     return true;
 }
 

@@ -13,7 +13,7 @@ class TreeCollector : public WalkSink {
 public:
     bool Restart(TreeNode root) override;
     bool AddModule(int module, TreeNode node) override;
-    bool AddConnection(int module, TreeNode node) override;
+    bool AddConnection(SessionRow row) override;
 
     const TreeNode& Root() const { return root_; }
 

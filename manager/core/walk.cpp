@@ -22,7 +22,7 @@ public:
         if (!sink_.Restart(Leaf(Tr(StringId::kRootNode))))
             return false;
         for (int m = 0; m < kModuleCount; ++m) {
-            if (Stopped() || !WalkModule(m))
+            if (Stopped() || !WalkModule(m) || !sink_.ModulesDone(m + 1))
                 return false;
         }
         return true;
@@ -50,13 +50,14 @@ private:
         slot.currentConnections = reply.currentConnections;
 
         for (std::uint32_t j = 0; j < kConnectionSlots; ++j) {
-            if (Stopped() || !WalkConnection(m, slot, j))
+            if (Stopped() || !WalkConnection(m, reply, slot, j))
                 return false;
         }
         return true;
     }
 
-    bool WalkConnection(int m, ModuleSlot& moduleSlot, std::uint32_t j) {
+    bool WalkConnection(int m, const keyclient::ModuleRecord& moduleRecord, ModuleSlot& moduleSlot,
+                        std::uint32_t j) {
         const auto module = static_cast<std::uint8_t>(m);
         ConnectionSlot& c = moduleSlot.connections[j];
         const keyclient::ConnectionRecord reply =
@@ -77,24 +78,13 @@ private:
         }
         if (c.useState == 0)
             return true;
-        return sink_.AddConnection(m, ConnectionNode(moduleSlot.shared != 0, c, asked));
-    }
-
-    static TreeNode ConnectionNode(bool shared, const ConnectionSlot& c, std::uint32_t asked) {
-        TreeNode processes = Leaf(Tr(StringId::kProcessesNode));
+        SessionRow row{m, moduleRecord, reply, {}};
+        row.processIds.reserve(asked);
         for (std::uint32_t k = 0; k < asked; ++k) {
-            if (shared && c.processIds[k] == 0)
-                continue;
-            processes.children.push_back(Leaf(ProcessIdText(c.processIds[k])));
+            if (moduleSlot.shared == 0 || c.processIds[k] != 0)
+                row.processIds.push_back(c.processIds[k]);
         }
-        TreeNode node = Leaf(Tr(StringId::kConnectionNode));
-        node.children.reserve(5);
-        node.children.push_back(Leaf(AdapterAddressText(c.adapterAddress)));
-        node.children.push_back(Leaf(LastConnectTimeText(c.lastConnectTime)));
-        node.children.push_back(Leaf(ProcessCountText(c.processCount)));
-        node.children.push_back(Leaf(UseStateText(c.useState)));
-        node.children.push_back(std::move(processes));
-        return node;
+        return sink_.AddConnection(std::move(row));
     }
 
     KeyService& service_;
@@ -105,6 +95,22 @@ private:
 };
 
 }  // namespace
+
+TreeNode ConnectionNode(const SessionRow& row) {
+    const keyclient::ConnectionRecord& c = row.connection;
+    TreeNode processes = Leaf(Tr(StringId::kProcessesNode));
+    processes.children.reserve(row.processIds.size());
+    for (std::uint32_t id : row.processIds)
+        processes.children.push_back(Leaf(ProcessIdText(id)));
+    TreeNode node = Leaf(Tr(StringId::kConnectionNode));
+    node.children.reserve(5);
+    node.children.push_back(Leaf(AdapterAddressText(c.adapterAddress)));
+    node.children.push_back(Leaf(LastConnectTimeText(c.lastConnectTime)));
+    node.children.push_back(Leaf(ProcessCountText(c.processCount)));
+    node.children.push_back(Leaf(UseStateText(c.useState)));
+    node.children.push_back(std::move(processes));
+    return node;
+}
 
 bool Walk(KeyService& service, std::uint32_t handle, ModuleTable& table, WalkSink& sink,
           std::stop_token stop) {

@@ -22,6 +22,18 @@ struct TreeNode {
     std::vector<TreeNode> children;
 };
 
+// One client connection that a walk shows, with the values of its module:
+// what its node is made of, and a row of a session list.
+struct SessionRow {
+    int module = 0;
+    keyclient::ModuleRecord moduleRecord;
+    keyclient::ConnectionRecord connection;
+    std::vector<std::uint32_t> processIds;  // those the tree lists, in its order
+};
+
+// The "客户连接情况" node of a connection, with its subtree.
+TreeNode ConnectionNode(const SessionRow& row);
+
 // Receives the tree as the walk builds it. Every call returns false when the
 // walk is to stop at once.
 class WalkSink {
@@ -31,9 +43,14 @@ public:
     virtual bool Restart(TreeNode root) = 0;
     // Append a module node (with its three leaves) under the root.
     virtual bool AddModule(int module, TreeNode node) = 0;
-    // Append a client connection node (with its subtree) under the node that
-    // the latest AddModule gave this module.
-    virtual bool AddConnection(int module, TreeNode node) = 0;
+    // Append a client connection's node under the node that the latest
+    // AddModule gave its module.
+    virtual bool AddConnection(SessionRow row) = 0;
+    // `done` of the 64 module numbers have been asked about.
+    virtual bool ModulesDone(int done) {
+        (void)done;
+        return true;
+    }
 };
 
 // Runs one walk. Returns false when it stopped early because `stop` was

@@ -326,14 +326,18 @@ TEST_F(Console, EnterOnAPushButtonPressesThatButton) {
     EXPECT_EQ(ConnectButton()->text(), QStringLiteral("连接其他设备"));
 }
 
-class IntervalRefused : public Console, public ::testing::WithParamInterface<const char*> {};
+struct RefusedInterval {
+    const char* typed;
+    const char* message;
+};
+class IntervalRefused : public Console, public ::testing::WithParamInterface<RefusedInterval> {};
 
 TEST_P(IntervalRefused, ShowsTheMessageAndLeavesTheBoxUnchecked) {
     ConnectAndWalk();
-    Interval()->setText(QString::fromUtf8(GetParam()));
+    Interval()->setText(QString::fromUtf8(GetParam().typed));
     MessageRecorder messages;
     AutoBox()->click();
-    EXPECT_EQ(messages.Texts(), std::vector<QString>{QStringLiteral("刷新时间间隔必须大于60秒")});
+    EXPECT_EQ(messages.Texts(), std::vector<QString>{QString::fromUtf8(GetParam().message)});
     EXPECT_FALSE(AutoBox()->isChecked());
     EXPECT_TRUE(Interval()->isEnabled());
     EXPECT_TRUE(Refresh()->isEnabled());
@@ -345,8 +349,14 @@ TEST_P(IntervalRefused, ShowsTheMessageAndLeavesTheBoxUnchecked) {
     EXPECT_EQ(threads_.Started(), threads);
 }
 
-INSTANTIATE_TEST_SUITE_P(Console, IntervalRefused,
-                         ::testing::Values("", "abc", "0", "-5", "60", "4294968"));
+constexpr char kTooShort[] = "刷新时间间隔必须大于60秒";
+constexpr char kTooLong[] = "刷新时间间隔不能超过4294967秒";
+INSTANTIATE_TEST_SUITE_P(
+    Console, IntervalRefused,
+    ::testing::Values(RefusedInterval{"", kTooShort}, RefusedInterval{"abc", kTooShort},
+                      RefusedInterval{"0", kTooShort}, RefusedInterval{"-5", kTooShort},
+                      RefusedInterval{"60", kTooShort}, RefusedInterval{"4294968", kTooLong},
+                      RefusedInterval{"99999999999", kTooLong}));
 
 TEST_F(Console, AutomaticRefreshKeepsRefreshAndIntervalDisabledAcrossWalks) {
     ConnectAndWalk();
@@ -440,10 +450,14 @@ TEST_P(ContextMenu, NamesTheTargetFromTheNodeTexts) {
     });
     bool disconnectEnabled = false;
     RightClick(text, [&](QMenu* menu) {
-        ASSERT_EQ(menu->actions().size(), 2);
+        // An assertion here would leave the menu open.
+        EXPECT_EQ(menu->actions().size(), 4);
         EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("刷新"));
         EXPECT_TRUE(menu->actions()[0]->isEnabled());
         EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("强制断开"));
+        EXPECT_TRUE(menu->actions()[2]->isSeparator());
+        EXPECT_EQ(menu->actions()[3]->text(), QStringLiteral("导出..."));
+        EXPECT_TRUE(menu->actions()[3]->isEnabled());
         disconnectEnabled = menu->actions()[1]->isEnabled();
         if (disconnectEnabled) {
             Choose(menu, menu->actions()[1]);

@@ -46,20 +46,28 @@ TEST(StoreLogin, TextWithoutACodePage936FormIsRefused) {
 
 struct IntervalCase {
     const char* text;
-    std::optional<std::int32_t> accepted;
+    IntervalReading::Check check;
+    std::int32_t seconds;
 };
 class RefreshInterval : public ::testing::TestWithParam<IntervalCase> {};
 TEST_P(RefreshInterval, IsCheckedLikeTheEdit) {
-    EXPECT_EQ(AcceptRefreshInterval(GetParam().text), GetParam().accepted);
+    const IntervalReading reading = ReadRefreshInterval(GetParam().text);
+    EXPECT_EQ(reading.check, GetParam().check);
+    EXPECT_EQ(reading.seconds, GetParam().seconds);
 }
 INSTANTIATE_TEST_SUITE_P(
     Texts, RefreshInterval,
-    ::testing::Values(IntervalCase{"", std::nullopt}, IntervalCase{"abc", std::nullopt},
-                      IntervalCase{"0", std::nullopt}, IntervalCase{"-5", std::nullopt},
-                      IntervalCase{"60", std::nullopt}, IntervalCase{"61", 61},
-                      IntervalCase{" 61s", 61}, IntervalCase{"4294967", 4294967},
-                      IntervalCase{"4294968", std::nullopt},
-                      IntervalCase{"99999999999", std::nullopt}));
+    ::testing::Values(IntervalCase{"", IntervalReading::kTooShort, 0},
+                      IntervalCase{"abc", IntervalReading::kTooShort, 0},
+                      IntervalCase{"0", IntervalReading::kTooShort, 0},
+                      IntervalCase{"-5", IntervalReading::kTooShort, 0},
+                      IntervalCase{"-99999999999", IntervalReading::kTooShort, 0},
+                      IntervalCase{"60", IntervalReading::kTooShort, 0},
+                      IntervalCase{"61", IntervalReading::kAccepted, 61},
+                      IntervalCase{" 61s", IntervalReading::kAccepted, 61},
+                      IntervalCase{"4294967", IntervalReading::kAccepted, 4294967},
+                      IntervalCase{"4294968", IntervalReading::kTooLong, 0},
+                      IntervalCase{"99999999999", IntervalReading::kTooLong, 0}));
 
 }  // namespace
 }  // namespace manager::test

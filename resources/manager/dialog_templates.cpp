@@ -48,6 +48,15 @@ DialogTemplate MainTemplate() {
             {-1, ControlKind::StaticBitmap, QString::fromLatin1(kBitmap129), 9, 265, 85, 18},
             {kTree, ControlKind::TreeView, QString(), 107, 9, 365, 274,
              platform::ui::style::kBorder},
+            // Not in the original layout: they take free room and move nothing.
+            {kFindLabel, ControlKind::Static, UiText(StringId::kFindLabel), 10, 72, 84, 8,
+             platform::ui::style::kHidden},
+            {kFindEdit, ControlKind::Edit, QString(), 10, 82, 83, 14,
+             platform::ui::style::kBorder | platform::ui::style::kHidden},
+            {kFindStatus, ControlKind::Static, QString(), 10, 99, 84, 24,
+             platform::ui::style::kHidden},
+            {kWalkProgress, ControlKind::Custom, QString(), 10, 207, 84, 12,
+             platform::ui::style::kHidden},
         }};
 }
 

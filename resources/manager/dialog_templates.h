@@ -15,6 +15,12 @@ enum ControlId : int {
     kTree = 1007,
     kConnectButton = 1009,
     kVendorIdEdit = 1010,
+    // The find box (shown by Ctrl+F) and the walk's progress, in free room
+    // of the left pane.
+    kFindLabel = 1020,
+    kFindEdit = 1021,
+    kFindStatus = 1022,
+    kWalkProgress = 1023,
     // Login dialog.
     kUserNameEdit = 1010,
     kPasswordEdit = 1011,
@@ -30,7 +36,11 @@ inline constexpr char kIcon131[] = ":/manager/icon131.png";
 inline constexpr char kIcon132[] = ":/manager/icon132.png";
 
 // Commands of the tree's context menu.
-enum MenuCommand : int { kRefreshCommand = 2345, kForceDisconnectCommand = 2346 };
+enum MenuCommand : int {
+    kRefreshCommand = 2345,
+    kForceDisconnectCommand = 2346,
+    kExportCommand = 2347,
+};
 
 // Built when asked for, so that their texts come in the user's language.
 platform::ui::DialogTemplate AboutTemplate();  // 100

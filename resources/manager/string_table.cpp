@@ -42,6 +42,22 @@ platform::Text LoadString(StringId id) {
             return NETKEY_TEXT("KestrinManager", "记住密码");
         case StringId::kForceDisconnect:
             return NETKEY_TEXT("KestrinManager", "强制断开");
+        case StringId::kExport:
+            return NETKEY_TEXT("KestrinManager", "导出...");
+        case StringId::kExportTitle:
+            // Export the client connections.
+            return NETKEY_TEXT("KestrinManager", "导出客户连接");
+        case StringId::kCsvFiles:
+            return NETKEY_TEXT("KestrinManager", "CSV 文件 (*.csv)");
+        case StringId::kJsonFiles:
+            return NETKEY_TEXT("KestrinManager", "JSON 文件 (*.json)");
+        case StringId::kFindLabel:
+            // Find an adapter address or a process id.
+            return NETKEY_TEXT("KestrinManager", "查找网卡地址或进程ID:");
+        case StringId::kWalkProgress:
+            // Modules asked about so far, of all; Qt's progress bar puts in
+            // %v and %m.
+            return NETKEY_TEXT("KestrinManager", "刷新中：模块 %v/%m");
         case StringId::kEnterVendorId:
             return NETKEY_TEXT("KestrinManager", "请输入正确的VendorID");
         case StringId::kFindFailed:
@@ -58,6 +74,17 @@ platform::Text LoadString(StringId id) {
             return NETKEY_TEXT("KestrinManager", "请正确输入用户名和密码");
         case StringId::kLoginTooLong:
             return NETKEY_TEXT("KestrinManager", "用户名，密码的最大长度不能超过50");
+        case StringId::kIntervalTooLong:
+            // The refresh interval may be at most N seconds.
+            return NETKEY_TEXT("KestrinManager", "刷新时间间隔不能超过%d秒");
+        case StringId::kExportFailed:
+            // FILE could not be written: why.
+            return NETKEY_TEXT("KestrinManager", "无法写入 %s：%s");
+        case StringId::kNotFound:
+            return NETKEY_TEXT("KestrinManager", "未找到");
+        case StringId::kFindWhat:
+            // Type an adapter address (such as 00-1a-2b-3c-4d-5e) or a process id.
+            return NETKEY_TEXT("KestrinManager", "请输入网卡地址（如 00-1a-2b-3c-4d-5e）或进程ID");
         case StringId::kNoAnswerTcpThenUdp:
             // No key service answered at HOST port N (TCP, then UDP).
             return NETKEY_TEXT("KestrinManager", "没有网络锁服务应答：%s 端口 %u（TCP，然后 UDP）");
@@ -89,7 +116,7 @@ platform::Text LoadString(StringId id) {
         case StringId::kConnectionMarker:
             return NETKEY_TEXT("KestrinManager", "客户");
         case StringId::kLastConnectTimeNode:
-            return NETKEY_TEXT("KestrinManager", "最近连接时间:%.2d-%.2d-%.2d %.2d:%.2d:%.2d");
+            return NETKEY_TEXT("KestrinManager", "最近连接时间:%s");
         case StringId::kProcessCountNode:
             return NETKEY_TEXT("KestrinManager", "共享连接数:%i");
         case StringId::kUseStateNode:
@@ -99,6 +126,7 @@ platform::Text LoadString(StringId id) {
         case StringId::kCtlHelp:
             return NETKEY_TEXT("kestrinctl", R"(Usage:
   kestrinctl [--config FILE] tree VENDORID [--json]
+  kestrinctl [--config FILE] sessions VENDORID [--csv | --json]
   kestrinctl [--config FILE] disconnect VENDORID --module N --mac XX-XX-XX-XX-XX-XX
              [--pid N] --user NAME
   kestrinctl --help
@@ -110,15 +138,28 @@ KestrinManager console does when its connect button is pressed.
               line, two spaces of indent per level, texts exactly as the
               console shows them (UTF-8). --json prints the same tree as JSON
               objects {"text": ..., "children": [...]}.
+                kestrinctl tree 00000000 --json
+  sessions    walks the key once and prints one row per client connection, in
+              the tree's order: module, open (shared or private), current,
+              max, address, last_connection, shared, use_state, process_ids.
+              An aligned table, or with --csv CSV (RFC 4180) under a header
+              line, or with --json an array of objects.
+                kestrinctl sessions 00000000 --csv > sessions.csv
   disconnect  forces a client connection (no --pid, or --pid 0) or one process
-              of it off the key. The administrator's password is read as one
-              line from standard input, never from the command line; user name
-              and password are at most 100 bytes in code page 936.
+              of it off the key; --pid takes the id as the tree shows it,
+              negative ones included. The administrator's password is asked
+              for on the terminal with echo off, or read as one line from
+              standard input when that is not a terminal; never from the
+              command line. User name and password are at most 100 bytes in
+              code page 936.
+                kestrinctl disconnect 00000000 --module 0 \
+                    --mac 00-1a-2b-3c-4d-5e --pid 4120 --user admin
 
   --config FILE  the client configuration to use instead of clicfg.ini
                  (or clicfg6.ini) from the first folder that holds one of
                  them: kestrinctl's own, $XDG_CONFIG_HOME/kestrinmanager/
                  (~/.config/kestrinmanager/), /etc/kestrinmanager/.
+                   kestrinctl --config ./clicfg.ini tree 00000000
 
 Exit status: 0 done; 1 finding the key failed ("%s", followed by the
 reason: no key service answered at the host, port and transport tried, or the
@@ -136,23 +177,27 @@ hexadecimal).
         case StringId::kCtlBadMac:
             return NETKEY_TEXT("kestrinctl", "--mac takes an address such as 00-1a-2b-3c-4d-5e");
         case StringId::kCtlBadPid:
-            return NETKEY_TEXT("kestrinctl", "--pid takes a process id from 0 to 4294967295");
+            return NETKEY_TEXT("kestrinctl",
+                               "--pid takes a process id as the tree shows it, from -2147483648 "
+                               "to 4294967295");
         case StringId::kCtlUnknownOption:
             return NETKEY_TEXT("kestrinctl", "unknown option %s");
         case StringId::kCtlExpectedCommand:
             return NETKEY_TEXT("kestrinctl", "expected a command and a VendorID");
         case StringId::kCtlTreeOptions:
             return NETKEY_TEXT("kestrinctl", "tree takes only --json");
+        case StringId::kCtlEmptyVendorId:
+            return NETKEY_TEXT("kestrinctl", "the VendorID must not be empty");
+        case StringId::kCtlSessionsOptions:
+            return NETKEY_TEXT("kestrinctl", "sessions takes only one of --csv and --json");
         case StringId::kCtlDisconnectJson:
-            return NETKEY_TEXT("kestrinctl", "disconnect does not take --json");
+            return NETKEY_TEXT("kestrinctl", "disconnect does not take --json or --csv");
         case StringId::kCtlDisconnectOptions:
             return NETKEY_TEXT("kestrinctl", "disconnect needs --module, --mac and --user");
         case StringId::kCtlUnknownCommand:
             return NETKEY_TEXT("kestrinctl", "unknown command %s");
         case StringId::kCtlEmptyLogin:
-            return NETKEY_TEXT(
-                "kestrinctl",
-                "user name and password (one line on standard input) must not be empty");
+            return NETKEY_TEXT("kestrinctl", "user name and password must not be empty");
         case StringId::kCtlLoginTooLong:
             return NETKEY_TEXT("kestrinctl",
                                "user name and password may be at most 100 bytes in code page 936");
