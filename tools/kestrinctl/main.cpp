@@ -1,5 +1,5 @@
-// kestrinctl: the console's find, open and walk from the command line, and
-// its force-disconnect.
+// kestrinctl: the console's find, open and walk from the command line, its
+// list of client connections, and its force-disconnect.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,10 +21,13 @@
 #include "manager/core/find_failure.h"
 #include "manager/core/library_key_service.h"
 #include "manager/core/module_table.h"
+#include "manager/core/node_text.h"
+#include "manager/core/session_output.h"
 #include "manager/core/tree_output.h"
 #include "manager/core/walk.h"
 #include "resources/manager/string_table.h"
 #include "resources/manager/translations.h"
+#include "tools/kestrinctl/password_entry.h"
 
 namespace {
 
@@ -65,6 +68,7 @@ struct Options {
     std::string command;
     std::string vendorId;
     bool json = false;
+    bool csv = false;
     std::optional<std::uint32_t> module;
     std::optional<std::array<std::uint8_t, 6>> mac;
     std::uint32_t pid = 0;
@@ -88,6 +92,8 @@ std::optional<int> ParseOptions(const std::vector<std::string>& args, Options& o
             return kOk;
         } else if (a == "--json") {
             o.json = true;
+        } else if (a == "--csv") {
+            o.csv = true;
         } else if (a == "--config" || a == "--module" || a == "--mac" || a == "--pid" ||
                    a == "--user") {
             const auto v = value();
@@ -104,7 +110,7 @@ std::optional<int> ParseOptions(const std::vector<std::string>& args, Options& o
                     return Usage(Tr(StringId::kCtlBadMac));
                 }
             } else if (a == "--pid") {
-                const auto pid = ParseNumber(*v, 0xFFFFFFFFu);
+                const auto pid = manager::ProcessIdFromText(*v);
                 if (!pid)
                     return Usage(Tr(StringId::kCtlBadPid));
                 o.pid = *pid;
@@ -121,17 +127,24 @@ std::optional<int> ParseOptions(const std::vector<std::string>& args, Options& o
         return Usage(Tr(StringId::kCtlExpectedCommand));
     o.command = positional[0];
     o.vendorId = positional[1];
+    const bool disconnectOptions = o.module || o.mac || o.user || o.pid;
     if (o.command == "tree") {
-        if (o.module || o.mac || o.user || o.pid)
+        if (disconnectOptions || o.csv)
             return Usage(Tr(StringId::kCtlTreeOptions));
+    } else if (o.command == "sessions") {
+        if (disconnectOptions || (o.csv && o.json))
+            return Usage(Tr(StringId::kCtlSessionsOptions));
     } else if (o.command == "disconnect") {
-        if (o.json)
+        if (o.json || o.csv)
             return Usage(Tr(StringId::kCtlDisconnectJson));
         if (!o.module || !o.mac || !o.user)
             return Usage(Tr(StringId::kCtlDisconnectOptions));
     } else {
         return Usage(FormatString(StringId::kCtlUnknownCommand, o.command.c_str()));
     }
+    // An empty VendorID would only be refused by every key service.
+    if (o.vendorId.empty())
+        return Usage(Tr(StringId::kCtlEmptyVendorId));
     return std::nullopt;
 }
 
@@ -164,23 +177,40 @@ std::optional<int> Connect(manager::KeyService& service, const std::string& vend
     return std::nullopt;
 }
 
-int Tree(manager::KeyService& service, const Options& o) {
+// Connects and walks the key once into `sink`.
+std::optional<int> ConnectAndWalk(manager::KeyService& service, const Options& o,
+                                  manager::WalkSink& sink) {
     std::uint32_t handle = 0;
     if (auto failed = Connect(service, o.vendorId, handle))
-        return *failed;
+        return failed;
     auto table = std::make_unique<manager::ModuleTable>();
+    manager::Walk(service, handle, *table, sink, {});
+    return std::nullopt;
+}
+
+int Tree(manager::KeyService& service, const Options& o) {
     manager::TreeCollector tree;
-    manager::Walk(service, handle, *table, tree, {});
+    if (auto failed = ConnectAndWalk(service, o, tree))
+        return *failed;
     std::cout << (o.json ? manager::TreeToJson(tree.Root()) : manager::TreeToText(tree.Root()));
+    return kOk;
+}
+
+int Sessions(manager::KeyService& service, const Options& o) {
+    manager::SessionCollector sessions;
+    if (auto failed = ConnectAndWalk(service, o, sessions))
+        return *failed;
+    const auto& rows = sessions.Rows();
+    std::cout << (o.json  ? manager::SessionsToJson(rows)
+                  : o.csv ? manager::SessionsToCsv(rows)
+                          : manager::SessionsToTable(rows));
     return kOk;
 }
 
 int Disconnect(manager::KeyService& service, const Options& o) {
     manager::KeepSecretsInProcess();
     std::string password;
-    std::getline(std::cin, password);
-    if (!password.empty() && password.back() == '\r')
-        password.pop_back();
+    kestrinctl::ReadPassword(password);
     manager::AdminCredentials credentials;
     const manager::LoginCheck check = manager::StoreLogin(credentials, *o.user, password);
     std::fill(password.begin(), password.end(), '\0');
@@ -233,8 +263,9 @@ int main(int argc, char** argv) {
     }
     manager::LibraryKeyService service;
     std::cout.flush();
-    const int status =
-        options.command == "tree" ? Tree(service, options) : Disconnect(service, options);
+    const int status = options.command == "tree"       ? Tree(service, options)
+                       : options.command == "sessions" ? Sessions(service, options)
+                                                       : Disconnect(service, options);
     std::cout.flush();
     // The library's keep-alive worker ends with the process.
     std::_Exit(status);
