@@ -5,7 +5,10 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "keyclient/tests/fake_service.h"
 #include "peers/keyservice/sim_process.h"
@@ -32,7 +35,8 @@ protected:
     }
     static void TearDownTestSuite() {
         delete sim_;
-        std::remove((dir_ + "/clicfg.ini").c_str());
+        for (const char* file : {"clicfg.ini", "heavy.ini", "big_pid.ini", "big_pid_cfg.ini"})
+            std::remove((dir_ + "/" + file).c_str());
         ::rmdir(dir_.c_str());
     }
 
@@ -53,6 +57,21 @@ protected:
         const int status = ::pclose(pipe);
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         return run;
+    }
+
+    // A stand-in of its own serving `scenario`, with the --config option
+    // that reaches it.
+    struct OwnStandIn {
+        std::unique_ptr<keyservice::SimProcess> sim;
+        std::string config;
+    };
+    static OwnStandIn StartStandIn(const std::string& scenario, const std::string& name) {
+        OwnStandIn s;
+        s.sim = std::make_unique<keyservice::SimProcess>(
+            std::vector<std::string>{"--scenario", scenario, "--port", "0"});
+        s.config = dir_ + "/" + name + ".ini";
+        std::ofstream(s.config) << s.sim->ClientConfig();
+        return s;
     }
 
     static keyservice::SimProcess* sim_;
@@ -143,11 +162,154 @@ TEST_F(Kestrinctl, DisconnectStatuses) {
     EXPECT_EQ(run.out.rfind("status 0x", 0), 0u) << run.out;
 }
 
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// The adapter addresses of the client connections, in order: from the tree
+// (the line under each connection node), and from each form of sessions.
+std::vector<std::string> TreeAddresses(const std::string& tree) {
+    std::vector<std::string> found;
+    const std::vector<std::string> lines = Lines(tree);
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        if (lines[i] == "    客户连接情况")
+            found.push_back(lines[i + 1].substr(6));
+    }
+    return found;
+}
+
+std::vector<std::string> SessionAddresses(const std::string& out, const std::string& form) {
+    std::vector<std::string> found;
+    if (form == "--json") {
+        const std::string key = "\"address\":\"";
+        for (auto at = out.find(key); at != std::string::npos; at = out.find(key, at + 1))
+            found.push_back(out.substr(at + key.size(), 17));
+        return found;
+    }
+    std::vector<std::string> lines = Lines(out);
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        std::string line = lines[i];
+        if (form == "--csv") {
+            EXPECT_EQ(line.back(), '\r') << "CRLF line ends";
+            for (char& c : line)
+                c = c == ',' ? ' ' : c;
+        }
+        std::istringstream fields(line);
+        std::string field;
+        for (int column = 0; column < 5; ++column)
+            fields >> field;
+        found.push_back(field);
+    }
+    return found;
+}
+
+struct SessionsCase {
+    const char* scenario;
+    const char* form;  // the option, or "" for the table
+    const char* header;
+};
+
+class Sessions : public Kestrinctl, public ::testing::WithParamInterface<SessionsCase> {};
+
+// Every form lists the connections the tree shows, in its order, under the
+// same columns.
+TEST_P(Sessions, ListTheTreesConnectionsInOrder) {
+    const std::string scenario = GetParam().scenario;
+    OwnStandIn heavy;
+    std::string config = dir_ + "/clicfg.ini";
+    if (scenario != "demo") {
+        heavy = StartStandIn(
+            std::string(NETKEY_SOURCE_DIR) + "/peers/keyservice/scenarios/" + scenario + ".ini",
+            scenario);
+        ASSERT_TRUE(heavy.sim->Ready());
+        config = heavy.config;
+    }
+    const Outcome tree = Kestrin("--config " + config + " tree 00000000");
+    const std::string form = GetParam().form;
+    const Outcome run = Kestrin("--config " + config + " sessions 00000000 " + form);
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.out.rfind(GetParam().header, 0), 0u) << run.out.substr(0, 300);
+    const std::vector<std::string> addresses = TreeAddresses(tree.out);
+    EXPECT_GE(addresses.size(), 5u);
+    EXPECT_EQ(SessionAddresses(run.out, form), addresses);
+}
+
+constexpr char kTableHeader[] =
+    "module  open     current  max  address            last_connection      shared  "
+    "use_state  process_ids\n";
+constexpr char kCsvHeader[] =
+    "module,open,current,max,address,last_connection,shared,use_state,process_ids\r\n";
+
+INSTANTIATE_TEST_SUITE_P(Keys, Sessions,
+                         ::testing::Values(SessionsCase{"demo", "", kTableHeader},
+                                           SessionsCase{"demo", "--csv", kCsvHeader},
+                                           SessionsCase{"demo", "--json", "[\n  {\"module\":0,"},
+                                           SessionsCase{"heavy", "", "module  open"},
+                                           SessionsCase{"heavy", "--csv", kCsvHeader},
+                                           SessionsCase{"heavy", "--json", "[\n  {\"module\":0,"}),
+                         [](const auto& info) {
+                             return std::string(info.param.scenario) +
+                                    (*info.param.form ? std::string(info.param.form + 2) : "table");
+                         });
+
+TEST_F(Kestrinctl, SessionsShowTheValuesAsTheTreeDoes) {
+    const Outcome csv = Kestrin("sessions 00000000 --csv");
+    EXPECT_EQ(csv.out.substr(0, csv.out.find("\r\n1,private")),
+              std::string(kCsvHeader) +
+                  "0,shared,3,16,00-1a-2b-3c-4d-5e,2026-12-12 16:15:02,3,1,4120 4388 5012\r\n"
+                  "0,shared,3,16,00-1a-2b-3c-4d-61,2026-12-12 17:02:47,1,1,2216\r\n"
+                  "0,shared,3,16,00-50-56-c0-00-08,2026-12-12 01:40:10,2,1,7788 7790");
+    const Outcome json = Kestrin("sessions 00000000 --json");
+    EXPECT_EQ(json.out.rfind("[\n  {\"module\":0,\"open\":\"shared\",\"current\":3,\"max\":16,"
+                             "\"address\":\"00-1a-2b-3c-4d-5e\",\"last_connection\":"
+                             "\"2026-12-12 16:15:02\",\"shared\":3,\"use_state\":1,"
+                             "\"process_ids\":[4120,4388,5012]},\n",
+                             0),
+              0u)
+        << json.out;
+    EXPECT_EQ(json.out.substr(json.out.size() - 4), "}\n]\n");
+    const Outcome table = Kestrin("sessions 00000000");
+    EXPECT_EQ(Lines(table.out).at(1),
+              "     0  shared         3   16  00-1a-2b-3c-4d-5e  2026-12-12 16:15:02       3  "
+              "        1  4120 4388 5012");
+}
+
+// Ids of 2^31 and more: the tree shows them negative, and --pid takes them so.
+TEST_F(Kestrinctl, DisconnectTakesANegativeProcessIdAsTheTreeShowsIt) {
+    const std::string scenario = dir_ + "/big_pid.ini";
+    std::ofstream(scenario) << "[Service]\nVendorIDs=00000000\nAdminUser=admin\n"
+                               "AdminPassword=kestrin\n[Module2]\nShared=1\nMaxConnections=4\n"
+                               "Slot0=00-1a-2b-3c-4d-5e, 2026-12-12 08:15:02, 1, 4294967291 17\n";
+    const OwnStandIn standIn = StartStandIn(scenario, "big_pid_cfg");
+    ASSERT_TRUE(standIn.sim->Ready());
+    const std::string config = "--config " + standIn.config + " ";
+    EXPECT_NE(Kestrin(config + "tree 00000000").out.find("\n        -5\n        17\n"),
+              std::string::npos);
+    const std::string target =
+        config + "disconnect 00000000 --module 2 --mac 00-1a-2b-3c-4d-5e --user admin --pid ";
+    Outcome run = Kestrin(target + "-5", "kestrin\n");
+    EXPECT_EQ(run.status, 0) << run.out;
+    run = Kestrin(target + "4294967291", "kestrin\n");  // the same process, already gone
+    EXPECT_EQ(run.status, 5) << run.out;
+    EXPECT_EQ(Kestrin(target + "17", "kestrin\n").status, 0);
+}
+
 TEST_F(Kestrinctl, UsageErrors) {
-    for (const char* args : {"", "tree", "frobnicate 00000000", "tree 00000000 --module 1",
-                             "disconnect 00000000 --mac 00-e0-4c-68-01-2a --user admin",
-                             "disconnect 00000000 --module 64 --mac 00-e0-4c-68-01-2a --user a",
-                             "disconnect 00000000 --module 1 --mac 00-e0-4c --user a"}) {
+    for (const char* args :
+         {"", "tree", "frobnicate 00000000", "tree 00000000 --module 1", "tree ''", "sessions ''",
+          "sessions 00000000 --csv --json", "tree 00000000 --csv", "sessions 00000000 --module 1",
+          "disconnect '' --module 1 --mac 00-e0-4c-68-01-2a --user a",
+          "disconnect 00000000 --module 1 --mac 00-e0-4c-68-01-2a "
+          "--user a --pid -2147483649",
+          "disconnect 00000000 --module 1 --mac 00-e0-4c-68-01-2a "
+          "--user a --pid 4294967296",
+          "disconnect 00000000 --mac 00-e0-4c-68-01-2a --user admin",
+          "disconnect 00000000 --module 64 --mac 00-e0-4c-68-01-2a --user a",
+          "disconnect 00000000 --module 1 --mac 00-e0-4c --user a"}) {
         EXPECT_EQ(Kestrin(args, "pw\n").status, 3) << args;
     }
     // An empty password line is refused before anything is sent.
@@ -155,7 +317,9 @@ TEST_F(Kestrinctl, UsageErrors) {
         Kestrin("disconnect 00000000 --module 1 --mac 00-e0-4c-68-01-2a --user a", "\n").status, 3);
     const Outcome help = Kestrin("--help");
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("standard input"), std::string::npos);
+    for (const char* example :
+         {"kestrinctl tree 00000000", "kestrinctl sessions 00000000", "kestrinctl disconnect 0"})
+        EXPECT_NE(help.out.find(example), std::string::npos) << example;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -73,9 +74,7 @@ protected:
 
     // Starts kestrinctl with `args`, looks at it while it waits for its
     // standard input, then types `input` and collects what it prints.
-    Run Kestrinctl(std::vector<std::string> args, const std::string& input) {
-        args.insert(args.begin(), {platform::ExecutableDirectory() + "/kestrinctl", "--config",
-                                   dir_ + "/clicfg.ini"});
+    Run Kestrinctl(const std::vector<std::string>& args, const std::string& input) {
         int in[2], out[2], err[2];
         Run run;
         if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 ||
@@ -86,12 +85,7 @@ protected:
             ::dup2(in[0], 0);
             ::dup2(out[1], 1);
             ::dup2(err[1], 2);
-            std::vector<char*> argv;
-            for (auto& a : args)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
+            Exec(args);
         }
         ::close(in[0]);
         ::close(out[1]);
@@ -121,6 +115,52 @@ protected:
         return run;
     }
 
+    // Starts kestrinctl with `args` on a terminal of its own, types `input`
+    // once it has shown `prompt` there, and collects what the terminal shows.
+    Run KestrinctlOnTerminal(const std::vector<std::string>& args, const std::string& prompt,
+                             const std::string& input) {
+        Run run;
+        int terminal = -1;
+        const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+        if (pid < 0)
+            return run;
+        if (pid == 0)
+            Exec(args);
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        bool typed = false;
+        for (;;) {
+            pollfd ready{terminal, POLLIN, 0};
+            if (::poll(&ready, 1, 100) < 0 || std::chrono::steady_clock::now() > deadline)
+                break;
+            char buffer[256];
+            const ssize_t got = ready.revents ? ::read(terminal, buffer, sizeof buffer) : 0;
+            if (got < 0)
+                break;  // EIO: the terminal's other end has closed
+            run.out.append(buffer, static_cast<std::size_t>(got));
+            if (!typed && run.out.find(prompt) != std::string::npos) {
+                (void)!::write(terminal, input.data(), input.size());
+                typed = true;
+            }
+        }
+        ::close(terminal);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return run;
+    }
+
+    // In the child: becomes kestrinctl with the stand-in's configuration.
+    [[noreturn]] void Exec(std::vector<std::string> args) {
+        args.insert(args.begin(), {platform::ExecutableDirectory() + "/kestrinctl", "--config",
+                                   dir_ + "/clicfg.ini"});
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+
     std::string dir_;
     std::unique_ptr<keyservice::SimProcess> sim_;
 };
@@ -145,6 +185,14 @@ TEST_F(Secrets, RightPasswordWithWindowsLineEndGoesOnlyToTheService) {
     EXPECT_EQ(run.out, "删除成功\n");
     for (const std::string& seen : {run.out, run.err, run.cmdline, sim_->Log()})
         EXPECT_EQ(seen.find(kPassword), std::string::npos) << seen;
+}
+
+TEST_F(Secrets, OnATerminalThePasswordIsAskedForAndNotEchoed) {
+    const Run run = KestrinctlOnTerminal(kDisconnect, "密码: ", std::string(kPassword) + "\r");
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.out.rfind("密码: ", 0), 0u) << run.out;
+    EXPECT_NE(run.out.find("删除成功"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find(kPassword), std::string::npos) << run.out;
 }
 
 TEST_F(Secrets, NoCommandLineOptionTakesAPassword) {
