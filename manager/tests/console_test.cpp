@@ -5,12 +5,17 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -594,6 +599,227 @@ TEST_F(Console, RememberSetByARefusedLoginSendsLaterWithoutAsking) {
     ASSERT_EQ(service_.deletes.size(), 1u);
     EXPECT_EQ(service_.deletes[0].user, (std::array<char, kCredentialBytes>{}));
     EXPECT_EQ(messages.Texts(), std::vector<QString>{QStringLiteral("用户名或密码不正确")});
+}
+
+// The adapter address of connection `slot` in the scenarios below:
+// 00-1a-2b-3c-4d-5e for slot 0, then ...-60, ...-61, ...
+std::array<std::uint8_t, 6> MacOf(std::uint32_t slot) {
+    std::array<std::uint8_t, 6> mac = kMac;
+    mac[5] = static_cast<std::uint8_t>(slot == 0 ? 0x5e : 0x5f + slot);
+    return mac;
+}
+QString MacText(std::uint32_t slot) {
+    const auto mac = MacOf(slot);
+    return QString::asprintf("%02x-%02x-%02x-%02x-%02x-%02x", mac[0], mac[1], mac[2], mac[3],
+                             mac[4], mac[5]);
+}
+
+// A node by its texts from the root down; a connection node is named by its
+// address.
+std::string PathOf(const QTreeWidgetItem* item) {
+    std::string path;
+    for (; item; item = item->parent()) {
+        std::string step = item->text(0).toStdString();
+        if (item->text(0) == QStringLiteral("客户连接情况") && item->childCount() > 0)
+            step += " " + item->child(0)->text(0).toStdString();
+        path = path.empty() ? step : step + "/" + path;
+    }
+    return path;
+}
+
+std::vector<std::string> Paths(QTreeWidget* tree,
+                               const std::function<bool(QTreeWidgetItem*)>& which) {
+    std::vector<std::string> found;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        if (which(*it))
+            found.push_back(PathOf(*it));
+    }
+    return found;
+}
+
+std::vector<std::string> OpenNodes(QTreeWidget* tree) {
+    return Paths(tree, [](QTreeWidgetItem* item) { return item->isExpanded(); });
+}
+
+std::vector<std::string> BoldNodes(QTreeWidget* tree) {
+    return Paths(tree, [](QTreeWidgetItem* item) { return item->font(0).bold(); });
+}
+
+class TreeView : public Console {
+protected:
+    // Module 3 with `count` connections, each with one process of id
+    // 100 + slot (slot 0 keeps its two).
+    void FillModule3(std::uint32_t count) {
+        service_.Edit([count](auto& modules) {
+            for (std::uint32_t slot = 1; slot < count; ++slot)
+                modules[3].connections[slot] =
+                    FakeConnection{{MacOf(slot), 1299346200, 1, 1}, {{0, 100 + slot}}};
+        });
+    }
+    QTreeWidgetItem* Connection(std::uint32_t slot) {
+        QTreeWidgetItem* address = Find(MacText(slot));
+        return address ? address->parent() : nullptr;
+    }
+    void RefreshAndWait() {
+        Refresh()->click();
+        WaitForWalk();
+    }
+};
+
+TEST_F(TreeView, OpenNodesSelectionAndScrollSurviveARefresh) {
+    FillModule3(30);
+    ConnectAndWalk();
+    QTreeWidgetItem* module = Find(QStringLiteral("Module3"));
+    module->setExpanded(true);
+    for (std::uint32_t slot = 0; slot < 12; ++slot)
+        Connection(slot)->setExpanded(true);
+    Connection(7)->child(4)->setExpanded(true);
+    Tree()->setCurrentItem(Connection(7)->child(4)->child(0));
+    QScrollBar* scroll = Tree()->verticalScrollBar();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return scroll->maximum() > 0; }));
+    scroll->setValue(scroll->maximum() / 2);
+    const std::string top = PathOf(Tree()->itemAt(0, 0));
+    std::vector<std::string> open = OpenNodes(Tree());
+    ASSERT_EQ(open.size(), 15u);
+
+    // Connection 3 leaves the key; so does one never opened.
+    service_.Edit([](auto& modules) {
+        modules[3].connections.erase(3);
+        modules[3].connections.erase(20);
+    });
+    RefreshAndWait();
+    EXPECT_EQ(Connection(3), nullptr);
+    std::erase(open, "加密锁/Module3/客户连接情况 " + MacText(3).toStdString());
+    EXPECT_EQ(OpenNodes(Tree()), open);
+    ASSERT_NE(Tree()->currentItem(), nullptr);
+    EXPECT_EQ(PathOf(Tree()->currentItem()), PathOf(Connection(7)->child(4)->child(0)));
+    EXPECT_EQ(Tree()->currentItem()->text(0), QStringLiteral("107"));
+    EXPECT_EQ(PathOf(Tree()->itemAt(0, 0)), top);
+    EXPECT_GT(scroll->value(), 0);
+}
+
+TEST_F(TreeView, NewConnectionsAndProcessesAreBoldUntilTheNextWalk) {
+    ConnectAndWalk();
+    EXPECT_EQ(BoldNodes(Tree()), std::vector<std::string>{}) << "nothing is new on a first walk";
+    service_.Edit([](auto& modules) {
+        modules[3].connections[0].record.processCount = 3;
+        modules[3].connections[0].pids[2] = 99;
+        modules[3].connections[1] = FakeConnection{{MacOf(1), 0, 1, 1}, {{0, 55}}};
+    });
+    RefreshAndWait();
+    const std::string first = "加密锁/Module3/客户连接情况 00-1a-2b-3c-4d-5e";
+    const std::string added = "加密锁/Module3/客户连接情况 " + MacText(1).toStdString();
+    EXPECT_EQ(BoldNodes(Tree()), (std::vector<std::string>{first + "/正在使用的进程ID/99", added,
+                                                           added + "/正在使用的进程ID/55"}));
+    RefreshAndWait();
+    EXPECT_EQ(BoldNodes(Tree()), std::vector<std::string>{});
+}
+
+TEST_F(TreeView, WhileAWalkRunsItsProgressShowsAndTheControlsStayPut) {
+    ConnectAndWalk();
+    std::vector<QRect> places;
+    for (int id :
+         {kTree, kConnectButton, kVendorIdEdit, kAutoRefreshBox, kIntervalEdit, kRefreshButton})
+        places.push_back(Control<QWidget>(dialog_.get(), id)->geometry());
+    auto* progress = dialog_->findChild<QProgressBar*>();
+    ASSERT_NE(progress, nullptr);
+    EXPECT_FALSE(progress->isVisible());
+
+    service_.HoldConnectionsFrom(0);
+    Refresh()->click();
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return progress->isVisible() && progress->value() == 3; }));
+    EXPECT_EQ(progress->maximum(), 64);
+    EXPECT_EQ(progress->text(), QStringLiteral("刷新中：模块 3/64"));
+    EXPECT_EQ(Tree()->cursor().shape(), Qt::BusyCursor);
+    service_.Release();
+    WaitForWalk();
+    EXPECT_FALSE(progress->isVisible());
+    EXPECT_NE(Tree()->cursor().shape(), Qt::BusyCursor);
+    std::vector<QRect> after;
+    for (int id :
+         {kTree, kConnectButton, kVendorIdEdit, kAutoRefreshBox, kIntervalEdit, kRefreshButton})
+        after.push_back(Control<QWidget>(dialog_.get(), id)->geometry());
+    EXPECT_EQ(after, places);
+}
+
+struct FindCase {
+    const char* name;
+    const char* typed;
+    std::uint32_t slot;  // of the connection that holds the match
+    const char* leaf;    // the leaf selected
+};
+
+class FindBox : public TreeView, public ::testing::WithParamInterface<FindCase> {};
+
+TEST_P(FindBox, CtrlFThenEnterSelectsAndRevealsTheMatch) {
+    FillModule3(4);
+    ConnectAndWalk();
+    QApplication::setActiveWindow(dialog_.get());
+    QTest::keyClick(Tree(), Qt::Key_F, Qt::ControlModifier);
+    auto* box = Control<QLineEdit>(dialog_.get(), kFindEdit);
+    ASSERT_TRUE(box->isVisible());
+    ASSERT_EQ(dialog_->focusWidget(), box);
+    QTest::keyClicks(box, QString::fromUtf8(GetParam().typed));
+    QTest::keyClick(box, Qt::Key_Return);
+    QTreeWidgetItem* match = Tree()->currentItem();
+    ASSERT_NE(match, nullptr);
+    EXPECT_EQ(match->text(0), QString::fromUtf8(GetParam().leaf));
+    EXPECT_EQ(PathOf(match).rfind(PathOf(Connection(GetParam().slot)), 0), 0u) << PathOf(match);
+    for (QTreeWidgetItem* p = match->parent(); p; p = p->parent())
+        EXPECT_TRUE(p->isExpanded()) << PathOf(p);
+    EXPECT_TRUE(Tree()->viewport()->rect().contains(Tree()->visualItemRect(match)));
+    EXPECT_EQ(ConnectButton()->text(), QStringLiteral("连接其他设备")) << "Enter did not connect";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Console, FindBox,
+    ::testing::Values(FindCase{"Colons", "00:1A:2B:3C:4D:61", 2, "00-1a-2b-3c-4d-61"},
+                      FindCase{"Dots", "001a.2b3c.4d62", 3, "00-1a-2b-3c-4d-62"},
+                      FindCase{"Bare", " 001A2B3C4D5E ", 0, "00-1a-2b-3c-4d-5e"},
+                      FindCase{"ProcessId", "102", 2, "102"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TreeView, F3GoesToTheNextMatchAndStartsOverAtTheTop) {
+    service_.Edit([](auto& modules) {
+        modules[3].connections[1] = FakeConnection{{MacOf(1), 0, 1, 1}, {{0, 77}}};
+    });
+    ConnectAndWalk();
+    QApplication::setActiveWindow(dialog_.get());
+    QTest::keyClick(Tree(), Qt::Key_F, Qt::ControlModifier);
+    auto* box = Control<QLineEdit>(dialog_.get(), kFindEdit);
+    QTest::keyClicks(box, QStringLiteral("77"));
+    QTest::keyClick(box, Qt::Key_Return);
+    const QTreeWidgetItem* first = Tree()->currentItem();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(PathOf(first), "加密锁/Module3/客户连接情况 00-1a-2b-3c-4d-5e/正在使用的进程ID/77");
+    QTest::keyClick(Tree(), Qt::Key_F3);
+    EXPECT_EQ(PathOf(Tree()->currentItem()),
+              "加密锁/Module3/客户连接情况 " + MacText(1).toStdString() + "/正在使用的进程ID/77");
+    QTest::keyClick(Tree(), Qt::Key_F3);
+    EXPECT_EQ(Tree()->currentItem(), first);
+
+    auto* status = Control<QLabel>(dialog_.get(), kFindStatus);
+    box->setText(QStringLiteral("4322"));
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(status->text(), QStringLiteral("未找到"));
+    EXPECT_EQ(Tree()->currentItem(), first);
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_TRUE(dialog_->isVisible()) << "Escape closes the find box, not the console";
+}
+
+TEST_F(TreeView, CtrlCCopiesTheSelectedSubtreeAsIndentedText) {
+    ConnectAndWalk();
+    QTreeWidgetItem* connection = Connection(0);
+    Tree()->setCurrentItem(connection);
+    Tree()->setFocus();
+    QApplication::setActiveWindow(dialog_.get());
+    QTest::keyClick(Tree(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(
+        QApplication::clipboard()->text(),
+        QStringLiteral("客户连接情况\n  00-1a-2b-3c-4d-5e\n  最近连接时间:2011-03-06 01:30:00\n"
+                       "  共享连接数:2\n  使用状态:1\n  正在使用的进程ID\n    4321\n    77\n"));
 }
 
 // The login dialog on its own.
