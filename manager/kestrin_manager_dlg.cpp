@@ -96,9 +96,12 @@ CKestrinManagerDlg::CKestrinManagerDlg(KeyService& service, QWidget* parent,
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     tree_->setIconSize(QSize(8, 8));
-    // The nodes are never expanded by the program: show where a node opens.
+    // The user opens the nodes: show where each one opens.
     tree_->setRootIsDecorated(true);
     tree_->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Every row is one line of text beside an image of the same size: the
+    // view need not measure each of the thousands a heavy key brings.
+    tree_->setUniformRowHeights(true);
     connect(tree_, &QTreeWidget::customContextMenuRequested, this,
             &CKestrinManagerDlg::ShowContextMenu);
 
