@@ -1,10 +1,15 @@
 // A full walk of a heavy key (two shared modules, all 512 slots in use with
 // 8 processes each) in the console on the offscreen platform, against the
-// same queries made through the client library alone. The ratio shows what
-// the tree and the thread hand-over add to a walk.
+// same queries made through the client library alone. The console's tree is
+// fully open, with a process selected and the view scrolled half way, so
+// every walk puts all of that back and compares each connection with the
+// walk before for the bold marks. The ratio shows what the tree, the thread
+// hand-over and keeping the tree in place add to a walk.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QScrollBar>
+#include <QTreeWidget>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -18,7 +23,7 @@
 
 namespace {
 
-constexpr double kTarget = 1.25;
+constexpr double kTarget = 1.15;
 constexpr int kProcessesPerSlot = 8;
 
 std::unique_ptr<HeavyKeyService> gKeyService;
@@ -45,6 +50,30 @@ void LibraryQueries(benchmark::State& state) {
     }
 }
 
+QTreeWidget* Tree() {
+    return gDialog->findChild<QTreeWidget*>(platform::ui::ControlName(manager::kTree));
+}
+
+// A process in the middle of the second module.
+QTreeWidgetItem* MiddleProcess() {
+    QTreeWidgetItem* module = Tree()->topLevelItem(0)->child(1);
+    return module->child(3 + 256)->child(4)->child(3);
+}
+
+// Everything open, a process selected and the view half way down.
+void OpenEverything() {
+    Tree()->expandAll();
+    Tree()->setCurrentItem(MiddleProcess());
+    QApplication::processEvents();
+    QScrollBar* scroll = Tree()->verticalScrollBar();
+    scroll->setValue(scroll->maximum() / 2);
+}
+
+bool StillInPlace() {
+    return Tree()->currentItem() == MiddleProcess() && MiddleProcess()->parent()->isExpanded() &&
+           Tree()->verticalScrollBar()->value() > 0;
+}
+
 void ConsoleWalk(benchmark::State& state) {
     for (auto _ : state) {
         if (!gWalks->Click(manager::kRefreshButton)) {
@@ -54,6 +83,8 @@ void ConsoleWalk(benchmark::State& state) {
     }
     if (!gWalks->ShowsHeavyKey())
         state.SkipWithError("the console's tree is not the heavy key's");
+    else if (!StillInPlace())
+        state.SkipWithError("the console's tree did not stay put");
 }
 
 bool Connect() {
@@ -64,8 +95,10 @@ bool Connect() {
     gDialog->show();
     gWalks = std::make_unique<ConsoleWalks>(*gDialog);
     // The same key, opened again for the library-alone run.
-    return gWalks->Click(manager::kConnectButton) && gWalks->ShowsHeavyKey() &&
-           gService.Open(&gHandle, 1) == 0;
+    if (!gWalks->Click(manager::kConnectButton) || !gWalks->ShowsHeavyKey())
+        return false;
+    OpenEverything();
+    return gService.Open(&gHandle, 1) == 0;
 }
 
 }  // namespace
