@@ -60,6 +60,8 @@ fi
 if have kestrinctl && have keyservice-sim; then
     echo; echo "\$ kestrinctl tree 00000000"
     "$BIN/kestrinctl" --config "$BIN/clicfg.ini" tree 00000000 || true
+    echo; echo "\$ kestrinctl sessions 00000000"
+    "$BIN/kestrinctl" --config "$BIN/clicfg.ini" sessions 00000000 || true
 fi
 if have trelvikctl && have deviceserver-sim; then
     echo; echo "\$ trelvikctl list"
@@ -96,6 +98,13 @@ PIDS+=($!)
 export DISPLAY=":$DISPLAY_NUM"
 sleep 1
 shot() { import -window root "$RUN/screenshots/$1.png" && echo "saved $RUN/screenshots/$1.png"; }
+# The screen where a window is, with the menus open over it: shot_window NAME WINDOW.
+shot_window() {
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$2")"
+    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$RUN/screenshots/$1.png" &&
+        echo "saved $RUN/screenshots/$1.png"
+}
 window_of() { xdotool search --sync --onlyvisible --pid "$1" 2>/dev/null | head -n 1; }
 
 echo; echo "No display: running under Xvfb $DISPLAY."
@@ -113,6 +122,30 @@ for p in "${PROGRAMS[@]}"; do
         sleep 0.5
     fi
     shot "$p"
+    if [ "$p" = kestrin-manager ] && [ -n "$win" ]; then
+        # Ctrl+F, an address spelt with colons in capitals, Enter: the match
+        # is selected and scrolled into view.
+        xdotool key --window "$win" ctrl+f
+        sleep 0.3
+        xdotool type --window "$win" "00:1A:2B:3C:4D:70"
+        xdotool key --window "$win" Return
+        sleep 0.5
+        shot_window kestrin-manager-find "$win"
+        # The tree's menu with its last item "导出..." chosen, then the file
+        # dialog, which saves CSV.
+        xdotool key --window "$win" Escape
+        xdotool mousemove --window "$win" 200 28 click 3
+        sleep 0.5
+        xdotool key Up
+        sleep 0.3
+        shot_window kestrin-manager-export "$win"
+        xdotool key Return
+        timeout 10 xdotool search --sync --onlyvisible --name "导出客户连接" >/dev/null || true
+        xdotool type "$RUN/sessions.csv"
+        xdotool key Return
+        sleep 0.5
+        [ -f "$RUN/sessions.csv" ] && echo "exported $RUN/sessions.csv"
+    fi
     if [ "$p" = trelvik ] && [ -n "$win" ]; then
         # The execute item, then the sample program 0001 (it echoes its input)
         # with a few bytes; positions are pixels of the dialog's layout.
