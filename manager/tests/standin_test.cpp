@@ -3,11 +3,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
-#include <QFile>
-#include <QFileDialog>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <chrono>
@@ -21,43 +17,14 @@
 #include "manager/core/library_key_service.h"
 #include "manager/kestrin_manager_dlg.h"
 #include "manager/tests/console_driver.h"
+#include "manager/tests/standin_console.h"
 #include "peers/keyservice/sim_process.h"
-#include "platform/process_info.h"
 #include "resources/manager/dialog_templates.h"
 
 namespace manager::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-class StandIn : public ::testing::Test {
-protected:
-    void Start(const char* scenario) {
-        sim_ = std::make_unique<keyservice::SimProcess>(std::vector<std::string>{
-            "--scenario",
-            std::string(NETKEY_SOURCE_DIR) + "/peers/keyservice/scenarios/" + scenario, "--port",
-            "0"});
-        ASSERT_TRUE(sim_->Ready());
-        config_ = std::make_unique<keyclient::test::ConfigInUse>(sim_->ClientConfig());
-        dialog_ = std::make_unique<CKestrinManagerDlg>(service_);
-        dialog_->setUpdatesEnabled(false);  // no painting (see console_test.cpp)
-        dialog_->show();
-        walks_ = std::make_unique<WalkEnds>(dialog_.get());
-    }
-    ~StandIn() override {
-        walks_.reset();
-        dialog_.reset();
-    }
-
-    LibraryKeyService service_;
-    std::unique_ptr<keyservice::SimProcess> sim_;
-    std::unique_ptr<keyclient::test::ConfigInUse> config_;
-    std::unique_ptr<CKestrinManagerDlg> dialog_;
-    std::unique_ptr<WalkEnds> walks_;
-
-    QTreeWidget* Tree() { return Control<QTreeWidget>(dialog_.get(), kTree); }
-    void Connect() { Control<QPushButton>(dialog_.get(), kConnectButton)->click(); }
-};
 
 TEST_F(StandIn, ConnectFillsTheTreeWithTheSampleKey) {
     Start("demo.ini");
@@ -78,65 +45,6 @@ TEST_F(StandIn, ConnectFillsTheTreeWithTheSampleKey) {
     EXPECT_EQ(connection->child(4)->childCount(), 3);
     EXPECT_TRUE(Control<QPushButton>(dialog_.get(), kRefreshButton)->isEnabled());
 }
-
-// What kestrinctl prints for the same key, through the same configuration.
-std::string Kestrinctl(const std::string& config, const std::string& args) {
-    const std::string command =
-        platform::ExecutableDirectory() + "/kestrinctl --config " + config + " " + args;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    std::string out;
-    char buffer[4096];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        out.append(buffer, got);
-    EXPECT_EQ(::pclose(pipe), 0) << command;
-    return out;
-}
-
-struct ExportCase {
-    const char* name;
-    bool json;           // the file type chosen
-    const char* file;    // the name typed
-    const char* option;  // kestrinctl's for the same form
-};
-
-class Export : public StandIn, public ::testing::WithParamInterface<ExportCase> {};
-
-TEST_P(Export, WritesWhatKestrinctlSessionsPrints) {
-    Start("demo.ini");
-    Connect();
-    ASSERT_TRUE(walks_->Wait());
-    keyclient::test::TempDir dir;
-    const QString path = QString::fromStdString(dir.Path() + "/" + GetParam().file);
-    AnswerWhenShown<QFileDialog> save([&](QFileDialog* shown) {
-        // CSV comes first; the user picks JSON with the keyboard.
-        auto* types = shown->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
-        ASSERT_NE(types, nullptr);
-        EXPECT_EQ(types->itemText(0), QStringLiteral("CSV 文件 (*.csv)"));
-        EXPECT_EQ(types->itemText(1), QStringLiteral("JSON 文件 (*.json)"));
-        if (GetParam().json)
-            QTest::keyClick(types, Qt::Key_Down);
-        shown->selectFile(path);
-        static_cast<QDialog*>(shown)->accept();  // as the save button does
-    });
-    ASSERT_TRUE(RightClick(Tree(), PositionOf(Tree(), Tree()->topLevelItem(0)),
-                           [](QMenu* menu) { Choose(menu, menu->actions().last()); }));
-    ASSERT_TRUE(save.Answered());
-    QFile file(path.endsWith(QStringLiteral(".json")) || path.endsWith(QStringLiteral(".csv"))
-                   ? path
-                   : path + QStringLiteral(".json"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
-    EXPECT_EQ(file.readAll().toStdString(),
-              Kestrinctl(config_->Path(), std::string("sessions 00000000 ") + GetParam().option));
-}
-
-INSTANTIATE_TEST_SUITE_P(StandIn, Export,
-                         ::testing::Values(ExportCase{"Csv", false, "sessions.csv", "--csv"},
-                                           ExportCase{"Json", true, "sessions.json", "--json"},
-                                           ExportCase{"JsonByItsSuffix", false, "list.json",
-                                                      "--json"},
-                                           ExportCase{"JsonWithoutSuffix", true, "list", "--json"}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 class Closing : public StandIn, public ::testing::WithParamInterface<bool> {};
 
