@@ -160,10 +160,6 @@
         <translation>Client</translation>
     </message>
     <message>
-        <source>最近连接时间:%.2d-%.2d-%.2d %.2d:%.2d:%.2d</source>
-        <translation>Last connected: %.2d-%.2d-%.2d %.2d:%.2d:%.2d</translation>
-    </message>
-    <message>
         <source>共享连接数:%i</source>
         <translation>Processes: %i</translation>
     </message>
@@ -174,6 +170,50 @@
     <message>
         <source>正在使用的进程ID</source>
         <translation>Process IDs in use</translation>
+    </message>
+    <message>
+        <source>导出...</source>
+        <translation>Export...</translation>
+    </message>
+    <message>
+        <source>导出客户连接</source>
+        <translation>Export Client Connections</translation>
+    </message>
+    <message>
+        <source>CSV 文件 (*.csv)</source>
+        <translation>CSV files (*.csv)</translation>
+    </message>
+    <message>
+        <source>JSON 文件 (*.json)</source>
+        <translation>JSON files (*.json)</translation>
+    </message>
+    <message>
+        <source>查找网卡地址或进程ID:</source>
+        <translation>Find address or PID:</translation>
+    </message>
+    <message>
+        <source>刷新中：模块 %v/%m</source>
+        <translation>Refreshing: module %v/%m</translation>
+    </message>
+    <message>
+        <source>刷新时间间隔不能超过%d秒</source>
+        <translation>The refresh interval must be at most %d seconds.</translation>
+    </message>
+    <message>
+        <source>无法写入 %s：%s</source>
+        <translation>Cannot write %s: %s</translation>
+    </message>
+    <message>
+        <source>未找到</source>
+        <translation>Not found</translation>
+    </message>
+    <message>
+        <source>请输入网卡地址（如 00-1a-2b-3c-4d-5e）或进程ID</source>
+        <translation>Enter an adapter address (such as 00-1a-2b-3c-4d-5e) or a process ID</translation>
+    </message>
+    <message>
+        <source>最近连接时间:%s</source>
+        <translation>Last connected: %s</translation>
     </message>
 </context>
 <context>
@@ -195,10 +235,6 @@
         <translation>--mac takes an address such as 00-1a-2b-3c-4d-5e</translation>
     </message>
     <message>
-        <source>--pid takes a process id from 0 to 4294967295</source>
-        <translation>--pid takes a process id from 0 to 4294967295</translation>
-    </message>
-    <message>
         <source>unknown option %s</source>
         <translation>unknown option %s</translation>
     </message>
@@ -211,20 +247,12 @@
         <translation>tree takes only --json</translation>
     </message>
     <message>
-        <source>disconnect does not take --json</source>
-        <translation>disconnect does not take --json</translation>
-    </message>
-    <message>
         <source>disconnect needs --module, --mac and --user</source>
         <translation>disconnect needs --module, --mac and --user</translation>
     </message>
     <message>
         <source>unknown command %s</source>
         <translation>unknown command %s</translation>
-    </message>
-    <message>
-        <source>user name and password (one line on standard input) must not be empty</source>
-        <translation>user name and password (one line on standard input) must not be empty</translation>
     </message>
     <message>
         <source>user name and password may be at most 100 bytes in code page 936</source>
@@ -241,6 +269,7 @@
     <message>
         <source>Usage:
   kestrinctl [--config FILE] tree VENDORID [--json]
+  kestrinctl [--config FILE] sessions VENDORID [--csv | --json]
   kestrinctl [--config FILE] disconnect VENDORID --module N --mac XX-XX-XX-XX-XX-XX
              [--pid N] --user NAME
   kestrinctl --help
@@ -252,15 +281,27 @@ KestrinManager console does when its connect button is pressed.
               line, two spaces of indent per level, texts exactly as the
               console shows them (UTF-8). --json prints the same tree as JSON
               objects {&quot;text&quot;: ..., &quot;children&quot;: [...]}.
+                kestrinctl tree 00000000 --json
+  sessions    walks the key once and prints one row per client connection, in
+              the tree&apos;s order: module, open (shared or private), current,
+              max, address, last_connection, shared, use_state, process_ids.
+              An aligned table, or with --csv CSV (RFC 4180) under a header
+              line, or with --json an array of objects.
+                kestrinctl sessions 00000000 --csv &gt; sessions.csv
   disconnect  forces a client connection (no --pid, or --pid 0) or one process
-              of it off the key. The administrator&apos;s password is read as one
-              line from standard input, never from the command line; user name
-              and password are at most 100 bytes in code page 936.
+              of it off the key; --pid takes the id as the tree shows it,
+              negative ones included. The administrator&apos;s password is asked
+              for on the terminal with echo off, or read as one line from
+              standard input when that is not a terminal; never from the
+              command line. User name and password are at most 100 bytes in
+              code page 936.
+                kestrinctl disconnect 00000000 --module 0                     --mac 00-1a-2b-3c-4d-5e --pid 4120 --user admin
 
   --config FILE  the client configuration to use instead of clicfg.ini
                  (or clicfg6.ini) from the first folder that holds one of
                  them: kestrinctl&apos;s own, $XDG_CONFIG_HOME/kestrinmanager/
                  (~/.config/kestrinmanager/), /etc/kestrinmanager/.
+                   kestrinctl --config ./clicfg.ini tree 00000000
 
 Exit status: 0 done; 1 finding the key failed (&quot;%s&quot;, followed by the
 reason: no key service answered at the host, port and transport tried, or the
@@ -271,6 +312,7 @@ hexadecimal).
 </source>
         <translation>Usage:
   kestrinctl [--config FILE] tree VENDORID [--json]
+  kestrinctl [--config FILE] sessions VENDORID [--csv | --json]
   kestrinctl [--config FILE] disconnect VENDORID --module N --mac XX-XX-XX-XX-XX-XX
              [--pid N] --user NAME
   kestrinctl --help
@@ -282,15 +324,27 @@ KestrinManager console does when its connect button is pressed.
               line, two spaces of indent per level, texts exactly as the
               console shows them (UTF-8). --json prints the same tree as JSON
               objects {&quot;text&quot;: ..., &quot;children&quot;: [...]}.
+                kestrinctl tree 00000000 --json
+  sessions    walks the key once and prints one row per client connection, in
+              the tree&apos;s order: module, open (shared or private), current,
+              max, address, last_connection, shared, use_state, process_ids.
+              An aligned table, or with --csv CSV (RFC 4180) under a header
+              line, or with --json an array of objects.
+                kestrinctl sessions 00000000 --csv &gt; sessions.csv
   disconnect  forces a client connection (no --pid, or --pid 0) or one process
-              of it off the key. The administrator&apos;s password is read as one
-              line from standard input, never from the command line; user name
-              and password are at most 100 bytes in code page 936.
+              of it off the key; --pid takes the id as the tree shows it,
+              negative ones included. The administrator&apos;s password is asked
+              for on the terminal with echo off, or read as one line from
+              standard input when that is not a terminal; never from the
+              command line. User name and password are at most 100 bytes in
+              code page 936.
+                kestrinctl disconnect 00000000 --module 0                     --mac 00-1a-2b-3c-4d-5e --pid 4120 --user admin
 
   --config FILE  the client configuration to use instead of clicfg.ini
                  (or clicfg6.ini) from the first folder that holds one of
                  them: kestrinctl&apos;s own, $XDG_CONFIG_HOME/kestrinmanager/
                  (~/.config/kestrinmanager/), /etc/kestrinmanager/.
+                   kestrinctl --config ./clicfg.ini tree 00000000
 
 Exit status: 0 done; 1 finding the key failed (&quot;%s&quot;, followed by the
 reason: no key service answered at the host, port and transport tried, or the
@@ -299,6 +353,26 @@ service&apos;s status in hexadecimal); 2 opening the key failed (&quot;%s&quot;)
 (&quot;%s&quot;); 5 the key service answered another status (printed in
 hexadecimal).
 </translation>
+    </message>
+    <message>
+        <source>--pid takes a process id as the tree shows it, from -2147483648 to 4294967295</source>
+        <translation>--pid takes a process id as the tree shows it, from -2147483648 to 4294967295</translation>
+    </message>
+    <message>
+        <source>the VendorID must not be empty</source>
+        <translation>the VendorID must not be empty</translation>
+    </message>
+    <message>
+        <source>sessions takes only one of --csv and --json</source>
+        <translation>sessions takes only one of --csv and --json</translation>
+    </message>
+    <message>
+        <source>disconnect does not take --json or --csv</source>
+        <translation>disconnect does not take --json or --csv</translation>
+    </message>
+    <message>
+        <source>user name and password must not be empty</source>
+        <translation>user name and password must not be empty</translation>
     </message>
 </context>
 </TS>
