@@ -153,7 +153,7 @@ void CLinkLabel::OnClicked() {
     QApplication::beep();
     platform::ui::ShowMessage(label_ ? label_->window() : nullptr, ErrorText(result),
                               QApplication::applicationDisplayName(),
-                              platform::ui::MessageIcon::Warning);
+                              platform::ui::MessageIcon::kWarning);
 }
 
 int CLinkLabel::OpenLink(const QString& target) {

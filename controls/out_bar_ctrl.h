@@ -209,7 +209,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    enum class Track { None, Item, Folder, Scroll };
+    enum class Track { kNone, kItem, kFolder, kScroll };
 
     long Notify(int code, const OutBarNotifyParam& param);
     void CancelItemRename();
@@ -313,7 +313,7 @@ private:
     int dropTarget_ = -1;
     int dropMarkKind_ = -1;
     bool dragging_ = false;
-    Track track_ = Track::None;
+    Track track_ = Track::kNone;
     int trackIndex_ = -1;        // source item, pressed header or held scroll kind
     bool trackPressed_ = false;  // the tracked header or button shows pressed
     QPoint lastPoint_;           // position of the last mouse message

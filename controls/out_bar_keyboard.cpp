@@ -86,7 +86,7 @@ void COutBarCtrl::keyPressEvent(QKeyEvent* event) {
     const int stops = GetFolderCount() + GetItemCount();
     // Keys of the number pad count as the same keys.
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    if (stops == 0 || track_ != Track::None || modifiers != Qt::NoModifier) {
+    if (stops == 0 || track_ != Track::kNone || modifiers != Qt::NoModifier) {
         QWidget::keyPressEvent(event);
         return;
     }

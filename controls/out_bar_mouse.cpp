@@ -43,7 +43,7 @@ void COutBarCtrl::OnTimer(int id) {
             hoverTimer_.stop();
         }
     } else if (id == kScrollTimer) {
-        if (track_ != Track::Scroll) {
+        if (track_ != Track::kScroll) {
             scrollTimer_.stop();
         } else if (trackPressed_ && !ScrollOneItem(trackIndex_ == kHitDownScroll)) {
             EndScrollHold();
@@ -111,10 +111,10 @@ void COutBarCtrl::mouseMoveEvent(QMouseEvent* event) {
     lastPoint_ = pos;
     int index = -1;
     switch (track_) {
-        case Track::Item:
+        case Track::kItem:
             TrackItemMove(pos);
             return;
-        case Track::Folder: {
+        case Track::kFolder: {
             const bool over = HitTest(pos, index) == kHitFolder && index == trackIndex_;
             if (over != trackPressed_) {
                 trackPressed_ = over;
@@ -122,7 +122,7 @@ void COutBarCtrl::mouseMoveEvent(QMouseEvent* event) {
             }
             return;
         }
-        case Track::Scroll: {
+        case Track::kScroll: {
             const bool down = trackIndex_ == kHitDownScroll;
             const bool over = (down ? downArrow_ : upArrow_).contains(pos);
             if (over != trackPressed_) {
@@ -132,7 +132,7 @@ void COutBarCtrl::mouseMoveEvent(QMouseEvent* event) {
             }
             return;
         }
-        case Track::None:
+        case Track::kNone:
             break;
     }
     HoverAt(pos);
@@ -161,7 +161,7 @@ void COutBarCtrl::HoverAt(QPoint pos) {
 }
 
 void COutBarCtrl::wheelEvent(QWheelEvent* event) {
-    if (track_ != Track::None || GetItemCount() == 0) {
+    if (track_ != Track::kNone || GetItemCount() == 0) {
         event->ignore();
         return;
     }
@@ -186,7 +186,7 @@ void COutBarCtrl::wheelEvent(QWheelEvent* event) {
 }
 
 void COutBarCtrl::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || track_ != Track::None) {
+    if (event->button() != Qt::LeftButton || track_ != Track::kNone) {
         QWidget::mousePressEvent(event);
         return;
     }
@@ -220,22 +220,22 @@ void COutBarCtrl::mouseReleaseEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
     lastPoint_ = pos;
     switch (track_) {
-        case Track::Item:
+        case Track::kItem:
             ReleaseItem(pos);
             break;
-        case Track::Folder:
+        case Track::kFolder:
             ReleaseFolder(pos);
             break;
-        case Track::Scroll:
+        case Track::kScroll:
             ReleaseScroll(pos);
             break;
-        case Track::None:
+        case Track::kNone:
             break;
     }
 }
 
 void COutBarCtrl::PressItem(int item) {
-    track_ = Track::Item;
+    track_ = Track::kItem;
     trackIndex_ = item;
     dragging_ = false;
     dropTarget_ = -1;
@@ -334,7 +334,7 @@ void COutBarCtrl::ItemClicked(int item) {
 }
 
 void COutBarCtrl::EndTracking() {
-    track_ = Track::None;
+    track_ = Track::kNone;
     trackIndex_ = -1;
     trackPressed_ = false;
     dragging_ = false;
@@ -343,7 +343,7 @@ void COutBarCtrl::EndTracking() {
 }
 
 void COutBarCtrl::PressFolder(int folder) {
-    track_ = Track::Folder;
+    track_ = Track::kFolder;
     trackIndex_ = folder;
     trackPressed_ = true;
     update(GetFolderRect(folder));
@@ -362,7 +362,7 @@ void COutBarCtrl::ReleaseFolder(QPoint pos) {
 }
 
 void COutBarCtrl::PressScroll(int kind) {
-    track_ = Track::Scroll;
+    track_ = Track::kScroll;
     trackIndex_ = kind;
     trackPressed_ = true;
     (kind == kHitDownScroll ? downPressed_ : upPressed_) = true;

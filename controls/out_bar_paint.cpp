@@ -55,7 +55,7 @@ void COutBarCtrl::PaintBar(QPainter& p) {
     p.fillRect(client, backgroundColor_);
     p.setFont(font());
     for (int f = 0; f < GetFolderCount(); ++f) {
-        const bool pressed = track_ == Track::Folder && trackIndex_ == f && trackPressed_;
+        const bool pressed = track_ == Track::kFolder && trackIndex_ == f && trackPressed_;
         PaintFolderHeader(p, f, pressed);
     }
     if (GetFolderCount() == 0) {
@@ -160,7 +160,7 @@ void COutBarCtrl::PaintScrollButton(QPainter& p, const QRect& rect, bool up, boo
 
 void COutBarCtrl::PaintHighlights(QPainter& p) const {
     p.setClipRect(GetClientRect());
-    const bool headerHeld = track_ == Track::Folder && trackPressed_;
+    const bool headerHeld = track_ == Track::kFolder && trackPressed_;
     if (GetFolder(hotFolder_) != nullptr && !(headerHeld && trackIndex_ == hotFolder_)) {
         const QRect face = GetFolderRect(hotFolder_).adjusted(0, 1, 0, 0);
         Draw3dRect(p, face, highlightColor_, darkShadowColor_);

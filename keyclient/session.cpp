@@ -233,7 +233,7 @@ void Session::StartKeepAliveWorker(std::uint32_t handle, std::uint32_t* status) 
         }
     }
     if (!started) {
-        platform::Prompt({"dd", "dd", platform::PromptKind::Ok, platform::PromptAnswer::Ok});
+        platform::Prompt({"dd", "dd", platform::PromptKind::kOk, platform::PromptAnswer::kOk});
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (!started) {

@@ -7,8 +7,8 @@
 
 namespace platform {
 
-enum class PromptKind { Ok, AbortRetryIgnore };
-enum class PromptAnswer { Ok, Abort, Retry, Ignore };
+enum class PromptKind { kOk, kAbortRetryIgnore };
+enum class PromptAnswer { kOk, kAbort, kRetry, kIgnore };
 
 struct PromptRequest {
     std::string text;     // UTF-8

@@ -7,7 +7,7 @@ namespace testconsole {
 
 void ShowError(QWidget* owner, const QString& text) {
     platform::ui::ShowMessage(owner, text, LoadString(strings::kErrorCaption),
-                              platform::ui::MessageIcon::Error);
+                              platform::ui::MessageIcon::kError);
 }
 
 }  // namespace testconsole

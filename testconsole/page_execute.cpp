@@ -82,7 +82,7 @@ bool Page_Execute::UpdateData(bool saveAndValidate) {
     const std::optional<float> value = ParseFloatText(floatValue->text().toStdString());
     if (!value) {
         platform::ui::ShowMessage(this, LoadString(strings::kEnterNumber), QString(),
-                                  platform::ui::MessageIcon::Warning);
+                                  platform::ui::MessageIcon::kWarning);
         floatValue->setFocus();
         return false;
     }
@@ -99,7 +99,7 @@ void Page_Execute::OnExecute() {
     TraceWrite(deviceapi::kTraceDetail, "准备执行文件%s", fileName.c_str());
 
     const ExecuteRequestError check = CheckExecuteRequest(fileName, parameters);
-    if (check != ExecuteRequestError::None) {
+    if (check != ExecuteRequestError::kNone) {
         ShowError(this, QString::fromStdString(ExecuteRequestMessage(check)));
         return;
     }

@@ -19,8 +19,8 @@ GalleryWindow::GalleryWindow() {
     log_->setGeometry(304, 196, 468, 216);
     Log(QStringLiteral("Notifications from the bars:"));
 
-    for (Picture picture : {Picture::Run, Picture::Reconnect, Picture::Key, Picture::Server,
-                            Picture::Log, Picture::Settings, Picture::Globe, Picture::Mail}) {
+    for (Picture picture : {Picture::kRun, Picture::kReconnect, Picture::kKey, Picture::kServer,
+                            Picture::kLog, Picture::kSettings, Picture::kGlobe, Picture::kMail}) {
         smallImages_.Add(PictureIcon(picture));
         largeImages_.Add(PictureIcon(picture));
     }
@@ -61,7 +61,7 @@ GalleryWindow::GalleryWindow() {
     captionFont_ = font();
     captionFont_.setPixelSize(15);
     captionFont_.setWeight(QFont::DemiBold);
-    caption_.SetAppearance(4, &captionFont_, QString(), PictureIcon(Picture::Key));
+    caption_.SetAppearance(4, &captionFont_, QString(), PictureIcon(Picture::kKey));
 
     auto* about = new QLabel(this);
     about->setGeometry(304, 44, 468, 82);

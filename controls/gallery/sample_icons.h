@@ -5,7 +5,7 @@
 
 namespace controls::gallery {
 
-enum class Picture { Run, Reconnect, Key, Server, Log, Settings, Globe, Mail };
+enum class Picture { kRun, kReconnect, kKey, kServer, kLog, kSettings, kGlobe, kMail };
 
 QPixmap DrawPicture(Picture picture, int side);
 

@@ -176,7 +176,7 @@ TEST(LinkLabel, FailedOpenBeepsAndReportsTheFirstCode) {
     EXPECT_EQ(boxes.shown[0].text,
               "Unable to open hyperlink:\n\nThere is no application "
               "associated\nwith the given filename extension.");
-    EXPECT_EQ(boxes.shown[0].icon, platform::ui::MessageIcon::Warning);
+    EXPECT_EQ(boxes.shown[0].icon, platform::ui::MessageIcon::kWarning);
     EXPECT_FALSE(h.link.IsVisited());
 }
 

@@ -151,13 +151,13 @@ int AssertionBox(const char* file, int line) {
     std::snprintf(text, sizeof text,
                   "Assertion failed in file %s, line %d.  [Press RETRY to debug.]", file, line);
     const platform::PromptAnswer answer =
-        platform::Prompt({text, "Assertion Failed", platform::PromptKind::AbortRetryIgnore,
-                          platform::PromptAnswer::Ignore});
+        platform::Prompt({text, "Assertion Failed", platform::PromptKind::kAbortRetryIgnore,
+                          platform::PromptAnswer::kIgnore});
     switch (answer) {
-        case platform::PromptAnswer::Abort:
+        case platform::PromptAnswer::kAbort:
             std::fputs("Good Bye\n", stderr);
             std::_Exit(EXIT_FAILURE);
-        case platform::PromptAnswer::Retry:
+        case platform::PromptAnswer::kRetry:
             BreakIntoDebugger();
             return 0;
         default:

@@ -94,9 +94,9 @@ TEST_F(TraceLogTest, LongLineIsCutToTheBufferKeepingItsEnd) {
 
 TEST_F(TraceLogTest, AssertionBoxAnswers) {
     std::string text, caption;
-    platform::PromptAnswer answer = platform::PromptAnswer::Ignore;
+    platform::PromptAnswer answer = platform::PromptAnswer::kIgnore;
     platform::SetPromptHandler([&](const platform::PromptRequest& request) {
-        EXPECT_EQ(request.kind, platform::PromptKind::AbortRetryIgnore);
+        EXPECT_EQ(request.kind, platform::PromptKind::kAbortRetryIgnore);
         text = request.text;
         caption = request.caption;
         return answer;
@@ -104,7 +104,7 @@ TEST_F(TraceLogTest, AssertionBoxAnswers) {
     EXPECT_EQ(AssertionBox("netcomm", 42), 1);
     EXPECT_EQ(text, "Assertion failed in file netcomm, line 42.  [Press RETRY to debug.]");
     EXPECT_EQ(caption, "Assertion Failed");
-    answer = platform::PromptAnswer::Retry;
+    answer = platform::PromptAnswer::kRetry;
     EXPECT_EQ(AssertionBox("orvik4", 7), 0);
 }
 
@@ -112,7 +112,7 @@ TEST_F(TraceLogTest, AbortEndsTheProcess) {
     EXPECT_EXIT(
         {
             platform::SetPromptHandler(
-                [](const platform::PromptRequest&) { return platform::PromptAnswer::Abort; });
+                [](const platform::PromptRequest&) { return platform::PromptAnswer::kAbort; });
             AssertionBox("DebugLog", 1);
         },
         ::testing::ExitedWithCode(EXIT_FAILURE), "Good Bye");
@@ -123,7 +123,7 @@ TEST_F(TraceLogTest, UnwritableLogRaisesTheAssertionBox) {
     std::string text;
     platform::SetPromptHandler([&](const platform::PromptRequest& request) {
         text = request.text;
-        return platform::PromptAnswer::Ignore;
+        return platform::PromptAnswer::kIgnore;
     });
     SetTraceEnabled(1);
     TraceWrite(0, "lost");
@@ -144,7 +144,7 @@ TEST_F(TraceLogTest, SymbolicLinkIsNotFollowed) {
     bool asked = false;
     platform::SetPromptHandler([&](const platform::PromptRequest&) {
         asked = true;
-        return platform::PromptAnswer::Ignore;
+        return platform::PromptAnswer::kIgnore;
     });
     SetTraceEnabled(1);
     TraceWrite(0, "secret");

@@ -63,13 +63,13 @@ std::optional<Bytes> Execute(Connection* connection, const Request& request,
     const Program* program = FindProgram(*connection->device, *name);
     if (program == nullptr)
         return StatusReply(kExecute, kStatusFileMissing).Encode();
-    if (program->kind == ProgramKind::Silent)
+    if (program->kind == ProgramKind::kSilent)
         return std::nullopt;
-    if (program->kind == ProgramKind::Status)
+    if (program->kind == ProgramKind::kStatus)
         return StatusReply(kExecute, program->value).Encode();
-    if (program->kind == ProgramKind::Late)
+    if (program->kind == ProgramKind::kLate)
         delivery->delayMs = program->value;
-    if (program->kind == ProgramKind::Split) {
+    if (program->kind == ProgramKind::kSplit) {
         delivery->segments = program->value;
         delivery->pauseMs = program->pauseMs;
     }
@@ -79,7 +79,7 @@ std::optional<Bytes> Execute(Connection* connection, const Request& request,
     for (std::size_t i = 0; i < output.size(); ++i)
         output[i] ^= (*connection->keystream)[i % 8];
     auto length = static_cast<std::uint32_t>(output.size());
-    if (program->kind == ProgramKind::Long) {
+    if (program->kind == ProgramKind::kLong) {
         length = program->value;
         output.resize(length < kMaxOutput ? length : kMaxOutput);
         for (std::size_t i = 0; i < output.size(); ++i)

@@ -27,18 +27,18 @@ std::optional<Program> ParseProgram(const std::string& text) {
     program.value = static_cast<std::uint32_t>(std::strtoul(value.c_str(), nullptr, 0));
     program.pauseMs = static_cast<std::uint32_t>(std::strtoul(pause.c_str(), nullptr, 0));
     if (kind == "echo") {
-        program.kind = ProgramKind::Echo;
+        program.kind = ProgramKind::kEcho;
     } else if (kind == "status" && !value.empty()) {
-        program.kind = ProgramKind::Status;
+        program.kind = ProgramKind::kStatus;
     } else if (kind == "silent") {
-        program.kind = ProgramKind::Silent;
+        program.kind = ProgramKind::kSilent;
     } else if (kind == "long" && !value.empty()) {
-        program.kind = ProgramKind::Long;
+        program.kind = ProgramKind::kLong;
     } else if (kind == "late" && !value.empty() && program.value <= kMaxWaitMs) {
-        program.kind = ProgramKind::Late;
+        program.kind = ProgramKind::kLate;
     } else if (kind == "split" && !pause.empty() && program.value >= 1 &&
                program.value <= kMaxSegments && program.pauseMs <= kMaxWaitMs) {
-        program.kind = ProgramKind::Split;
+        program.kind = ProgramKind::kSplit;
     } else {
         return std::nullopt;
     }

@@ -11,12 +11,12 @@
 namespace deviceserver {
 
 enum class ProgramKind {
-    Echo,    // answers the deciphered input
-    Status,  // answers the status `value` and nothing else
-    Silent,  // never answers
-    Long,    // answers `value` bytes of 00 01 02 ... and the length `value`
-    Late,    // answers as Echo, `value` milliseconds late
-    Split,   // answers as Echo in `value` segments, `pauseMs` apart
+    kEcho,    // answers the deciphered input
+    kStatus,  // answers the status `value` and nothing else
+    kSilent,  // never answers
+    kLong,    // answers `value` bytes of 00 01 02 ... and the length `value`
+    kLate,    // answers as kEcho, `value` milliseconds late
+    kSplit,   // answers as Echo in `value` segments, `pauseMs` apart
 };
 
 struct Program {

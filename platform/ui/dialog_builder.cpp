@@ -27,18 +27,18 @@ Qt::Alignment TextAlignment(std::uint32_t s) {
 QWidget* CreateControl(QWidget* parent, const ControlRow& row, const QRect& geometry) {
     QWidget* w = nullptr;
     switch (row.kind) {
-        case ControlKind::Static: {
+        case ControlKind::kStatic: {
             auto* label = new QLabel(row.caption, parent);
             label->setAlignment(TextAlignment(row.style) | Qt::AlignTop);
             label->setWordWrap(true);
             w = label;
             break;
         }
-        case ControlKind::StaticIcon:
-        case ControlKind::StaticBitmap: {
+        case ControlKind::kStaticIcon:
+        case ControlKind::kStaticBitmap: {
             auto* label = new QLabel(parent);
             QPixmap picture(row.caption);
-            if (row.kind == ControlKind::StaticIcon) {
+            if (row.kind == ControlKind::kStaticIcon) {
                 // Icons keep their own size; the template gives only the corner.
                 label->setPixmap(picture);
                 label->setGeometry(geometry.x(), geometry.y(), picture.width(), picture.height());
@@ -49,28 +49,28 @@ QWidget* CreateControl(QWidget* parent, const ControlRow& row, const QRect& geom
             w = label;
             break;
         }
-        case ControlKind::StaticFrame: {
+        case ControlKind::kStaticFrame: {
             auto* frame = new QFrame(parent);
             frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
             w = frame;
             break;
         }
-        case ControlKind::GroupBox:
+        case ControlKind::kGroupBox:
             w = new QGroupBox(row.caption, parent);
             break;
-        case ControlKind::PushButton:
-        case ControlKind::DefPushButton: {
+        case ControlKind::kPushButton:
+        case ControlKind::kDefPushButton: {
             auto* button = new QPushButton(row.caption, parent);
             button->setAutoDefault(false);
-            if (row.kind == ControlKind::DefPushButton)
+            if (row.kind == ControlKind::kDefPushButton)
                 button->setDefault(true);
             w = button;
             break;
         }
-        case ControlKind::CheckBox:
+        case ControlKind::kCheckBox:
             w = new QCheckBox(row.caption, parent);
             break;
-        case ControlKind::Edit: {
+        case ControlKind::kEdit: {
             auto* edit = new QLineEdit(row.caption, parent);
             edit->setAlignment(TextAlignment(row.style) | Qt::AlignVCenter);
             edit->setReadOnly(row.style & style::kReadOnly);
@@ -81,20 +81,20 @@ QWidget* CreateControl(QWidget* parent, const ControlRow& row, const QRect& geom
             w = edit;
             break;
         }
-        case ControlKind::MultiLineEdit: {
+        case ControlKind::kMultiLineEdit: {
             auto* edit = new QPlainTextEdit(row.caption, parent);
             edit->setReadOnly(row.style & style::kReadOnly);
             w = edit;
             break;
         }
-        case ControlKind::TreeView: {
+        case ControlKind::kTreeView: {
             auto* tree = new QTreeWidget(parent);
             tree->setHeaderHidden(true);
             tree->setRootIsDecorated(false);
             w = tree;
             break;
         }
-        case ControlKind::Custom:
+        case ControlKind::kCustom:
             w = new QWidget(parent);
             break;
     }

@@ -8,18 +8,18 @@
 namespace platform::ui {
 
 enum class ControlKind {
-    Static,        // text label
-    StaticIcon,    // picture from an icon resource (caption: resource name)
-    StaticBitmap,  // picture from a bitmap resource (caption: resource name)
-    StaticFrame,   // etched or sunken frame without text
-    GroupBox,
-    PushButton,
-    DefPushButton,  // the default button of the dialog
-    CheckBox,       // auto check box
-    Edit,
-    MultiLineEdit,
-    TreeView,
-    Custom,  // a placeholder that the dialog replaces with its own widget
+    kStatic,        // text label
+    kStaticIcon,    // picture from an icon resource (caption: resource name)
+    kStaticBitmap,  // picture from a bitmap resource (caption: resource name)
+    kStaticFrame,   // etched or sunken frame without text
+    kGroupBox,
+    kPushButton,
+    kDefPushButton,  // the default button of the dialog
+    kCheckBox,       // auto check box
+    kEdit,
+    kMultiLineEdit,
+    kTreeView,
+    kCustom,  // a placeholder that the dialog replaces with its own widget
 };
 
 // Style bits the builder understands; the rest of a row's style is kept for

@@ -13,15 +13,15 @@ MessageHandler gHandler;
 
 QMessageBox::Icon ToQt(MessageIcon icon) {
     switch (icon) {
-        case MessageIcon::Information:
+        case MessageIcon::kInformation:
             return QMessageBox::Information;
-        case MessageIcon::Warning:
+        case MessageIcon::kWarning:
             return QMessageBox::Warning;
-        case MessageIcon::Error:
+        case MessageIcon::kError:
             return QMessageBox::Critical;
-        case MessageIcon::Question:
+        case MessageIcon::kQuestion:
             return QMessageBox::Question;
-        case MessageIcon::None:
+        case MessageIcon::kNone:
             break;
     }
     return QMessageBox::NoIcon;
@@ -31,29 +31,29 @@ MessageAnswer ShowReal(const MessageRequest& r) {
     QMessageBox box(ToQt(r.icon), r.caption.isEmpty() ? QApplication::applicationName() : r.caption,
                     r.text, QMessageBox::NoButton, r.owner);
     switch (r.buttons) {
-        case MessageButtons::Ok:
+        case MessageButtons::kOk:
             box.setStandardButtons(QMessageBox::Ok);
             break;
-        case MessageButtons::AbortRetryIgnore:
+        case MessageButtons::kAbortRetryIgnore:
             box.setStandardButtons(QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore);
             break;
-        case MessageButtons::YesNo:
+        case MessageButtons::kYesNo:
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
             break;
     }
     switch (box.exec()) {
         case QMessageBox::Abort:
-            return MessageAnswer::Abort;
+            return MessageAnswer::kAbort;
         case QMessageBox::Retry:
-            return MessageAnswer::Retry;
+            return MessageAnswer::kRetry;
         case QMessageBox::Ignore:
-            return MessageAnswer::Ignore;
+            return MessageAnswer::kIgnore;
         case QMessageBox::Yes:
-            return MessageAnswer::Yes;
+            return MessageAnswer::kYes;
         case QMessageBox::No:
-            return MessageAnswer::No;
+            return MessageAnswer::kNo;
         default:
-            return MessageAnswer::Ok;
+            return MessageAnswer::kOk;
     }
 }
 

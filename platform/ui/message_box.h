@@ -8,9 +8,9 @@ class QWidget;
 
 namespace platform::ui {
 
-enum class MessageIcon { None, Information, Warning, Error, Question };
-enum class MessageButtons { Ok, AbortRetryIgnore, YesNo };
-enum class MessageAnswer { Ok, Abort, Retry, Ignore, Yes, No };
+enum class MessageIcon { kNone, kInformation, kWarning, kError, kQuestion };
+enum class MessageButtons { kOk, kAbortRetryIgnore, kYesNo };
+enum class MessageAnswer { kOk, kAbort, kRetry, kIgnore, kYes, kNo };
 
 struct MessageRequest {
     QWidget* owner;
@@ -24,8 +24,8 @@ using MessageHandler = std::function<MessageAnswer(const MessageRequest&)>;
 
 // Shows a modal box owned by `owner` (may be null) and returns the answer.
 MessageAnswer ShowMessage(QWidget* owner, const QString& text, const QString& caption = QString(),
-                          MessageIcon icon = MessageIcon::None,
-                          MessageButtons buttons = MessageButtons::Ok);
+                          MessageIcon icon = MessageIcon::kNone,
+                          MessageButtons buttons = MessageButtons::kOk);
 
 // Replaces how boxes are shown; an empty handler restores the real boxes.
 // Returns the previous handler.

@@ -9,7 +9,7 @@ namespace platform::ui {
 
 class MessageRecorder {
 public:
-    explicit MessageRecorder(MessageAnswer answer = MessageAnswer::Ok) {
+    explicit MessageRecorder(MessageAnswer answer = MessageAnswer::kOk) {
         previous_ = SetMessageHandler([this, answer](const MessageRequest& r) {
             shown.push_back(r);
             return answer;

@@ -11,21 +11,21 @@ namespace platform::ui {
 namespace {
 
 PromptAnswer AskOnThisThread(const PromptRequest& r) {
-    MessageButtons buttons = r.kind == PromptKind::AbortRetryIgnore
-                                 ? MessageButtons::AbortRetryIgnore
-                                 : MessageButtons::Ok;
+    MessageButtons buttons = r.kind == PromptKind::kAbortRetryIgnore
+                                 ? MessageButtons::kAbortRetryIgnore
+                                 : MessageButtons::kOk;
     MessageIcon icon =
-        r.kind == PromptKind::AbortRetryIgnore ? MessageIcon::Error : MessageIcon::Warning;
+        r.kind == PromptKind::kAbortRetryIgnore ? MessageIcon::kError : MessageIcon::kWarning;
     switch (ShowMessage(QApplication::activeWindow(), QString::fromStdString(r.text),
                         QString::fromStdString(r.caption), icon, buttons)) {
-        case MessageAnswer::Abort:
-            return PromptAnswer::Abort;
-        case MessageAnswer::Retry:
-            return PromptAnswer::Retry;
-        case MessageAnswer::Ignore:
-            return PromptAnswer::Ignore;
+        case MessageAnswer::kAbort:
+            return PromptAnswer::kAbort;
+        case MessageAnswer::kRetry:
+            return PromptAnswer::kRetry;
+        case MessageAnswer::kIgnore:
+            return PromptAnswer::kIgnore;
         default:
-            return PromptAnswer::Ok;
+            return PromptAnswer::kOk;
     }
 }
 

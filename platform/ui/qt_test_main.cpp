@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "unexpected message box: %s\n", r.text.toUtf8().constData());
         ADD_FAILURE() << "a test showed a message box without expecting it: "
                       << r.text.toStdString();
-        return platform::ui::MessageAnswer::Ok;
+        return platform::ui::MessageAnswer::kOk;
     });
     return RUN_ALL_TESTS();
 }

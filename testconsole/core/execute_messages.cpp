@@ -31,29 +31,29 @@ ExecuteRequestError CheckParameterDigits(std::string_view parameters) {
         } else if (c == '$') {
             literal = !literal;
         } else if (platform::HexDigitValue(c) < 0) {
-            return ExecuteRequestError::ParametersNotHex;
+            return ExecuteRequestError::kParametersNotHex;
         }
     }
-    return ExecuteRequestError::None;
+    return ExecuteRequestError::kNone;
 }
 
 ExecuteRequestError CheckExecuteRequest(std::string_view fileName, std::string_view parameters) {
     if (TextOnWire(fileName).size() != 4)
-        return ExecuteRequestError::BadFileName;
+        return ExecuteRequestError::kBadFileName;
     if (TextOnWire(parameters).size() > kMaxParameterText)
-        return ExecuteRequestError::ParametersTooLong;
-    return ExecuteRequestError::None;
+        return ExecuteRequestError::kParametersTooLong;
+    return ExecuteRequestError::kNone;
 }
 
 std::string ExecuteRequestMessage(ExecuteRequestError error) {
     switch (error) {
-        case ExecuteRequestError::BadFileName:
+        case ExecuteRequestError::kBadFileName:
             return LoadText(strings::kBadFileName);
-        case ExecuteRequestError::ParametersTooLong:
+        case ExecuteRequestError::kParametersTooLong:
             return LoadText(strings::kParametersTooLong);
-        case ExecuteRequestError::ParametersNotHex:
+        case ExecuteRequestError::kParametersNotHex:
             return LoadText(strings::kParametersNotHex);
-        case ExecuteRequestError::None:
+        case ExecuteRequestError::kNone:
             break;
     }
     return {};

@@ -22,7 +22,7 @@ inline constexpr std::uint32_t kStatusTimedOut = 0x324;
 inline constexpr std::size_t kMaxParameterText = 1024;  // characters
 inline constexpr std::uint32_t kResultCapacity = 512;   // output bytes shown
 
-enum class ExecuteRequestError { None, BadFileName, ParametersTooLong, ParametersNotHex };
+enum class ExecuteRequestError { kNone, kBadFileName, kParametersTooLong, kParametersNotHex };
 
 // The page's checks in its order: the file name must be exactly 4 bytes in
 // code page 936, the parameter text at most 1024 bytes.

@@ -38,9 +38,9 @@ ExecuteScript ParseExecuteScript(std::string_view text) {
         ScriptStep step{number, std::string(line.substr(0, blank)),
                         std::string(Trim(line.substr(blank)))};
         ExecuteRequestError error = CheckExecuteRequest(step.fileName, step.parameters);
-        if (error == ExecuteRequestError::None)
+        if (error == ExecuteRequestError::kNone)
             error = CheckParameterDigits(step.parameters);
-        if (error != ExecuteRequestError::None)
+        if (error != ExecuteRequestError::kNone)
             script.problems.push_back({number, ExecuteRequestMessage(error)});
         script.steps.push_back(std::move(step));
     }

@@ -143,7 +143,7 @@ TEST_P(ExecuteStatus, ShowsTheStatusMessageAndNoResult) {
     EXPECT_FALSE(Run(GetParam().file, "01").has_value());
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, GetParam().message);
-    EXPECT_EQ(boxes.shown[0].icon, platform::ui::MessageIcon::Error);
+    EXPECT_EQ(boxes.shown[0].icon, platform::ui::MessageIcon::kError);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -66,8 +66,8 @@ QString CaptionText(const User_Test_V2Dlg& dlg) {
 void ExpectErrorBox(const platform::ui::MessageRequest& box, QWidget* owner, const QString& text) {
     EXPECT_EQ(box.text, text);
     EXPECT_EQ(box.caption, "错误");
-    EXPECT_EQ(box.icon, MessageIcon::Error);
-    EXPECT_EQ(box.buttons, platform::ui::MessageButtons::Ok);
+    EXPECT_EQ(box.icon, MessageIcon::kError);
+    EXPECT_EQ(box.buttons, platform::ui::MessageButtons::kOk);
     EXPECT_EQ(box.owner, owner);
 }
 
@@ -213,7 +213,7 @@ TEST(MainDialog, NoDeviceBoxComesAfterTheWindow) {
     User_Test_V2Dlg dlg;
     const auto previous = platform::ui::SetMessageHandler([&](const platform::ui::MessageRequest&) {
         visibleAtTheBox = dlg.isVisible();
-        return platform::ui::MessageAnswer::Ok;
+        return platform::ui::MessageAnswer::kOk;
     });
     ASSERT_TRUE(ShowAndConnect(dlg));
     platform::ui::SetMessageHandler(previous);

@@ -74,9 +74,9 @@ int Exec(const std::string& file, const std::string& parameters) {
     deviceapi::TraceWrite(deviceapi::kTraceDetail, "准备执行文件%s", file.c_str());
     // Checked before anything goes on the network, as the execute page does.
     auto error = testconsole::CheckExecuteRequest(file, parameters);
-    if (error == testconsole::ExecuteRequestError::None)
+    if (error == testconsole::ExecuteRequestError::kNone)
         error = testconsole::CheckParameterDigits(parameters);
-    if (error != testconsole::ExecuteRequestError::None)
+    if (error != testconsole::ExecuteRequestError::kNone)
         return Fail(kExitBadInput, testconsole::ExecuteRequestMessage(error));
     std::vector<DeviceContext> records;
     if (const int code = OpenFirstDevice(&records); code != kExitOk)

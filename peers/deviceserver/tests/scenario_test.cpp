@@ -39,13 +39,13 @@ TEST_F(ScenarioTest, DemoScenario) {
     EXPECT_EQ(first.record.handle, 0x101u);
     const Program* status = FindProgram(first, "NOEX");
     ASSERT_NE(status, nullptr);
-    EXPECT_EQ(status->kind, ProgramKind::Status);
+    EXPECT_EQ(status->kind, ProgramKind::kStatus);
     EXPECT_EQ(status->value, 0x6981u);
     EXPECT_EQ(FindProgram(first, "LONG")->value, 600u);
     EXPECT_EQ(FindProgram(first, "NONE"), nullptr);
-    EXPECT_EQ(FindProgram(first, "SLOW")->kind, ProgramKind::Late);
+    EXPECT_EQ(FindProgram(first, "SLOW")->kind, ProgramKind::kLate);
     EXPECT_EQ(FindProgram(first, "SLOW")->value, 11000u);
-    EXPECT_EQ(FindProgram(first, "PART")->kind, ProgramKind::Split);
+    EXPECT_EQ(FindProgram(first, "PART")->kind, ProgramKind::kSplit);
     EXPECT_EQ(FindProgram(first, "PART")->value, 3u);
     EXPECT_EQ(FindProgram(first, "PART")->pauseMs, 300u);
     EXPECT_EQ(scenario->discoveryAnswers, 1u);

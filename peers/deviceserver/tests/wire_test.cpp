@@ -29,7 +29,7 @@ Scenario OneDevice() {
     const Bytes atr = FromHex("3B0F00112233445566 5452563030303031");
     std::copy(atr.begin(), atr.end(), device.record.atr);
     device.identifier = AtrIdentifier(device.record.atr);
-    device.programs.push_back({"ECHO", ProgramKind::Echo, 0, 0});
+    device.programs.push_back({"ECHO", ProgramKind::kEcho, 0, 0});
     Scenario scenario;
     scenario.devices.push_back(device);
     return scenario;

@@ -44,12 +44,12 @@ TEST(DialogBuilder, CreatesAndPlacesEveryRow) {
         480,
         292,
         {
-            {-1, ControlKind::Static, "VendorID:", 12, 15, 37, 8},
-            {1010, ControlKind::Edit, "", 10, 27, 83, 14},
-            {1009, ControlKind::PushButton, "连接网络锁", 9, 50, 83, 14},
-            {1004, ControlKind::CheckBox, "自动刷新", 10, 134, 45, 9, style::kDisabled},
-            {1, ControlKind::DefPushButton, "确定", 178, 7, 50, 16},
-            {1011, ControlKind::Edit, "", 1, 1, 10, 10, style::kHidden},
+            {-1, ControlKind::kStatic, "VendorID:", 12, 15, 37, 8},
+            {1010, ControlKind::kEdit, "", 10, 27, 83, 14},
+            {1009, ControlKind::kPushButton, "连接网络锁", 9, 50, 83, 14},
+            {1004, ControlKind::kCheckBox, "自动刷新", 10, 134, 45, 9, style::kDisabled},
+            {1, ControlKind::kDefPushButton, "确定", 178, 7, 50, 16},
+            {1011, ControlKind::kEdit, "", 1, 1, 10, 10, style::kHidden},
         }};
     QDialog dialog;
     BuiltDialog built(&dialog, tmpl);

@@ -10,23 +10,23 @@ using namespace platform::ui;
 
 TEST(MessageBox, SeamSeesEveryFieldAndGivesTheAnswer) {
     QWidget owner;
-    MessageRecorder recorder(MessageAnswer::Retry);
-    EXPECT_EQ(ShowMessage(&owner, "查找锁失败", "错误", MessageIcon::Error,
-                          MessageButtons::AbortRetryIgnore),
-              MessageAnswer::Retry);
+    MessageRecorder recorder(MessageAnswer::kRetry);
+    EXPECT_EQ(ShowMessage(&owner, "查找锁失败", "错误", MessageIcon::kError,
+                          MessageButtons::kAbortRetryIgnore),
+              MessageAnswer::kRetry);
     ASSERT_EQ(recorder.shown.size(), 1u);
     EXPECT_EQ(recorder.shown[0].owner, &owner);
     EXPECT_EQ(recorder.shown[0].text, QString("查找锁失败"));
     EXPECT_EQ(recorder.shown[0].caption, QString("错误"));
-    EXPECT_EQ(recorder.shown[0].icon, MessageIcon::Error);
-    EXPECT_EQ(recorder.shown[0].buttons, MessageButtons::AbortRetryIgnore);
+    EXPECT_EQ(recorder.shown[0].icon, MessageIcon::kError);
+    EXPECT_EQ(recorder.shown[0].buttons, MessageButtons::kAbortRetryIgnore);
 }
 
 TEST(MessageBox, RecordersNestAndRestore) {
     MessageRecorder outer;
     {
-        MessageRecorder inner(MessageAnswer::No);
-        EXPECT_EQ(ShowMessage(nullptr, "a"), MessageAnswer::No);
+        MessageRecorder inner(MessageAnswer::kNo);
+        EXPECT_EQ(ShowMessage(nullptr, "a"), MessageAnswer::kNo);
         EXPECT_EQ(inner.shown.size(), 1u);
     }
     ShowMessage(nullptr, "b");
@@ -41,17 +41,17 @@ TEST(MessageBox, RecordersNestAndRestore) {
 
 TEST(PromptBridge, WorkerThreadPromptIsShownByTheUiThread) {
     InstallPromptBridge();
-    MessageRecorder recorder(MessageAnswer::Ignore);
-    platform::PromptAnswer answer = platform::PromptAnswer::Ok;
+    MessageRecorder recorder(MessageAnswer::kIgnore);
+    platform::PromptAnswer answer = platform::PromptAnswer::kOk;
     std::thread worker([&] {
-        answer = platform::Prompt({"断言失败", "caption", platform::PromptKind::AbortRetryIgnore,
-                                   platform::PromptAnswer::Retry});
+        answer = platform::Prompt({"断言失败", "caption", platform::PromptKind::kAbortRetryIgnore,
+                                   platform::PromptAnswer::kRetry});
     });
     while (recorder.shown.empty())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     worker.join();
     platform::SetPromptHandler({});
-    EXPECT_EQ(answer, platform::PromptAnswer::Ignore);
+    EXPECT_EQ(answer, platform::PromptAnswer::kIgnore);
     EXPECT_EQ(recorder.shown[0].text, QString("断言失败"));
-    EXPECT_EQ(recorder.shown[0].buttons, MessageButtons::AbortRetryIgnore);
+    EXPECT_EQ(recorder.shown[0].buttons, MessageButtons::kAbortRetryIgnore);
 }

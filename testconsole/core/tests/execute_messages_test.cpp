@@ -8,21 +8,21 @@ namespace testconsole::test {
 namespace {
 
 TEST(CheckExecuteRequest, FileNameMustBeFourBytes) {
-    EXPECT_EQ(CheckExecuteRequest("0001", ""), ExecuteRequestError::None);
-    EXPECT_EQ(CheckExecuteRequest("001", ""), ExecuteRequestError::BadFileName);
-    EXPECT_EQ(CheckExecuteRequest("00001", ""), ExecuteRequestError::BadFileName);
-    EXPECT_EQ(CheckExecuteRequest("", ""), ExecuteRequestError::BadFileName);
+    EXPECT_EQ(CheckExecuteRequest("0001", ""), ExecuteRequestError::kNone);
+    EXPECT_EQ(CheckExecuteRequest("001", ""), ExecuteRequestError::kBadFileName);
+    EXPECT_EQ(CheckExecuteRequest("00001", ""), ExecuteRequestError::kBadFileName);
+    EXPECT_EQ(CheckExecuteRequest("", ""), ExecuteRequestError::kBadFileName);
     // Two Chinese characters are four bytes in code page 936.
-    EXPECT_EQ(CheckExecuteRequest("文件", ""), ExecuteRequestError::None);
-    EXPECT_EQ(ExecuteRequestMessage(ExecuteRequestError::BadFileName), "输入的文件格式不正确");
+    EXPECT_EQ(CheckExecuteRequest("文件", ""), ExecuteRequestError::kNone);
+    EXPECT_EQ(ExecuteRequestMessage(ExecuteRequestError::kBadFileName), "输入的文件格式不正确");
 }
 
 TEST(CheckExecuteRequest, ParametersUpTo1024Characters) {
-    EXPECT_EQ(CheckExecuteRequest("0001", std::string(1024, 'A')), ExecuteRequestError::None);
+    EXPECT_EQ(CheckExecuteRequest("0001", std::string(1024, 'A')), ExecuteRequestError::kNone);
     EXPECT_EQ(CheckExecuteRequest("0001", std::string(1025, 'A')),
-              ExecuteRequestError::ParametersTooLong);
-    EXPECT_EQ(ExecuteRequestMessage(ExecuteRequestError::ParametersTooLong), "输入参数太长");
-    EXPECT_EQ(ExecuteRequestMessage(ExecuteRequestError::None), "");
+              ExecuteRequestError::kParametersTooLong);
+    EXPECT_EQ(ExecuteRequestMessage(ExecuteRequestError::kParametersTooLong), "输入参数太长");
+    EXPECT_EQ(ExecuteRequestMessage(ExecuteRequestError::kNone), "");
 }
 
 TEST(ParameterInput, LengthIsHalfTheTextRoundedUp) {

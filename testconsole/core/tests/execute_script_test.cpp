@@ -69,15 +69,15 @@ TEST(ExecuteScript, EveryBadLineIsReported) {
 }
 
 TEST(CheckParameterDigits, DigitsOutsideLiteralsAndSkips) {
-    EXPECT_EQ(CheckParameterDigits(""), ExecuteRequestError::None);
-    EXPECT_EQ(CheckParameterDigits("0123456789abcdefABCDEF"), ExecuteRequestError::None);
-    EXPECT_EQ(CheckParameterDigits("$any thing@$01"), ExecuteRequestError::None);
-    EXPECT_EQ(CheckParameterDigits("@any $ thing@01"), ExecuteRequestError::None);
-    EXPECT_EQ(CheckParameterDigits("$open to the end"), ExecuteRequestError::None);
-    EXPECT_EQ(CheckParameterDigits("GG"), ExecuteRequestError::ParametersNotHex);
-    EXPECT_EQ(CheckParameterDigits("01 02"), ExecuteRequestError::ParametersNotHex);
-    EXPECT_EQ(CheckParameterDigits("$a$ 7"), ExecuteRequestError::ParametersNotHex);
-    EXPECT_EQ(ExecuteRequestMessage(ExecuteRequestError::ParametersNotHex), kParametersNotHex);
+    EXPECT_EQ(CheckParameterDigits(""), ExecuteRequestError::kNone);
+    EXPECT_EQ(CheckParameterDigits("0123456789abcdefABCDEF"), ExecuteRequestError::kNone);
+    EXPECT_EQ(CheckParameterDigits("$any thing@$01"), ExecuteRequestError::kNone);
+    EXPECT_EQ(CheckParameterDigits("@any $ thing@01"), ExecuteRequestError::kNone);
+    EXPECT_EQ(CheckParameterDigits("$open to the end"), ExecuteRequestError::kNone);
+    EXPECT_EQ(CheckParameterDigits("GG"), ExecuteRequestError::kParametersNotHex);
+    EXPECT_EQ(CheckParameterDigits("01 02"), ExecuteRequestError::kParametersNotHex);
+    EXPECT_EQ(CheckParameterDigits("$a$ 7"), ExecuteRequestError::kParametersNotHex);
+    EXPECT_EQ(ExecuteRequestMessage(ExecuteRequestError::kParametersNotHex), kParametersNotHex);
 }
 
 TEST(TextOnWire, CodePage936) {
