@@ -1,8 +1,10 @@
 // The console reads the module number and the adapter address of a
 // force-disconnect back out of the tree's node texts, and parses typed
-// addresses strictly. Any text: no read outside it, and the readers agree
-// with each other and with the texts the tree writes.
+// addresses strictly in the usual spellings. Any text: no read outside it,
+// and the readers agree with an independent reading and with the texts the
+// tree writes.
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -46,9 +48,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (manager::ReadDecimal(view) != DecimalOracle(text))
         __builtin_trap();
     manager::ModuleNumberFromText(view);
-    const auto lenient = manager::AdapterAddressFromText(view);
-    if (const auto strict = manager::ParseAdapterAddress(view); strict && *strict != lenient)
-        __builtin_trap();
+    // A typed address the strict reader takes is its twelve hexadecimal
+    // digits, read in pairs; in the tree's own spelling the lenient reader
+    // agrees.
+    if (const auto strict = manager::ParseAdapterAddress(view)) {
+        std::string digits;
+        for (const char c : text) {
+            if (std::isxdigit(static_cast<unsigned char>(c)))
+                digits += c;
+        }
+        if (digits.size() != 12)
+            __builtin_trap();
+        for (std::size_t i = 0; i < strict->size(); ++i) {
+            if (std::strtoul(digits.substr(i * 2, 2).c_str(), nullptr, 16) != (*strict)[i])
+                __builtin_trap();
+        }
+        if (size == 17 && manager::AdapterAddressFromText(view) != *strict)
+            __builtin_trap();
+    }
 
     // Texts the tree writes read back to their values.
     if (size >= 7) {
