@@ -17,7 +17,7 @@ std::string_view Environment(const char* name) {
 std::vector<std::string> ConfigFolders(std::string own, std::string_view program,
                                        std::string_view systemRoot) {
     std::vector<std::string> folders{std::move(own)};
-    // The XDG specification ignores a relative path in its variables.
+    // A relative path in an XDG variable is ignored, as desktops do.
     if (const std::string_view configHome = Environment("XDG_CONFIG_HOME");
         configHome.starts_with('/')) {
         folders.push_back(std::string(configHome) + "/" + std::string(program));

@@ -1,7 +1,7 @@
 #pragma once
 // Where a program looks for its configuration files: its own folder first,
 // as it always has, then the user's and the system's configuration folders
-// (XDG Base Directory specification; /etc as Debian has it).
+// (the XDG base directories; /etc as Debian has it).
 #include <initializer_list>
 #include <string>
 #include <string_view>
