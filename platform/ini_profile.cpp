@@ -8,21 +8,20 @@
 #include <string_view>
 
 #include "platform/codepage.h"
+#include "platform/trim.h"
 
 namespace platform {
 namespace {
 
 // Ctrl-Z, the end-of-file mark some editors still write, is a blank to Windows.
+constexpr std::string_view kBlanks = " \t\v\f\x1A";
+
 bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\x1A';
+    return kBlanks.find(c) != std::string_view::npos;
 }
 
 std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
+    return platform::Trim(s, kBlanks);
 }
 
 bool EqualNoCase(std::string_view a, std::string_view b) {

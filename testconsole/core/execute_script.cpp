@@ -1,20 +1,19 @@
 #include "testconsole/core/execute_script.h"
 
+#include "platform/trim.h"
 #include "testconsole/core/execute_messages.h"
 
 namespace testconsole {
 namespace {
 
+constexpr std::string_view kBlanks = " \t\r";
+
 bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r';
+    return kBlanks.find(c) != std::string_view::npos;
 }
 
 std::string_view Trim(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
+    return platform::Trim(text, kBlanks);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/trim.h"
 #include "testconsole/core/hex_text.h"
 
 namespace testconsole {
@@ -18,18 +19,6 @@ constexpr std::uint32_t kSignBit = 0x80000000;
 constexpr std::uint32_t kExponentBits = 0x7F800000;
 constexpr std::uint32_t kMantissaBits = 0x007FFFFF;
 constexpr std::uint32_t kQuietNan = 0x00400000;  // the mantissa of the usual quiet NaN
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
 
 std::uint32_t Bits(float value) {
     std::uint32_t bits;
@@ -96,7 +85,7 @@ std::string FormatFloatGeneral(float value) {
 }
 
 std::optional<float> ParseFloatText(std::string_view text) {
-    text = TrimBlanks(text);
+    text = platform::Trim(text, " \t\r\n");
     if (text.empty())
         return std::nullopt;
     if (const auto nan = ParseNanWithMantissa(text))
