@@ -1,9 +1,12 @@
 #include "platform/process_info.h"
 
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 namespace platform {
 
@@ -17,6 +20,22 @@ std::string ExecutableDirectory() {
     if (ec)
         return ".";
     return exe.parent_path().string();
+}
+
+bool StopChildProcess(int pid, std::chrono::milliseconds grace) {
+    ::kill(pid, SIGTERM);
+    ::kill(pid, SIGCONT);
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + grace;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
 }
 
 }  // namespace platform

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -8,5 +9,10 @@ std::uint32_t ProcessId();
 
 // Directory of the running executable, without a trailing '/'.
 std::string ExecutableDirectory();
+
+// Asks the child process `pid` to end (SIGTERM, and SIGCONT in case it is
+// stopped) and reaps it; one still running after `grace` is killed. False
+// when it had to be killed.
+bool StopChildProcess(int pid, std::chrono::milliseconds grace);
 
 }  // namespace platform

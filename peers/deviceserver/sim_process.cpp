@@ -2,14 +2,11 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
-#include <thread>
 #include <vector>
 
 #include "platform/process_info.h"
@@ -68,17 +65,9 @@ bool SimProcess::Start(const std::string& scenario, std::string* error, bool qui
 void SimProcess::Stop() {
     if (pid_ <= 0)
         return;
-    ::kill(pid_, SIGTERM);
     // A stand-in that does not stop within two seconds is killed, so that
     // no test waits for it.
-    int status = 0;
-    for (int i = 0; i < 200 && ::waitpid(pid_, &status, WNOHANG) == 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (i == 199) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, &status, 0);
-        }
-    }
+    platform::StopChildProcess(pid_, std::chrono::seconds(2));
     pid_ = -1;
     udp_ = tcp_ = 0;
 }

@@ -2,9 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -12,7 +10,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "platform/process_info.h"
 
@@ -73,23 +70,10 @@ SimProcess::SimProcess(const std::vector<std::string>& arguments,
 }
 
 SimProcess::~SimProcess() {
-    if (pid_ > 0) {
-        ::kill(pid_, SIGTERM);
-        ::kill(pid_, SIGCONT);
-        // A stand-in that does not stop within five seconds is killed, so
-        // that no test waits for it.
-        int status = 0;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (::waitpid(pid_, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() >= deadline) {
-                std::fprintf(stderr, "keyservice-sim %d did not stop: killed\n", pid_);
-                ::kill(pid_, SIGKILL);
-                ::waitpid(pid_, &status, 0);
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
+    // A stand-in that does not stop within five seconds is killed, so that
+    // no test waits for it.
+    if (pid_ > 0 && !platform::StopChildProcess(pid_, std::chrono::seconds(5)))
+        std::fprintf(stderr, "keyservice-sim %d did not stop: killed\n", pid_);
     ::unlink(logPath_.c_str());
 }
 
