@@ -16,6 +16,11 @@ using ReplyData = std::array<std::uint8_t, keyclient::kMaxReplyData>;
 
 }  // namespace
 
+void LibraryKeyService::Observe(QueryKind kind, std::uint32_t status) const {
+    if (observer_)
+        observer_(kind, status);
+}
+
 std::uint32_t LibraryKeyService::Find(const std::string& vendorId) {
     // The key service reads the VendorID in code page 936.
     const std::string wire = platform::Utf8ToCp936(vendorId).value_or(vendorId);
@@ -35,7 +40,8 @@ keyclient::ModuleRecord LibraryKeyService::QueryModule(std::uint32_t handle, std
                                                        std::stop_token stop) {
     ReplyData data{};
     std::uint32_t length = 0;
-    keyclient::QueryModule(handle, module, data.data(), &length, std::move(stop));
+    Observe(QueryKind::kModule,
+            keyclient::QueryModule(handle, module, data.data(), &length, std::move(stop)));
     return keyclient::DecodeModuleData(data);
 }
 
@@ -45,7 +51,8 @@ keyclient::ConnectionRecord LibraryKeyService::QueryConnection(std::uint32_t han
                                                                std::stop_token stop) {
     ReplyData data{};
     std::uint32_t length = 0;
-    keyclient::QueryConnection(handle, module, data.data(), &length, slot, std::move(stop));
+    Observe(QueryKind::kConnection, keyclient::QueryConnection(handle, module, data.data(), &length,
+                                                               slot, std::move(stop)));
     return keyclient::DecodeConnectionData(data);
 }
 
@@ -54,8 +61,9 @@ std::uint32_t LibraryKeyService::QueryProcessId(std::uint32_t handle, std::uint8
                                                 std::stop_token stop) {
     ReplyData data{};
     std::uint32_t length = 0;
-    keyclient::QueryConnectionProcess(handle, module, data.data(), &length, slot, index,
-                                      std::move(stop));
+    Observe(QueryKind::kProcess,
+            keyclient::QueryConnectionProcess(handle, module, data.data(), &length, slot, index,
+                                              std::move(stop)));
     return keyclient::DecodeProcessData(data);
 }
 

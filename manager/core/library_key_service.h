@@ -1,11 +1,22 @@
 #pragma once
 // KeyService over the key-service client library.
+#include <functional>
+
 #include "manager/core/key_service.h"
 
 namespace manager {
 
+enum class QueryKind { kModule, kConnection, kProcess };
+
+// Told the library's status of every query, on the querying thread: for a
+// caller that counts exchanges, since a failed query reads as zeros.
+using QueryObserver = std::function<void(QueryKind kind, std::uint32_t status)>;
+
 class LibraryKeyService : public KeyService {
 public:
+    LibraryKeyService() = default;
+    explicit LibraryKeyService(QueryObserver observer) : observer_(std::move(observer)) {}
+
     std::uint32_t Find(const std::string& vendorId) override;
     std::uint32_t Open(std::uint32_t* handle, std::uint32_t openMode) override;
     keyclient::ServiceTarget Target() override;
@@ -17,6 +28,11 @@ public:
                                  std::uint32_t index, std::stop_token stop) override;
     keyclient::DeleteOutcome DeleteConnection(std::uint32_t handle, const DisconnectTarget& target,
                                               const AdminCredentials& credentials) override;
+
+private:
+    void Observe(QueryKind kind, std::uint32_t status) const;
+
+    QueryObserver observer_;
 };
 
 }  // namespace manager

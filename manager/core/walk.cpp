@@ -34,6 +34,8 @@ private:
     bool WalkModule(int m) {
         const auto module = static_cast<std::uint8_t>(m);
         const keyclient::ModuleRecord reply = service_.QueryModule(handle_, module, stop_);
+        if (!sink_.ModuleAnswered(m, reply))
+            return false;
         if (reply.maxConnections == 0 || reply.currentConnections == 0)
             return true;
 

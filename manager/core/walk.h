@@ -41,6 +41,13 @@ public:
     virtual ~WalkSink() = default;
     // Delete every node and insert the root node.
     virtual bool Restart(TreeNode root) = 0;
+    // What the query of module `module` read (zeros when it failed), also
+    // for a module that the tree leaves out (no connections or no maximum).
+    virtual bool ModuleAnswered(int module, const keyclient::ModuleRecord& record) {
+        (void)module;
+        (void)record;
+        return true;
+    }
     // Append a module node (with its three leaves) under the root.
     virtual bool AddModule(int module, TreeNode node) = 0;
     // Append a client connection's node under the node that the latest

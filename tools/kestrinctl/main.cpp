@@ -1,14 +1,8 @@
 // kestrinctl: the console's find, open and walk from the command line, its
 // list of client connections, and its force-disconnect.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QCoreApplication>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -25,6 +19,7 @@
 #include "manager/core/session_output.h"
 #include "manager/core/tree_output.h"
 #include "manager/core/walk.h"
+#include "platform/config_folders.h"
 #include "resources/manager/string_table.h"
 #include "resources/manager/translations.h"
 #include "tools/kestrinctl/password_entry.h"
@@ -148,20 +143,6 @@ std::optional<int> ParseOptions(const std::vector<std::string>& args, Options& o
     return std::nullopt;
 }
 
-// A file named with --config must be there: silently using the defaults
-// would send requests somewhere the user did not ask for.
-std::optional<std::string> UnreadableFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::strerror(errno);
-    struct stat st {};
-    const bool directory = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
-    ::close(fd);
-    if (directory)
-        return std::strerror(EISDIR);
-    return std::nullopt;
-}
-
 // Find and open, as the console's connect button does.
 std::optional<int> Connect(manager::KeyService& service, const std::string& vendorId,
                            std::uint32_t& handle) {
@@ -252,7 +233,7 @@ int main(int argc, char** argv) {
         return *done;
     }
     if (!options.config.empty()) {
-        if (const auto why = UnreadableFile(options.config)) {
+        if (const auto why = platform::UnreadableFileReason(options.config)) {
             std::cerr << "kestrinctl: "
                       << FormatString(StringId::kCtlUnreadableConfig, options.config.c_str(),
                                       why->c_str())
