@@ -217,6 +217,107 @@
     </message>
 </context>
 <context>
+    <name>kestrin-exporter</name>
+    <message>
+        <source>Try &apos;kestrin-exporter --help&apos;.</source>
+        <translation>Try &apos;kestrin-exporter --help&apos;.</translation>
+    </message>
+    <message>
+        <source>unexpected argument %s</source>
+        <translation>unexpected argument %s</translation>
+    </message>
+    <message>
+        <source>--vendor-id %s: a VendorID is 1 to 8 bytes in code page 936, without control characters</source>
+        <translation>--vendor-id %s: a VendorID is 1 to 8 bytes in code page 936, without control characters</translation>
+    </message>
+    <message>
+        <source>--vendor-id %s is given twice</source>
+        <translation>--vendor-id %s is given twice</translation>
+    </message>
+    <message>
+        <source>at least one --vendor-id is needed</source>
+        <translation>at least one --vendor-id is needed</translation>
+    </message>
+    <message>
+        <source>--interval takes whole seconds from %lld to %lld</source>
+        <translation>--interval takes whole seconds from %lld to %lld</translation>
+    </message>
+    <message>
+        <source>--web.listen-address %s: expected HOST:PORT or :PORT, with an IPv4 address or a host name</source>
+        <translation>--web.listen-address %s: expected HOST:PORT or :PORT, with an IPv4 address or a host name</translation>
+    </message>
+    <message>
+        <source>cannot listen on %s: %s</source>
+        <translation>cannot listen on %s: %s</translation>
+    </message>
+    <message>
+        <source>Usage:
+  kestrin-exporter [--config FILE] --vendor-id VENDORID [--vendor-id VENDORID ...]
+                   [--interval SECONDS] [--web.listen-address [HOST]:PORT]
+  kestrin-exporter --help
+
+Walks each key every SECONDS as KestrinManager&apos;s refresh does (find, open,
+then every module, connection and process) and serves what the last complete
+walk found at http://HOST:PORT/metrics in the Prometheus text format. A
+scrape never waits for a walk; a walk that fails leaves the last good values
+in place, with kestrin_up at 0.
+
+  --vendor-id VENDORID  a key to walk: 1 to 8 bytes in code page 936, no
+                        control characters; repeat the option for more keys.
+  --interval SECONDS    from the start of one round of walks to the next,
+                        10 to 86400 (default 60).
+  --web.listen-address [HOST]:PORT
+                        where to serve: an IPv4 address, or a host name
+                        looked up as IPv4 (default localhost:%d); :PORT
+                        serves on every IPv4 address of the machine.
+  --config FILE         the client configuration to use instead of
+                        clicfg.ini (or clicfg6.ini) from the first folder
+                        that holds one of them: kestrin-exporter&apos;s own,
+                        $XDG_CONFIG_HOME/kestrinmanager/
+                        (~/.config/kestrinmanager/), /etc/kestrinmanager/.
+
+Every option also takes its value after &apos;=&apos; (--interval=30).
+
+Logs to standard error; stops on SIGTERM or SIGINT.
+Exit status: 0 stopped by a signal; 1 the system could not start a thread;
+2 usage error (a VendorID of the wrong form included); 3 a configuration
+file that cannot be read, or an address it cannot listen on.
+</source>
+        <translation>Usage:
+  kestrin-exporter [--config FILE] --vendor-id VENDORID [--vendor-id VENDORID ...]
+                   [--interval SECONDS] [--web.listen-address [HOST]:PORT]
+  kestrin-exporter --help
+
+Walks each key every SECONDS as KestrinManager&apos;s refresh does (find, open,
+then every module, connection and process) and serves what the last complete
+walk found at http://HOST:PORT/metrics in the Prometheus text format. A
+scrape never waits for a walk; a walk that fails leaves the last good values
+in place, with kestrin_up at 0.
+
+  --vendor-id VENDORID  a key to walk: 1 to 8 bytes in code page 936, no
+                        control characters; repeat the option for more keys.
+  --interval SECONDS    from the start of one round of walks to the next,
+                        10 to 86400 (default 60).
+  --web.listen-address [HOST]:PORT
+                        where to serve: an IPv4 address, or a host name
+                        looked up as IPv4 (default localhost:%d); :PORT
+                        serves on every IPv4 address of the machine.
+  --config FILE         the client configuration to use instead of
+                        clicfg.ini (or clicfg6.ini) from the first folder
+                        that holds one of them: kestrin-exporter&apos;s own,
+                        $XDG_CONFIG_HOME/kestrinmanager/
+                        (~/.config/kestrinmanager/), /etc/kestrinmanager/.
+
+Every option also takes its value after &apos;=&apos; (--interval=30).
+
+Logs to standard error; stops on SIGTERM or SIGINT.
+Exit status: 0 stopped by a signal; 1 the system could not start a thread;
+2 usage error (a VendorID of the wrong form included); 3 a configuration
+file that cannot be read, or an address it cannot listen on.
+</translation>
+    </message>
+</context>
+<context>
     <name>kestrinctl</name>
     <message>
         <source>Try &apos;kestrinctl --help&apos;.</source>

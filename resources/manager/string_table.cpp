@@ -205,6 +205,60 @@ hexadecimal).
             return NETKEY_TEXT("kestrinctl", "cannot read the configuration file %s: %s");
         case StringId::kCtlOtherStatus:
             return NETKEY_TEXT("kestrinctl", "status 0x%08X");
+        case StringId::kExporterHelp:
+            return NETKEY_TEXT("kestrin-exporter", R"(Usage:
+  kestrin-exporter [--config FILE] --vendor-id VENDORID [--vendor-id VENDORID ...]
+                   [--interval SECONDS] [--web.listen-address [HOST]:PORT]
+  kestrin-exporter --help
+
+Walks each key every SECONDS as KestrinManager's refresh does (find, open,
+then every module, connection and process) and serves what the last complete
+walk found at http://HOST:PORT/metrics in the Prometheus text format. A
+scrape never waits for a walk; a walk that fails leaves the last good values
+in place, with kestrin_up at 0.
+
+  --vendor-id VENDORID  a key to walk: 1 to 8 bytes in code page 936, no
+                        control characters; repeat the option for more keys.
+  --interval SECONDS    from the start of one round of walks to the next,
+                        10 to 86400 (default 60).
+  --web.listen-address [HOST]:PORT
+                        where to serve: an IPv4 address, or a host name
+                        looked up as IPv4 (default localhost:%d); :PORT
+                        serves on every IPv4 address of the machine.
+  --config FILE         the client configuration to use instead of
+                        clicfg.ini (or clicfg6.ini) from the first folder
+                        that holds one of them: kestrin-exporter's own,
+                        $XDG_CONFIG_HOME/kestrinmanager/
+                        (~/.config/kestrinmanager/), /etc/kestrinmanager/.
+
+Every option also takes its value after '=' (--interval=30).
+
+Logs to standard error; stops on SIGTERM or SIGINT.
+Exit status: 0 stopped by a signal; 1 the system could not start a thread;
+2 usage error (a VendorID of the wrong form included); 3 a configuration
+file that cannot be read, or an address it cannot listen on.
+)");
+        case StringId::kExporterTryHelp:
+            return NETKEY_TEXT("kestrin-exporter", "Try 'kestrin-exporter --help'.");
+        case StringId::kExporterUnexpectedArgument:
+            return NETKEY_TEXT("kestrin-exporter", "unexpected argument %s");
+        case StringId::kExporterBadVendorId:
+            return NETKEY_TEXT("kestrin-exporter",
+                               "--vendor-id %s: a VendorID is 1 to 8 bytes in code page 936, "
+                               "without control characters");
+        case StringId::kExporterRepeatedVendorId:
+            return NETKEY_TEXT("kestrin-exporter", "--vendor-id %s is given twice");
+        case StringId::kExporterNoVendorId:
+            return NETKEY_TEXT("kestrin-exporter", "at least one --vendor-id is needed");
+        case StringId::kExporterBadInterval:
+            return NETKEY_TEXT("kestrin-exporter",
+                               "--interval takes whole seconds from %lld to %lld");
+        case StringId::kExporterBadListenAddress:
+            return NETKEY_TEXT("kestrin-exporter",
+                               "--web.listen-address %s: expected HOST:PORT or :PORT, with an "
+                               "IPv4 address or a host name");
+        case StringId::kExporterCannotListen:
+            return NETKEY_TEXT("kestrin-exporter", "cannot listen on %s: %s");
     }
     return NETKEY_TEXT("", "");
 }

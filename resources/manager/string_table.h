@@ -1,6 +1,7 @@
 #pragma once
-// KestrinManager's string table: every text that the console and kestrinctl
-// show, defined once, by id. 101 is the About item; the others follow it.
+// KestrinManager's string table: every text that the console, kestrinctl and
+// kestrin-exporter show, defined once, by id. 101 is the About item; the others
+// follow it.
 #include <string>
 
 #include "platform/text.h"
@@ -86,6 +87,16 @@ enum class StringId {
     kCtlLoginTooLong,
     kCtlUnreadableConfig,
     kCtlOtherStatus,
+    // kestrin-exporter.
+    kExporterHelp,
+    kExporterTryHelp,
+    kExporterUnexpectedArgument,
+    kExporterBadVendorId,
+    kExporterRepeatedVendorId,
+    kExporterNoVendorId,
+    kExporterBadInterval,
+    kExporterBadListenAddress,
+    kExporterCannotListen,
 };
 
 // The text with this id.

@@ -1,0 +1,83 @@
+#include "exporter/walk_key_reader.h"
+
+#include <cstdio>
+
+#include "keyclient/keyclient.h"
+
+namespace exporter {
+namespace {
+
+std::string StatusText(const char* what, std::uint32_t status) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%s: status 0x%08X", what, status);
+    return text;
+}
+
+}  // namespace
+
+WalkKeyReader::WalkKeyReader()
+    : service_([this](manager::QueryKind kind, std::uint32_t status) { Count(kind, status); }),
+      table_(std::make_unique<manager::ModuleTable>()) {}
+
+void WalkKeyReader::Count(manager::QueryKind kind, std::uint32_t status) {
+    ++tally_.exchanges;
+    if (status == keyclient::KS_ERR_EXCHANGE) {
+        ++tally_.unanswered;
+        abort_.request_stop();
+    }
+    if (kind == manager::QueryKind::kModule && status == keyclient::KS_OK)
+        ++tally_.modulesAnswered;
+}
+
+KeyReading WalkKeyReader::Read(const std::string& vendorId, std::stop_token stop) {
+    KeyReading reading;
+    tally_ = {};
+    auto open = handles_.find(vendorId);
+    if (open == handles_.end()) {
+        // Find and open, as the console's connect button does; neither can
+        // be cut short, but each is bounded by the library's time-outs.
+        const std::uint32_t found = service_.Find(vendorId);
+        ++reading.exchanges;
+        if (found == keyclient::KS_ERR_EXCHANGE)
+            ++reading.failedExchanges;
+        if (found != keyclient::KS_OK) {
+            reading.failure = StatusText("finding the key failed", found);
+            return reading;
+        }
+        std::uint32_t handle = 0;
+        const std::uint32_t opened = service_.Open(&handle, 1);
+        ++reading.exchanges;
+        if (opened == keyclient::KS_ERR_EXCHANGE)
+            ++reading.failedExchanges;
+        if (opened != keyclient::KS_OK) {
+            reading.failure = StatusText("opening the key failed", opened);
+            return reading;
+        }
+        open = handles_.emplace(vendorId, handle).first;
+    }
+
+    abort_ = {};
+    const std::stop_callback forward(stop, [this] { abort_.request_stop(); });
+    SnapshotCollector collector;
+    const bool walked =
+        manager::Walk(service_, open->second, *table_, collector, abort_.get_token());
+    reading.exchanges += tally_.exchanges;
+    reading.failedExchanges += tally_.unanswered;
+    if (tally_.unanswered != 0) {
+        reading.failure = "query " + std::to_string(tally_.exchanges) + " got no answer";
+    } else if (!walked) {
+        reading.failure = "stopped";
+    } else if (tally_.modulesAnswered == 0) {
+        // What a key service says to a handle it does not know, after a
+        // restart for instance.
+        reading.failure = "the key service refused every module query";
+    } else {
+        reading.complete = true;
+        reading.snapshot = collector.Take();
+        return reading;
+    }
+    handles_.erase(open);
+    return reading;
+}
+
+}  // namespace exporter

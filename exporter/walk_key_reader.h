@@ -1,0 +1,40 @@
+#pragma once
+// Reads keys with the walk of the console and kestrinctl, over the
+// key-service client library.
+#include <map>
+#include <memory>
+#include <stop_token>
+
+#include "exporter/key_reader.h"
+#include "manager/core/library_key_service.h"
+#include "manager/core/module_table.h"
+
+namespace exporter {
+
+// Finds and opens a key once and keeps its handle while its walks succeed;
+// after a failed walk the next one finds and opens the key again, so that
+// a key service that restarted (and hands out new handles) is followed. A
+// walk ends at its first query without an answer: it has failed, and the
+// rest of its queries would each wait out their time-outs for nothing.
+// One thread at a time.
+class WalkKeyReader : public KeyReader {
+public:
+    WalkKeyReader();
+    KeyReading Read(const std::string& vendorId, std::stop_token stop) override;
+
+private:
+    struct Tally {
+        std::uint64_t exchanges = 0;
+        std::uint64_t unanswered = 0;
+        std::uint64_t modulesAnswered = 0;  // module queries with status 0
+    };
+    void Count(manager::QueryKind kind, std::uint32_t status);
+
+    Tally tally_;
+    std::stop_source abort_;  // of the walk in progress
+    manager::LibraryKeyService service_;
+    std::unique_ptr<manager::ModuleTable> table_;
+    std::map<std::string, std::uint32_t> handles_;  // of the keys open, by VendorID
+};
+
+}  // namespace exporter
