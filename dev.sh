@@ -10,7 +10,7 @@
 #   ./dev.sh package         build the Debian packages into build/packages/ and check them
 #   ./dev.sh translations    update the translation files (.ts) from the texts of the sources
 #   ./dev.sh build [PRESET]  configure and build only (default, asan, tsan, fuzz)
-#   ./dev.sh deps            install the Debian packages that are missing
+#   ./dev.sh deps            install the Debian packages that are missing (and fetch promtool)
 #   ./dev.sh format          format the sources with .clang-format
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -20,7 +20,12 @@ PACKAGES=(build-essential cmake ninja-build pkg-config ccache
           qt6-base-dev libgl-dev nettle-dev libgtest-dev libgmock-dev libbenchmark-dev
           fonts-wqy-zenhei qt6-translations-l10n xvfb xauth xdotool imagemagick x11-utils
           clang-14 libclang-rt-14-dev iproute2 clang-format
-          qt6-l10n-tools dpkg-dev file scdoc lintian desktop-file-utils appstream man-db bash-completion)
+          qt6-l10n-tools dpkg-dev file scdoc lintian desktop-file-utils appstream man-db bash-completion
+          prometheus-cpp-dev libcurl4-openssl-dev systemd)
+# promtool checks what kestrin-exporter serves and the rules in docs/. It
+# comes in Debian's prometheus package, whose install would also enable a
+# Prometheus server on this machine: only promtool is taken out of it.
+PROMTOOL_DIR=$ROOT/.cache/tools
 
 deps() {
     local missing=()
@@ -36,9 +41,28 @@ deps() {
         "${missing[@]}" >/dev/null
 }
 
+fetch_promtool() {
+    type -P promtool >/dev/null && return 0
+    [ -x "$PROMTOOL_DIR/promtool" ] && return 0
+    echo "Fetching promtool from Debian's prometheus package into $PROMTOOL_DIR"
+    local scratch; scratch=$(mktemp -d)
+    # Once more after an update when the package lists are too old for it.
+    if ! (cd "$scratch" && apt-get download -qq prometheus 2>/dev/null); then
+        local sudo=()
+        [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+        "${sudo[@]}" apt-get update -qq
+        (cd "$scratch" && apt-get download -qq prometheus 2>/dev/null)
+    fi
+    dpkg-deb --fsys-tarfile "$scratch"/prometheus_*.deb | tar -x -C "$scratch" ./usr/bin/promtool
+    mkdir -p "$PROMTOOL_DIR"
+    mv "$scratch/usr/bin/promtool" "$PROMTOOL_DIR/promtool"
+    rm -rf "$scratch"
+}
+
 build() {
     local preset=${1:-default}
     deps
+    fetch_promtool
     local launcher=()
     command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
     cmake --preset "$preset" "${launcher[@]}" >/dev/null
@@ -117,7 +141,7 @@ package() {
 }
 
 case "${1:-}" in
-    deps) deps ;;
+    deps) deps && fetch_promtool ;;
     build) build "${2:-default}" ;;
     test) run_tests "${2:-}" ;;
     bench) bench ;;
