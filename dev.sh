@@ -21,7 +21,9 @@ PACKAGES=(build-essential cmake ninja-build pkg-config ccache
           fonts-wqy-zenhei qt6-translations-l10n xvfb xauth xdotool imagemagick x11-utils
           clang-14 libclang-rt-14-dev iproute2 clang-format
           qt6-l10n-tools dpkg-dev file scdoc lintian desktop-file-utils appstream man-db bash-completion
-          prometheus-cpp-dev libcurl4-openssl-dev systemd)
+          # kestrin-exporter (civetweb's CMake files want its server program, in
+          # civetweb), its tests (libcurl) and its unit's check (systemd-analyze)
+          prometheus-cpp-dev libcivetweb-dev civetweb libcurl4-openssl-dev systemd)
 # promtool checks what kestrin-exporter serves and the rules in docs/. It
 # comes in Debian's prometheus package, whose install would also enable a
 # Prometheus server on this machine: only promtool is taken out of it.

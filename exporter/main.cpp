@@ -10,9 +10,8 @@
 #include <system_error>
 #include <vector>
 
-#include <prometheus/exposer.h>
-
 #include "exporter/metrics_board.h"
+#include "exporter/metrics_server.h"
 #include "exporter/options.h"
 #include "exporter/walk_key_reader.h"
 #include "exporter/walk_loop.h"
@@ -71,22 +70,18 @@ int main(int argc, char** argv) {
     // A scraper that goes away in the middle of an answer is no reason to end.
     std::signal(SIGPIPE, SIG_IGN);
 
-    auto board = std::make_shared<exporter::MetricsBoard>();
-    std::unique_ptr<prometheus::Exposer> server;
+    exporter::MetricsBoard board;
+    std::unique_ptr<exporter::MetricsServer> server;
     try {
-        server = std::make_unique<prometheus::Exposer>(std::vector<std::string>{
-            "listening_ports", std::get<std::string>(host) + ":" + std::to_string(o.listen.port),
-            // A client that sends nothing more is let go soon, so that a few
-            // of them cannot keep the threads from Prometheus.
-            "num_threads", "4", "request_timeout_ms", "5000"});
-    } catch (const std::exception&) {
+        server = std::make_unique<exporter::MetricsServer>(board, std::get<std::string>(host),
+                                                           o.listen.port);
+    } catch (const std::runtime_error&) {
         return CannotServe(FormatString(StringId::kExporterCannotListen, o.listenText.c_str(),
                                         "the address is in use or not this machine's"));
     }
-    server->RegisterCollectable(board);
 
     exporter::WalkKeyReader reader;
-    exporter::WalkLoop loop(reader, o.vendorIds, o.interval, *board, Log);
+    exporter::WalkLoop loop(reader, o.vendorIds, o.interval, board, Log);
     try {
         loop.Start();
     } catch (const std::system_error& e) {
@@ -94,8 +89,7 @@ int main(int argc, char** argv) {
         std::_Exit(exporter::kFailed);
     }
     // The port too, for a port 0 that the system chose.
-    Log("listening on " + std::get<std::string>(host) + ":" +
-        std::to_string(server->GetListeningPorts().at(0)));
+    Log("listening on " + std::get<std::string>(host) + ":" + std::to_string(server->Port()));
 
     int signal = 0;
     sigwait(&stopSignals, &signal);

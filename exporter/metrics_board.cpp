@@ -1,21 +1,20 @@
 #include "exporter/metrics_board.h"
 
+#include <prometheus/text_serializer.h>
+
 namespace exporter {
 
-void MetricsBoard::Publish(std::vector<prometheus::MetricFamily> families) {
-    auto published = std::make_shared<const Families>(std::move(families));
+void MetricsBoard::Publish(const std::vector<prometheus::MetricFamily>& families) {
+    auto text =
+        std::make_shared<const std::string>(prometheus::TextSerializer().Serialize(families));
     std::lock_guard lock(mutex_);
-    families_.swap(published);
-    // The old families are freed outside the lock, by `published`.
+    text_.swap(text);
+    // The old text is freed outside the lock, by `text`.
 }
 
-std::vector<prometheus::MetricFamily> MetricsBoard::Collect() const {
-    std::shared_ptr<const Families> families;
-    {
-        std::lock_guard lock(mutex_);
-        families = families_;
-    }
-    return *families;
+std::shared_ptr<const std::string> MetricsBoard::Text() const {
+    std::lock_guard lock(mutex_);
+    return text_;
 }
 
 }  // namespace exporter

@@ -1,26 +1,29 @@
 #pragma once
-// What /metrics serves: the families of the latest publication, replaced
-// whole, so that a scrape never waits for a walk and never sees half of one.
+// What /metrics serves: the text of the latest publication, in the
+// Prometheus text format. A walk publishes once; every scrape until the next
+// one is served the same bytes, so that a scrape never waits for a walk,
+// never sees half of one, and costs no more than sending them.
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
-#include <prometheus/collectable.h>
 #include <prometheus/metric_family.h>
 
 namespace exporter {
 
-class MetricsBoard : public prometheus::Collectable {
+class MetricsBoard {
 public:
-    void Publish(std::vector<prometheus::MetricFamily> families);
-    // Called by the web server's threads for every scrape.
-    std::vector<prometheus::MetricFamily> Collect() const override;
+    // Writes the text out of `families` (on the caller's thread) and puts it
+    // up in place of the last.
+    void Publish(const std::vector<prometheus::MetricFamily>& families);
+    // The latest text; from any thread.
+    std::shared_ptr<const std::string> Text() const;
 
 private:
-    using Families = std::vector<prometheus::MetricFamily>;
     // Held only to swap or copy the pointer.
     mutable std::mutex mutex_;
-    std::shared_ptr<const Families> families_ = std::make_shared<const Families>();
+    std::shared_ptr<const std::string> text_ = std::make_shared<const std::string>();
 };
 
 }  // namespace exporter

@@ -107,7 +107,7 @@ TEST_P(ExporterScrape, AgreesWithKestrinctlSessions) {
     ASSERT_TRUE(exporter->Listening()) << exporter->Log();
     const Scrape scrape = AfterWalks(*exporter, 1);
     EXPECT_EQ(scrape.status, 200);
-    EXPECT_EQ(scrape.contentType.rfind("text/plain", 0), 0u) << scrape.contentType;
+    EXPECT_EQ(scrape.contentType, "text/plain; version=0.0.4; charset=utf-8");
     const auto samples = Samples(scrape.body);
     EXPECT_EQ(samples.at("kestrin_up{" + kVendor + "}"), 1);
     EXPECT_EQ(samples.at("kestrin_walk_failures_total{" + kVendor + "}"), 0);
@@ -177,6 +177,12 @@ TEST(Exporter, StalledKeyServiceNeitherBlocksScrapesNorTheStop) {
     const auto samples = Samples(scrape.body);
     EXPECT_EQ(samples.at("kestrin_up{" + kVendor + "}"), 0);
     EXPECT_EQ(samples.at("kestrin_walks_total{" + kVendor + "}"), 0);
+    // The page a browser finds, and nothing else.
+    const Scrape landing = ScrapeMetrics(exporter->Port(), 2s, "/");
+    EXPECT_EQ(landing.status, 200);
+    EXPECT_NE(landing.body.find("<a href=\"/metrics\">"), std::string::npos) << landing.body;
+    EXPECT_EQ(ScrapeMetrics(exporter->Port(), 2s, "/metrics/x").status, 404);
+    EXPECT_EQ(ScrapeMetrics(exporter->Port(), 2s, "/index.html").status, 404);
 
     std::chrono::milliseconds took{};
     EXPECT_EQ(exporter->Terminate(5s, &took), 0) << exporter->Log();

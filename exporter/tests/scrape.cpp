@@ -15,14 +15,16 @@ std::size_t Append(char* data, std::size_t size, std::size_t count, void* body) 
 
 }  // namespace
 
-Scrape ScrapeMetrics(std::uint16_t port, std::chrono::milliseconds timeout) {
+Scrape ScrapeMetrics(std::uint16_t port, std::chrono::milliseconds timeout,
+                     const std::string& path) {
     Scrape scrape;
     CURL* curl = curl_easy_init();
-    const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/metrics";
+    const std::string url = "http://127.0.0.1:" + std::to_string(port) + path;
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout.count()));
-    // What Prometheus asks for.
+    // What Prometheus asks for: the text format, compressed; curl unpacks it.
+    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "gzip");
     curl_slist* headers =
         curl_slist_append(nullptr, "Accept: text/plain;version=0.0.4;q=0.5,*/*;q=0.1");
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);

@@ -15,8 +15,10 @@ struct Scrape {
     std::string error;  // why there was no answer
 };
 
+// GET of `path` on 127.0.0.1:`port`.
 Scrape ScrapeMetrics(std::uint16_t port,
-                     std::chrono::milliseconds timeout = std::chrono::seconds(5));
+                     std::chrono::milliseconds timeout = std::chrono::seconds(5),
+                     const std::string& path = "/metrics");
 
 // Every sample by its series as written, "name{label=\"value\",...}".
 std::map<std::string, double> Samples(const std::string& exposition);
