@@ -63,6 +63,41 @@ if have kestrinctl && have keyservice-sim; then
     echo; echo "\$ kestrinctl sessions 00000000"
     "$BIN/kestrinctl" --config "$BIN/clicfg.ini" sessions 00000000 || true
 fi
+
+# The body of http://127.0.0.1:PORT/metrics, over bash's own TCP: scrape PORT.
+scrape() {
+    local reply
+    exec 3<>"/dev/tcp/127.0.0.1/$1" || return 1
+    printf 'GET /metrics HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n' >&3
+    reply=$(cat <&3)
+    exec 3<&-
+    printf '%s\n' "${reply#*$'\r\n\r\n'}"
+}
+
+if have kestrin-exporter && have keyservice-sim; then
+    echo; echo "\$ kestrin-exporter --vendor-id 00000000 --web.listen-address 127.0.0.1:0 &"
+    "$BIN/kestrin-exporter" --config "$BIN/clicfg.ini" --vendor-id 00000000 \
+        --web.listen-address 127.0.0.1:0 2>"$RUN/kestrin-exporter.log" &
+    PIDS+=($!)
+    EXPORTER_PORT=
+    for _ in $(seq 50); do
+        EXPORTER_PORT=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$RUN/kestrin-exporter.log")
+        [ -n "$EXPORTER_PORT" ] && break
+        sleep 0.1
+    done
+    if [ -n "$EXPORTER_PORT" ]; then
+        # Its first walk, then one scrape as Prometheus would make it.
+        for _ in $(seq 50); do
+            scrape "$EXPORTER_PORT" | grep -q '^kestrin_walks_total{vendor_id="00000000"} 1$' && break
+            sleep 0.1
+        done
+        echo "\$ curl http://127.0.0.1:$EXPORTER_PORT/metrics"
+        scrape "$EXPORTER_PORT"
+        echo "kestrin-exporter serves http://127.0.0.1:$EXPORTER_PORT/metrics (log: $RUN/kestrin-exporter.log)"
+    else
+        echo "kestrin-exporter did not start:"; cat "$RUN/kestrin-exporter.log"
+    fi
+fi
 if have trelvikctl && have deviceserver-sim; then
     echo; echo "\$ trelvikctl list"
     (cd "$RUN/trelvik" && "$BIN/trelvikctl" list) || true
