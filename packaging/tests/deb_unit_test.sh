@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The exporter's systemd unit as the package installs it: systemd-analyze
-# verifies it in a scratch extraction of the package (its program and manual
-# page there), and the conffile and maintainer scripts that enable and start
-# it are in the package.
+# verifies it against a scratch extraction of the package (its program and
+# manual page there, the rest of the system's units from this machine), and
+# the conffile and maintainer scripts that enable and start it are in the
+# package.
 #   deb_unit_test.sh PACKAGE_DIR VERSION SYSTEMD_ANALYZE
 set -uo pipefail
 dir=$1 version=$2 analyze=$3
@@ -14,7 +15,15 @@ trap 'rm -rf "$scratch"' EXIT
 dpkg-deb -x "${deb[0]}" "$scratch/root" && dpkg-deb -e "${deb[0]}" "$scratch/control" || exit 1
 unit=$scratch/root/usr/lib/systemd/system/kestrin-exporter.service
 failures=0
-if ! MANPATH=$scratch/root/usr/share/man "$analyze" verify --root="$scratch/root" "$unit"; then
+grep -qx 'ExecStart=/usr/bin/kestrin-exporter $ARGS' "$unit" ||
+    { echo "FAIL: the unit does not start /usr/bin/kestrin-exporter"; failures=$((failures + 1)); }
+mkdir "$scratch/units"
+sed "s|/usr/bin/kestrin-exporter|$scratch/root/usr/bin/kestrin-exporter|" "$unit" \
+    >"$scratch/units/kestrin-exporter.service"
+# A warning (an unknown key, a misspelt one) counts too.
+if ! said=$(MANPATH=$scratch/root/usr/share/man \
+        "$analyze" verify "$scratch/units/kestrin-exporter.service" 2>&1) || [[ -n $said ]]; then
+    echo "$said"
     echo "FAIL: systemd-analyze verify finds fault with the unit"
     failures=$((failures + 1))
 fi
