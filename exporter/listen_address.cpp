@@ -4,6 +4,8 @@
 #include <netdb.h>
 #include <netinet/in.h>
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 
 namespace exporter {
@@ -28,6 +30,14 @@ std::optional<ListenAddress> ParseListenAddress(std::string_view text) {
 std::variant<std::string, Unusable> ListenHostAddress(const ListenAddress& address) {
     if (address.host.empty())
         return std::string("0.0.0.0");
+    // The default, so it must not depend on a hosts file, which minimal
+    // systems and containers may lack; such names are loopback by definition
+    // (RFC 6761).
+    std::string lower(address.host.size(), '\0');
+    std::transform(address.host.begin(), address.host.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (lower == "localhost" || lower.ends_with(".localhost"))
+        return std::string("127.0.0.1");
     in_addr ipv4{};
     if (::inet_pton(AF_INET, address.host.c_str(), &ipv4) != 1) {
         addrinfo hints{};

@@ -19,8 +19,8 @@ struct ListenAddress {
 std::optional<ListenAddress> ParseListenAddress(std::string_view text);
 
 // The IPv4 address to listen on, dotted ("0.0.0.0" for every address), or
-// why the host cannot be used. A host name is looked up as IPv4 and its
-// first address taken.
+// why the host cannot be used. localhost (and names under it) is 127.0.0.1;
+// another host name is looked up as IPv4 and its first address taken.
 struct Unusable {
     std::string reason;
 };

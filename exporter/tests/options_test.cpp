@@ -85,8 +85,10 @@ TEST(Options, UsageErrorsNameWhatIsWrong) {
 TEST(ListenAddress, HostsListenedOn) {
     EXPECT_EQ(std::get<std::string>(ListenHostAddress({"", 9839})), "0.0.0.0");
     EXPECT_EQ(std::get<std::string>(ListenHostAddress({"127.0.0.1", 9839})), "127.0.0.1");
-    // From the hosts file, never the network.
+    // Without a look-up, since a minimal system may have no hosts file.
     EXPECT_EQ(std::get<std::string>(ListenHostAddress({"localhost", 9839})), "127.0.0.1");
+    EXPECT_EQ(std::get<std::string>(ListenHostAddress({"LocalHost", 9839})), "127.0.0.1");
+    EXPECT_EQ(std::get<std::string>(ListenHostAddress({"metrics.localhost", 9839})), "127.0.0.1");
 }
 
 }  // namespace
