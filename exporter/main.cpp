@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
                                                            o.listen.port);
     } catch (const std::runtime_error&) {
         return CannotServe(FormatString(StringId::kExporterCannotListen, o.listenText.c_str(),
-                                        "the address is in use or not this machine's"));
+                                        manager::Tr(StringId::kExporterAddressUnusable).c_str()));
     }
 
     exporter::WalkKeyReader reader;

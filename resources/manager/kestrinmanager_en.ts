@@ -316,6 +316,10 @@ Exit status: 0 stopped by a signal; 1 the system could not start a thread;
 file that cannot be read, or an address it cannot listen on.
 </translation>
     </message>
+    <message>
+        <source>the address is in use or not this machine&apos;s</source>
+        <translation>the address is in use or not this machine&apos;s</translation>
+    </message>
 </context>
 <context>
     <name>kestrinctl</name>

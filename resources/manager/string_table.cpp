@@ -259,6 +259,8 @@ file that cannot be read, or an address it cannot listen on.
                                "IPv4 address or a host name");
         case StringId::kExporterCannotListen:
             return NETKEY_TEXT("kestrin-exporter", "cannot listen on %s: %s");
+        case StringId::kExporterAddressUnusable:
+            return NETKEY_TEXT("kestrin-exporter", "the address is in use or not this machine's");
     }
     return NETKEY_TEXT("", "");
 }

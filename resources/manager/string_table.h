@@ -97,6 +97,7 @@ enum class StringId {
     kExporterBadInterval,
     kExporterBadListenAddress,
     kExporterCannotListen,
+    kExporterAddressUnusable,
 };
 
 // The text with this id.
