@@ -6,7 +6,6 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QJsonArray>
@@ -15,6 +14,7 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <iomanip>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -40,8 +40,8 @@ std::string Scenario(const std::string& name) {
 
 // A stand-in serving `scenario`, and a clicfg.ini that reaches it.
 struct StandIn {
-    explicit StandIn(const std::string& scenario, const std::string& port = "0")
-        : sim(std::vector<std::string>{"--scenario", scenario, "--port", port}) {
+    explicit StandIn(const std::string& scenario)
+        : sim(std::vector<std::string>{"--scenario", scenario, "--port", "0"}) {
         dir.Write("clicfg.ini", sim.ClientConfig(1));
     }
     std::string Config() const { return dir.Path() + "/clicfg.ini"; }
