@@ -88,37 +88,45 @@ bool ItemGetU32(const DeviceMessage& message, std::size_t received, std::uint32_
     return true;
 }
 
+ReplyReader::ReplyReader(DeviceMessage* message, std::uint32_t capacity)
+    : message_(message), limit_(capacity < kMessageSize ? capacity : kMessageSize) {
+    std::memset(message->bytes, 0, kMessageSize);
+}
+
+std::size_t ReplyReader::Room() const {
+    return have_ < kMessageHeaderSize ? limit_ - have_ : whole_ - have_;
+}
+
+int ReplyReader::Take(std::size_t got) {
+    if (got == 0)
+        return kReplyClosed;
+    have_ += got;
+    if (have_ >= kMessageHeaderSize) {
+        whole_ = kMessageHeaderSize + std::size_t{LoadLe32(message_->bytes + kLengthOffset)};
+        if (whole_ > limit_)
+            return kReplyTooLong;
+        if (have_ > whole_)
+            return kReplyTrailing;
+    }
+    return have_ < whole_ ? kReplyIncomplete : 0;
+}
+
 int DeviceExchange(CommSocket& connection, DeviceMessage* message, std::uint32_t capacity,
                    CommDeadline deadline, std::uint32_t* received) {
     *received = 0;
     const int sent = connection.Send(message->bytes, MessageLength(*message), deadline);
     if (sent != 0)
         return sent;
-    std::memset(message->bytes, 0, kMessageSize);
-    const std::size_t limit = capacity < kMessageSize ? capacity : kMessageSize;
-    std::size_t have = 0;
-    std::size_t whole = kMessageHeaderSize;  // known once the header is in
-    while (have < whole) {
+    ReplyReader reply(message, capacity);
+    int result = kReplyIncomplete;
+    while (result == kReplyIncomplete) {
         std::size_t got = 0;
-        // Only what is still missing is asked for once the length is known,
-        // so that the bytes of anything after the reply stay unread.
-        const std::size_t ask = have < kMessageHeaderSize ? limit - have : whole - have;
-        const int result = connection.Receive(message->bytes + have, ask, &got, deadline);
-        if (result != 0)
-            return result;
-        if (got == 0)
-            return kReplyClosed;
-        have += got;
-        *received = static_cast<std::uint32_t>(have);
-        if (have >= kMessageHeaderSize) {
-            whole = kMessageHeaderSize + std::size_t{LoadLe32(message->bytes + kLengthOffset)};
-            if (whole > limit)
-                return kReplyTooLong;
-            if (have > whole)
-                return kReplyTrailing;
-        }
+        result = connection.Receive(reply.Space(), reply.Room(), &got, deadline);
+        if (result == 0)
+            result = reply.Take(got);
+        *received = reply.Received();
     }
-    return 0;
+    return result;
 }
 
 }  // namespace deviceapi

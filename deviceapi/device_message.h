@@ -51,14 +51,42 @@ bool ItemGetU32(const DeviceMessage& message, std::size_t received, std::uint32_
                 std::uint32_t* value);
 
 // Results of DeviceExchange besides 0, kCommTimeout and kCommFailed.
-inline constexpr int kReplyTooLong = -2;   // the header states more than the capacity
-inline constexpr int kReplyClosed = -3;    // the peer closed before the reply was whole
-inline constexpr int kReplyTrailing = -4;  // bytes past the stated length: out of step
+inline constexpr int kReplyTooLong = -2;    // the header states more than the capacity
+inline constexpr int kReplyClosed = -3;     // the peer closed before the reply was whole
+inline constexpr int kReplyTrailing = -4;   // bytes past the stated length: out of step
+inline constexpr int kReplyIncomplete = 2;  // bytes still missing
 
-// Sends the request, then reads one whole reply into the cleared buffer:
-// reads until the length that the reply's header states (L + 12), which
-// may take several segments, never more than `capacity` bytes and never
-// past the deadline. `received` gets the bytes read.
+// Gathers one reply into the cleared buffer as its bytes arrive: the
+// 12-byte header, then the length it states (L + 12), never more than
+// `capacity` bytes.
+class ReplyReader {
+public:
+    ReplyReader(DeviceMessage* message, std::uint32_t capacity);
+
+    // Where the next read goes and how much it may take: as much as fits
+    // until the header is in, so that a reply that is there whole costs one
+    // read, then only what is still missing, so that the bytes of anything
+    // after the reply stay unread.
+    std::uint8_t* Space() const { return message_->bytes + have_; }
+    std::size_t Room() const;
+
+    // Takes the `got` bytes just read there (0: the peer closed).
+    // kReplyIncomplete while bytes are missing, 0 once the reply is whole,
+    // or kReplyTooLong, kReplyClosed or kReplyTrailing.
+    int Take(std::size_t got);
+
+    std::uint32_t Received() const { return static_cast<std::uint32_t>(have_); }
+
+private:
+    DeviceMessage* message_;
+    std::size_t limit_;
+    std::size_t have_ = 0;
+    std::size_t whole_ = kMessageHeaderSize;  // known once the header is in
+};
+
+// Sends the request, then reads one whole reply with a ReplyReader, over as
+// many segments as it takes, never past the deadline. `received` gets the
+// bytes read.
 int DeviceExchange(CommSocket& connection, DeviceMessage* message, std::uint32_t capacity,
                    CommDeadline deadline, std::uint32_t* received);
 

@@ -44,21 +44,11 @@ long MsLeft(CommDeadline deadline) {
 
 // Waits for `events` until the deadline: 0, kCommTimeout or kCommFailed.
 int WaitReady(int handle, short events, CommDeadline deadline) {
-    for (;;) {
-        const long left = MsLeft(deadline);
-        pollfd entry{handle, events, 0};
-        // Rounded up, so that a wait below one millisecond is still a wait.
-        const int ready = ::poll(&entry, 1, left < 0 ? 0 : static_cast<int>(left + 1));
-        if (ready > 0)
-            return (entry.revents & (events | POLLERR | POLLHUP)) != 0 ? 0 : kCommFailed;
-        if (ready == 0) {
-            if (left <= 0)
-                return kCommTimeout;
-            continue;
-        }
-        if (errno != EINTR)
-            return kCommFailed;
-    }
+    pollfd entry{handle, events, 0};
+    const int result = CommPoll(&entry, 1, deadline);
+    if (result != 0)
+        return result;
+    return (entry.revents & (events | POLLERR | POLLHUP)) != 0 ? 0 : kCommFailed;
 }
 
 bool SetBlocking(int handle, bool blocking) {
@@ -72,6 +62,24 @@ bool SetBlocking(int handle, bool blocking) {
 
 CommDeadline DeadlineAfter(std::uint32_t timeoutMs) {
     return CommClock::now() + milliseconds(timeoutMs);
+}
+
+int CommPoll(pollfd* entries, std::size_t count, CommDeadline deadline) {
+    for (;;) {
+        const long left = MsLeft(deadline);
+        // Rounded up, so that a wait below one millisecond is still a wait.
+        const int ready =
+            ::poll(entries, static_cast<nfds_t>(count), left < 0 ? 0 : static_cast<int>(left + 1));
+        if (ready > 0)
+            return 0;
+        if (ready == 0) {
+            if (left <= 0)
+                return kCommTimeout;
+            continue;
+        }
+        if (errno != EINTR)
+            return kCommFailed;
+    }
 }
 
 CommSocket CommSocket::Stream() {
@@ -117,6 +125,16 @@ void CommSocket::Close() {
 }
 
 int CommSocket::Connect(const Endpoint& peer, CommDeadline deadline) {
+    int result = StartConnect(peer);
+    if (result == kCommPending) {
+        result = WaitReady(handle_, POLLOUT, deadline);
+        if (result == 0)
+            result = FinishConnect();
+    }
+    return result;
+}
+
+int CommSocket::StartConnect(const Endpoint& peer) {
     if (!IsOpen())
         return kCommFailed;
     peer_ = peer;
@@ -127,20 +145,18 @@ int CommSocket::Connect(const Endpoint& peer, CommDeadline deadline) {
     if (!SetBlocking(handle_, false))
         return kCommFailed;
     const sockaddr_in address = ToAddress(peer);
-    int result = ::connect(handle_, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-    if (result != 0 && (errno == EINPROGRESS || errno == EINTR)) {
-        result = WaitReady(handle_, POLLOUT, deadline);
-        if (result == 0) {
-            int error = 0;
-            socklen_t length = sizeof error;
-            if (::getsockopt(handle_, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0)
-                result = kCommFailed;
-        }
-    } else if (result != 0) {
-        result = kCommFailed;
+    if (::connect(handle_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+        return FinishConnect();
+    return errno == EINPROGRESS || errno == EINTR ? kCommPending : kCommFailed;
+}
+
+int CommSocket::FinishConnect() {
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (::getsockopt(handle_, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0 ||
+        !SetBlocking(handle_, true)) {
+        return kCommFailed;
     }
-    if (result != 0 || !SetBlocking(handle_, true))
-        return result != 0 ? result : kCommFailed;
     // Requests and replies are single small messages: nothing to gather.
     const int on = 1;
     ::setsockopt(handle_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);

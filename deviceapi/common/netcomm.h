@@ -5,17 +5,25 @@
 #include <cstddef>
 #include <cstdint>
 
+struct pollfd;
+
 namespace deviceapi {
 
 // Results besides 0.
 inline constexpr int kCommTimeout = 258;
 inline constexpr int kCommFailed = -1;
+inline constexpr int kCommPending = 1;  // a connect under way
 
 using CommClock = std::chrono::steady_clock;
 using CommDeadline = CommClock::time_point;
 
 // The moment `timeoutMs` from now.
 CommDeadline DeadlineAfter(std::uint32_t timeoutMs);
+
+// Waits until at least one of the `count` entries is ready for its events
+// or has failed (its revents say which), or until the deadline: 0,
+// kCommTimeout or kCommFailed.
+int CommPoll(pollfd* entries, std::size_t count, CommDeadline deadline);
 
 // An IPv4 address (4 bytes in network order) and a port in host order.
 struct Endpoint {
@@ -47,13 +55,20 @@ public:
     // Stream: connects, giving up at the deadline (kCommTimeout). Datagram:
     // names the peer that Send sends to.
     int Connect(const Endpoint& peer, CommDeadline deadline);
+    // The same in two steps, for callers that wait on many sockets at once:
+    // kCommPending while a stream's connect is under way, and then, once the
+    // socket is writable, FinishConnect says whether it connected.
+    int StartConnect(const Endpoint& peer);
+    int FinishConnect();
 
     // Sends all `length` bytes, waiting for room until the deadline.
     int Send(const void* data, std::size_t length, CommDeadline deadline);
 
-    // One read of at most `capacity` bytes, waiting until the deadline.
-    // 0 with *received > 0: bytes; 0 with *received == 0: the peer closed
-    // the stream. A datagram's sender goes to *from when it is not null.
+    // One read of at most `capacity` bytes, waiting until the deadline; a
+    // deadline that has passed takes only what is there (kCommTimeout when
+    // nothing is). 0 with *received > 0: bytes; 0 with *received == 0: the
+    // peer closed the stream. A datagram's sender goes to *from when it is
+    // not null.
     int Receive(void* buffer, std::size_t capacity, std::size_t* received, CommDeadline deadline,
                 Endpoint* from = nullptr);
 
