@@ -16,8 +16,10 @@
 
 namespace deviceapi {
 
-inline constexpr std::size_t kMaxServers = 20;
 inline constexpr std::size_t kDeviceSlots = 127;
+// Servers an enumeration asks, all at once: as many as the table has slots,
+// so that a flood of answers that come first cannot keep a later server out.
+inline constexpr std::size_t kMaxServers = kDeviceSlots;
 
 // Session handle words have the top bit set; a closed record's never has.
 inline constexpr std::uint32_t kSessionHandleBit = 0x80000000;
@@ -29,11 +31,13 @@ struct DeviceTimeouts {
     std::uint32_t discoveryQuietMs = 1000;   // the collection ends after this long without a reply
     std::uint32_t discoveryLimitMs = 10000;  // and in any case after this long
     std::uint32_t nameLookUpMs = 5000;       // a HOSTADDR that is a name
-    std::uint32_t enumerateMs = 5000;        // per server
+    std::uint32_t enumerateMs = 5000;        // all servers together
     std::uint32_t openMs = 5000;
     std::uint32_t executeMs = 10000;
     std::uint32_t closeMs = 5000;
 };
+
+struct ServerReply;
 
 struct DeviceApiSetup {
     // Where "qv7cli.ini" is looked for at every enumeration, in order; the
@@ -80,8 +84,8 @@ private:
     // With the lock held.
     std::uint32_t Enumerate(DeviceContext* records, std::uint32_t* size);
     int Discover(const EnumerationPlan& plan, const std::uint8_t* target, Collection* found);
-    void EnumerateServer(const Endpoint& server, std::uint32_t callerSize, const NetConfig& config,
-                         Collection* found);
+    void EnumerateServers(std::uint32_t callerSize, const NetConfig& config, Collection* found);
+    void TakeRecords(const ServerReply& reply, std::uint32_t callerSize, Collection* found);
     std::uint32_t RefreshContext(DeviceContext* context);
     std::uint32_t Open(DeviceContext* context);
     std::uint32_t Execute(DeviceContext* context, const char* fileName, const std::uint8_t* input,

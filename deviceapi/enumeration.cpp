@@ -1,10 +1,12 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "deviceapi/common/debug_log.h"
 #include "deviceapi/device_api.h"
 #include "deviceapi/device_message.h"
+#include "deviceapi/server_exchanges.h"
 
 namespace deviceapi {
 namespace {
@@ -21,16 +23,44 @@ std::uint32_t RecordHandleWord(std::uint32_t word) {
     return word != 0 ? word : 1;
 }
 
+// An answer comes from one host: never from an address that names none
+// (0.0.0.0) or many (broadcast, multicast), which would be connected to as
+// this host or not at all.
+bool IsHostAddress(const std::uint8_t* address) {
+    const bool unspecified = std::all_of(address, address + 4, [](auto b) { return b == 0; });
+    const bool broadcast = std::all_of(address, address + 4, [](auto b) { return b == 0xFF; });
+    const bool multicast = (address[0] & 0xF0) == 0xE0;
+    return !unspecified && !broadcast && !multicast;
+}
+
+// The server that a discovery answer names: a status item, a 2-byte TCP port
+// other than 0, from a host's address.
+std::optional<Endpoint> ServerOfAnswer(const DeviceMessage& answer, std::size_t received,
+                                       const Endpoint& sender) {
+    std::uint32_t status = 0;
+    ItemView port{};
+    if (!IsHostAddress(sender.address) || !ItemGetU32(answer, received, 1, &status) ||
+        !ItemGet(answer, received, 2, &port) || port.length != 2) {
+        return std::nullopt;
+    }
+    const auto tcpPort = static_cast<std::uint16_t>(port.data[0] | port.data[1] << 8);
+    if (tcpPort == 0)
+        return std::nullopt;
+    return Endpoint{{sender.address[0], sender.address[1], sender.address[2], sender.address[3]},
+                    tcpPort};
+}
+
 }  // namespace
 
 struct DeviceApi::Collection {
     std::vector<Endpoint> servers;
     DeviceContext records[kDeviceSlots];
-    std::size_t count = 0;  // devices found, the records of status 17 included
+    std::size_t count = 0;        // records delivered
+    std::size_t undelivered = 0;  // devices of servers whose records did not fit the caller's room
 };
 
 // Collects the servers that answer the discovery datagram until a quiet
-// spell passes without a reply. Returns 0 or the socket layer's code.
+// spell passes without a new one. Returns 0 or the socket layer's code.
 int DeviceApi::Discover(const EnumerationPlan& plan, const std::uint8_t* target,
                         Collection* found) {
     const DeviceTimeouts& t = setup_.timeouts;
@@ -45,58 +75,64 @@ int DeviceApi::Discover(const EnumerationPlan& plan, const std::uint8_t* target,
         result =
             socket.Send(message->bytes, MessageLength(*message), DeadlineAfter(t.discoverySendMs));
     }
-    // A peer that never falls silent is cut off at the limit rather than
-    // holding the call.
+    // Only a new server's answer starts the quiet spell again: junk, or a
+    // server that answers over and over, does not hold the call, and a peer
+    // that keeps naming new servers is cut off at the limit.
     const CommDeadline limit = DeadlineAfter(t.discoveryLimitMs);
-    while (result == 0 && CommClock::now() < limit) {
+    CommDeadline quiet = std::min(limit, DeadlineAfter(t.discoveryQuietMs));
+    while (result == 0 && found->servers.size() < kMaxServers) {
         std::size_t received = 0;
         Endpoint sender{};
         std::memset(message->bytes, 0, kMessageSize);
-        result = socket.Receive(message->bytes, kReceiveCapacity, &received,
-                                std::min(limit, DeadlineAfter(t.discoveryQuietMs)), &sender);
+        result = socket.Receive(message->bytes, kReceiveCapacity, &received, quiet, &sender);
         if (result == kCommTimeout) {
             result = 0;
             break;
         }
-        ItemView port{};
-        if (result != 0 || !ItemGet(*message, received, 2, &port) || port.length != 2)
-            continue;  // not a server's answer
-        const Endpoint server{
-            {sender.address[0], sender.address[1], sender.address[2], sender.address[3]},
-            static_cast<std::uint16_t>(port.data[0] | port.data[1] << 8)};
-        // One server per address and port, however often it answers.
-        if (std::find(found->servers.begin(), found->servers.end(), server) ==
-                found->servers.end() &&
-            found->servers.size() < kMaxServers) {
-            found->servers.push_back(server);
+        const std::optional<Endpoint> server = ServerOfAnswer(*message, received, sender);
+        if (result != 0 || !server ||
+            std::find(found->servers.begin(), found->servers.end(), *server) !=
+                found->servers.end()) {
+            continue;
         }
+        found->servers.push_back(*server);
+        quiet = std::min(limit, DeadlineAfter(t.discoveryQuietMs));
     }
     return result;
 }
 
-// Asks one server for its records; skips it (with a trace line) on failure.
-void DeviceApi::EnumerateServer(const Endpoint& server, std::uint32_t callerSize,
-                                const NetConfig& config, Collection* found) {
-    const CommDeadline deadline = DeadlineAfter(setup_.timeouts.enumerateMs);
-    CommSocket socket = CommSocket::Stream();
-    if (socket.Connect(server, deadline) != 0) {
-        TraceWrite(kTraceDetail, "连接主机失败!");
-        return;
-    }
-    auto message = std::make_unique<DeviceMessage>();
-    MessageStart(message.get(), kCommandEnumerate);
+// Asks every server at once, within one deadline for all, then takes the
+// replies in the order the servers were found, so that records and trace
+// lines come as if the servers had been asked one after the other.
+void DeviceApi::EnumerateServers(std::uint32_t callerSize, const NetConfig& config,
+                                 Collection* found) {
+    auto request = std::make_unique<DeviceMessage>();
+    MessageStart(request.get(), kCommandEnumerate);
     std::uint8_t sizeItem[4];
     StoreLe32(sizeItem, callerSize);
-    ItemAppend(message.get(), sizeItem, 4);
-    ItemAppend(message.get(), config.developerId,
+    ItemAppend(request.get(), sizeItem, 4);
+    ItemAppend(request.get(), config.developerId,
                static_cast<std::uint32_t>(std::strlen(config.developerId)));
-    std::uint32_t received = 0;
-    const int result = DeviceExchange(socket, message.get(), kReceiveCapacity, deadline, &received);
-    socket.Close();
+    const auto replies = ExchangeWithAll(found->servers, *request, kReceiveCapacity,
+                                         DeadlineAfter(setup_.timeouts.enumerateMs));
+    for (const auto& reply : replies)
+        TakeRecords(*reply, callerSize, found);
+}
 
+// One server's records; the server is skipped (with a trace line) when its
+// exchange failed or its reply cannot be believed.
+void DeviceApi::TakeRecords(const ServerReply& reply, std::uint32_t callerSize, Collection* found) {
+    if (reply.result != 0) {
+        if (reply.stage == ServerReply::Stage::kConnect)
+            TraceWrite(kTraceDetail, "连接主机失败!");
+        else if (reply.stage == ServerReply::Stage::kReceive)
+            TraceWrite(kTraceDetail, "从主机接收数据失败!");
+        return;  // a request that could not be sent is skipped without a line
+    }
+    const DeviceMessage& message = reply.message;
     std::uint32_t status = 0;
     std::uint32_t byteCount = 0;
-    if (result != 0 || !ItemGetU32(*message, received, 1, &status)) {
+    if (!ItemGetU32(message, reply.received, 1, &status)) {
         TraceWrite(kTraceDetail, "从主机接收数据失败!");
         return;
     }
@@ -104,24 +140,30 @@ void DeviceApi::EnumerateServer(const Endpoint& server, std::uint32_t callerSize
         TraceWrite(kTraceDetail, "主机返回未发现设备!");
         return;
     }
-    if (!ItemGetU32(*message, received, 2, &byteCount)) {
+    if (!ItemGetU32(message, reply.received, 2, &byteCount)) {
         TraceWrite(kTraceDetail, "从主机接收数据失败!");
         return;
     }
-    std::size_t n = byteCount / kDeviceRecordSize;
-    if (n > kDeviceSlots - found->count)
-        n = kDeviceSlots - found->count;  // the rest is ignored
+    const std::size_t claimed = std::min<std::size_t>(byteCount / kDeviceRecordSize, kDeviceSlots);
     if (status == kStatusBufferTooSmall) {
-        found->count += n;
-        TraceWrite(kTraceDetail, "主机返回缓冲区不足!");
+        // Believed only of records that would indeed not fit the caller's
+        // room; a server that says so of records that fit has sent none, and
+        // nothing is counted for it.
+        if (claimed * kDeviceRecordSize > callerSize) {
+            found->undelivered += claimed;
+            TraceWrite(kTraceDetail, "主机返回缓冲区不足!");
+        } else {
+            TraceWrite(kTraceDetail, "主机返回缓冲区不足，但其设备记录放得下，跳过该主机!");
+        }
         return;
     }
     ItemView records{};
-    if (!ItemGet(*message, received, 3, &records) ||
+    if (!ItemGet(message, reply.received, 3, &records) ||
         records.length < byteCount / kDeviceRecordSize * kDeviceRecordSize) {
         TraceWrite(kTraceDetail, "从主机接收数据失败!");
         return;
     }
+    const std::size_t n = std::min(claimed, kDeviceSlots - found->count);  // the rest is ignored
     for (std::size_t i = 0; i < n; ++i) {
         const std::size_t index = found->count;
         DeviceContext& record = found->records[index];
@@ -130,7 +172,7 @@ void DeviceApi::EnumerateServer(const Endpoint& server, std::uint32_t callerSize
         record.dwHandle = RecordHandleWord(record.dwHandle);
         found->count = index + 1;
         slots_.resize(found->count);
-        slots_[index] = server;
+        slots_[index] = reply.server;
     }
 }
 
@@ -145,6 +187,11 @@ std::uint32_t DeviceApi::Enumerate(DeviceContext* records, std::uint32_t* size) 
     const EnumerationPlan plan = PlanEnumeration(config);
     std::uint8_t target[4];
     std::memcpy(target, plan.address, 4);
+    if (plan.badAddress) {
+        TraceWrite(kTraceDetail, "主机地址格式不正确%s", plan.host.c_str());
+        *size = 0;
+        return kDeviceNotFound;
+    }
     if (plan.byName) {
         const auto resolved = ResolveHostName(
             plan.host, plan.port, std::chrono::milliseconds(setup_.timeouts.nameLookUpMs));
@@ -163,15 +210,17 @@ std::uint32_t DeviceApi::Enumerate(DeviceContext* records, std::uint32_t* size) 
     } else if (const int result = Discover(plan, target, found.get()); result != 0) {
         return static_cast<std::uint32_t>(result);
     }
-    for (const Endpoint& server : found->servers)
-        EnumerateServer(server, *size, config, found.get());
+    EnumerateServers(*size, config, found.get());
 
-    const auto total = static_cast<std::uint32_t>(found->count * kDeviceRecordSize);
+    // Devices whose records did not fit count towards the size, never as
+    // records: with any of them the call ends in 17.
+    const std::size_t needed = std::min(found->count + found->undelivered, kDeviceSlots);
+    const auto total = static_cast<std::uint32_t>(needed * kDeviceRecordSize);
     if (total == 0) {
         *size = 0;
         return kDeviceNotFound;
     }
-    if (*size < total) {
+    if (*size < total || found->undelivered > 0) {
         *size = total;
         return kDeviceBufferTooSmall;
     }

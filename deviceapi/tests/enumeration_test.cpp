@@ -177,7 +177,9 @@ TEST_F(EnumDevicesTest, StatusSeventeenCountsTheServersDevices) {
     EXPECT_EQ(Count("主机返回缓冲区不足!"), 1);
 }
 
-TEST_F(EnumDevicesTest, AtMostTwentyServersAnd127Records) {
+// More than twenty servers: every one is asked (one that answers discovery
+// late is not left out), and the records stop at the table's 127.
+TEST_F(EnumDevicesTest, EveryServerIsAskedAndAtMost127RecordsKept) {
     std::vector<std::unique_ptr<ScriptedServer>> many;
     std::vector<std::uint16_t> ports;
     for (int i = 0; i < 25; ++i) {
@@ -194,7 +196,7 @@ TEST_F(EnumDevicesTest, AtMostTwentyServersAnd127Records) {
     int requests = 0;
     for (const auto& server : many)
         requests += server->Requests();
-    EXPECT_EQ(requests, 20);
+    EXPECT_EQ(requests, 25);
     EXPECT_EQ(records[126].dwSlotIndex, 126u);
     EXPECT_EQ(records[126].dwHandle, 0x306u);
 }
