@@ -124,33 +124,45 @@ TEST_F(NetConfigTest, HostAddressIsCutTo255Characters) {
     EXPECT_EQ(std::string(config.hostAddress), std::string(255, 'h'));
 }
 
+enum class HostKind { kAddress, kName, kBad };
+
 struct HostCase {
     const char* text;
-    bool byName;
+    HostKind kind;
     std::vector<std::uint8_t> address;
 };
 
 class HostAddressTest : public NetConfigTest, public ::testing::WithParamInterface<HostCase> {};
 
-TEST_P(HostAddressTest, DottedAddressesAsTheyStandAndEverythingElseIsAName) {
+TEST_P(HostAddressTest, DottedNumbersAreAddressesAndEverythingElseIsAName) {
     const EnumerationPlan plan = PlanEnumeration(
         Read(std::string("[NET_CONFIG]\nHOSTADDR=") + GetParam().text + "\nTCPPORT=7901\n"));
     EXPECT_TRUE(plan.fixedServer);
-    EXPECT_EQ(plan.byName, GetParam().byName);
+    EXPECT_EQ(plan.byName, GetParam().kind == HostKind::kName);
+    EXPECT_EQ(plan.badAddress, GetParam().kind == HostKind::kBad);
     EXPECT_EQ(plan.host, GetParam().text);
-    if (!plan.byName) {
+    if (GetParam().kind == HostKind::kAddress) {
         EXPECT_EQ(std::vector<std::uint8_t>(plan.address, plan.address + 4), GetParam().address);
     }
 }
 
-// Nothing made up from part of a name: "localhost" was once 0.0.0.0.
-INSTANTIATE_TEST_SUITE_P(Hosts, HostAddressTest,
-                         ::testing::Values(HostCase{"192.168.1.20", false, {192, 168, 1, 20}},
-                                           HostCase{"127.0.0.1", false, {127, 0, 0, 1}},
-                                           HostCase{"localhost", true, {}},
-                                           HostCase{"192.168.1", true, {}},
-                                           HostCase{"10.x.300.7", true, {}},
-                                           HostCase{"192.168.100.200.9", true, {}}));
+// One to four decimal parts, the missing ones 0; nothing made up from part
+// of a name ("localhost" was once 0.0.0.0), and no number handed to the
+// resolver, which reads "192.168.1" as 192.168.0.1.
+INSTANTIATE_TEST_SUITE_P(
+    Hosts, HostAddressTest,
+    ::testing::Values(
+        HostCase{"192.168.1.20", HostKind::kAddress, {192, 168, 1, 20}},
+        HostCase{"127.0.0.1", HostKind::kAddress, {127, 0, 0, 1}},
+        HostCase{"192.168.1", HostKind::kAddress, {192, 168, 1, 0}},
+        HostCase{"192.168", HostKind::kAddress, {192, 168, 0, 0}},
+        HostCase{"10", HostKind::kAddress, {10, 0, 0, 0}},
+        HostCase{"010.001.0255.1", HostKind::kAddress, {10, 1, 255, 1}},
+        HostCase{"localhost", HostKind::kName, {}}, HostCase{"10.x.300.7", HostKind::kName, {}},
+        HostCase{"192.168.100.200.9", HostKind::kBad, {}},
+        HostCase{"192.168.1.256", HostKind::kBad, {}}, HostCase{"192..1", HostKind::kBad, {}},
+        HostCase{"192.168.1.", HostKind::kBad, {}}, HostCase{"0x7f000001", HostKind::kBad, {}},
+        HostCase{"0x7f.1", HostKind::kBad, {}}));
 
 // Answer-to-reset with T0 = y | K and the given interface bytes.
 std::vector<std::uint8_t> Atr(std::uint8_t t0, const Bytes& interfaceBytes,
