@@ -204,6 +204,12 @@ std::uint32_t DeviceApi::Execute(DeviceContext* context, const char* fileName,
         !ItemGet(*message, received, 3, &data) || !ItemGetU32(*message, received, 4, &length)) {
         return broken(kDeviceExchangeFailed, "接收数据失败!");
     }
+    // Every successful execute hands out a new key. A reply that brings back
+    // the key this request was enciphered with is the answer to an earlier
+    // request, sent again: taking it would shift every later answer.
+    if (std::memcmp(key.data, session.key, 8) == 0)
+        return broken(kDeviceExchangeFailed,
+                      "应答中的新密钥与请求所用的密钥相同，不是此请求的应答!");
     std::memcpy(session.key, key.data, 8);
     const std::uint32_t copied = data.length < outputCapacity ? data.length : outputCapacity;
     if (copied > 0)

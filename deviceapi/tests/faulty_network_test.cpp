@@ -47,14 +47,15 @@ const Bytes kOpenReply = {1, 0, 0, 0, 24, 0, 0,    0,    2,    0,    0, 0, 4, 0,
 const Bytes kCloseReply = {1, 0, 0, 0, 16, 0, 0, 0, 1, 0, 0, 0, 4, 0,
                            0, 0, 0, 0, 0,  0, 0, 0, 0, 0, 0, 0, 0, 0};
 
-// The execute reply with a 3-byte output `a b c` and an all-zero next key.
+// The execute reply with a 3-byte output `a b c`; the next key ends in `c`,
+// so that replies of different outputs hand out different keys.
 Bytes ExecuteReply(std::uint8_t a, std::uint8_t b, std::uint8_t c) {
-    return {1, 0, 0, 0, 43, 0, 0, 0, 4, 0, 0, 0,  // L = 43, 4 items
-            4, 0, 0, 0, 0,  0, 0, 0,              // status 0
-            8, 0, 0, 0, 0,  0, 0, 0, 0, 0, 0, 0,  // next key
-            3, 0, 0, 0, a,  b, c,                 // output
-            4, 0, 0, 0, 3,  0, 0, 0,              // length 3
-            0, 0, 0, 0, 0,  0, 0, 0};
+    return {1, 0, 0, 0, 43,  0,   0,   0,    4,    0,    0,    0,  // L = 43, 4 items
+            4, 0, 0, 0, 0,   0,   0,   0,                          // status 0
+            8, 0, 0, 0, 'K', 'E', 'Y', 0x10, 0x20, 0x30, 0x40, c,  // next key
+            3, 0, 0, 0, a,   b,   c,                               // output
+            4, 0, 0, 0, 3,   0,   0,   0,                          // length 3
+            0, 0, 0, 0, 0,   0,   0,   0};
 }
 
 // How one reply goes out: after `delay`, in `segments` pieces `pause` apart,

@@ -37,8 +37,11 @@ Bytes Records(int count) {
     return Reply({U32(0), U32(static_cast<std::uint32_t>(records.size())), records});
 }
 
-Bytes ExecuteReply(const Bytes& output) {
-    return Reply({U32(0), kNextKey, output, U32(static_cast<std::uint32_t>(output.size()))});
+// A server hands out a new key with every result: `run` tells them apart.
+Bytes ExecuteReply(const Bytes& output, std::uint8_t run = 0) {
+    Bytes key = kNextKey;
+    key[7] = static_cast<std::uint8_t>(key[7] + run);
+    return Reply({U32(0), key, output, U32(static_cast<std::uint32_t>(output.size()))});
 }
 
 // A reply whose item count claims far more items than the message holds.
@@ -276,8 +279,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HostilePeer, ExecuteReplySplitAcrossSegmentsIsAssembled) {
     SplittingServer split(
-        [](std::uint16_t command) {
-            return command == kExecuteCommand ? ExecuteReply(Bytes(200, 1)) : Good(command)->bytes;
+        [run = std::uint8_t{0}](std::uint16_t command) mutable {
+            return command == kExecuteCommand ? ExecuteReply(Bytes(200, 1), ++run)
+                                              : Good(command)->bytes;
         },
         kExecuteCommand, 24, 300ms);
     std::uint32_t size = 0;

@@ -2,6 +2,7 @@
 // take malformed replies, against a scripted device server.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@ namespace deviceapi::test {
 namespace {
 
 const Bytes kSessionId = {0x01, 0x02, 0x03, 0x04};
+const Bytes kFirstKey = {0xFE, 0xDC, 0xBA, 0x98, 0x76, 0x54, 0x32, 0x10};
 const Bytes kNextKey = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF};
 
 // One device whose answer-to-reset (at offset 24 of the record) carries
@@ -28,18 +30,20 @@ Bytes EnumerationReply(const std::string& historical) {
 
 class SessionWireTest : public WorkDirTest {
 protected:
-    // Enumeration and open answer as a real server; execute with `execute`.
-    void Serve(Answer execute, Answer open = Reply({U32(0), kSessionId}),
+    // Enumeration and open answer as a real server; the executes with
+    // `executes` in turn, the last one again and again.
+    void Serve(std::vector<Answer> executes, Answer open = Reply({U32(0), kSessionId}),
                std::string historical = "1234567DEVICE01") {
-        server_ =
-            std::make_unique<ScriptedServer>([execute, open, historical](const Bytes& request) {
+        server_ = std::make_unique<ScriptedServer>(
+            [executes, open, historical, run = std::size_t{0}](const Bytes& request) mutable {
                 switch (Command(request)) {
                     case kEnumerateCommand:
                         return std::optional<Answer>(EnumerationReply(historical));
                     case kOpenCommand:
                         return std::optional<Answer>(open);
                     case kExecuteCommand:
-                        return std::optional<Answer>(execute);
+                        return std::optional<Answer>(
+                            executes[std::min(run++, executes.size() - 1)]);
                     default:
                         return std::optional<Answer>(Reply({U32(0)}));
                 }
@@ -63,7 +67,10 @@ protected:
 };
 
 TEST_F(SessionWireTest, OpenSendsTheIdentifierAndExecuteTheKeystream) {
-    Serve(Reply({U32(0), kNextKey, Bytes{0xAA, 0xBB}, U32(2)}));
+    // Each reply hands out a new key; the second one kNextKey.
+    Serve({Reply({U32(0), kFirstKey, Bytes{0xAA, 0xBB}, U32(2)}),
+           Reply({U32(0), kNextKey, Bytes{}, U32(0)}),
+           Reply({U32(0), kFirstKey, Bytes{}, U32(0)})});
     ASSERT_EQ(OpenDevice(&record_), kDeviceOk);
     EXPECT_NE(record_.dwHandle, 0x55u);
 
@@ -114,14 +121,14 @@ TEST_F(SessionWireTest, OpenSendsTheIdentifierAndExecuteTheKeystream) {
 }
 
 TEST_F(SessionWireTest, ShortAnswerToResetOpensWithAnEmptyIdentifier) {
-    Serve(Reply({U32(0)}), Reply({U32(0), kSessionId}), "12345");
+    Serve({Reply({U32(0)})}, Reply({U32(0), kSessionId}), "12345");
     ASSERT_EQ(OpenDevice(&record_), kDeviceOk);
     EXPECT_EQ(Item(server_->Received().at(1), 2), Bytes());
     CloseDevice(&record_);
 }
 
 TEST_F(SessionWireTest, OpenStatusIsPassedOn) {
-    Serve(Reply({U32(0)}), Reply({U32(0x6A86)}));
+    Serve({Reply({U32(0)})}, Reply({U32(0x6A86)}));
     EXPECT_EQ(OpenDevice(&record_), 0x6A86u);
     EXPECT_EQ(record_.dwHandle, 0x55u);
 }
@@ -130,7 +137,7 @@ class MalformedOpenReply : public SessionWireTest, public ::testing::WithParamIn
 
 TEST_P(MalformedOpenReply, FailsTheExchange) {
     TraceAll();
-    Serve(Reply({U32(0)}), GetParam());
+    Serve({Reply({U32(0)})}, GetParam());
     EXPECT_EQ(OpenDevice(&record_), kDeviceExchangeFailed);
     EXPECT_EQ(record_.dwHandle, 0x55u);
     EXPECT_NE(TraceLog().find("接收数据失败!"), std::string::npos);
@@ -155,7 +162,7 @@ class MalformedExecuteReply : public SessionWireTest,
 
 TEST_P(MalformedExecuteReply, FailsTheExchangeAndLeavesOutputs) {
     TraceAll();
-    Serve(GetParam());
+    Serve({GetParam()});
     ASSERT_EQ(OpenDevice(&record_), kDeviceOk);
     EXPECT_EQ(Execute({1, 2, 3}), kDeviceExchangeFailed);
     EXPECT_EQ(output_, Bytes(16, 0xEE));
@@ -186,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
                       }()));
 
 TEST_F(SessionWireTest, ExecuteStatusLeavesOutputs) {
-    Serve(Reply({U32(0x6981), kNextKey, Bytes{1}, U32(1)}));
+    Serve({Reply({U32(0x6981), kNextKey, Bytes{1}, U32(1)})});
     ASSERT_EQ(OpenDevice(&record_), kDeviceOk);
     EXPECT_EQ(Execute({1}), 0x6981u);
     EXPECT_EQ(output_, Bytes(16, 0xEE));
@@ -196,7 +203,7 @@ TEST_F(SessionWireTest, ExecuteStatusLeavesOutputs) {
 
 TEST_F(SessionWireTest, RequestTooLongIsRefusedBeforeSending) {
     TraceAll();
-    Serve(Reply({U32(0), kNextKey, Bytes{}, U32(0)}));
+    Serve({Reply({U32(0), kNextKey, Bytes{}, U32(0)})});
     ASSERT_EQ(OpenDevice(&record_), kDeviceOk);
     // Five item lengths, 16 bytes of items besides the input and 20 of frame
     // leave 968 bytes for the input.
