@@ -11,7 +11,9 @@ namespace {
 // within the client's message buffer.
 constexpr std::size_t kMaxOutput = kMessageCapacity - kHeaderSize - 8 - 4 * 4 - 4 - 8 - 4;
 
-Bytes Enumerate(const Scenario& scenario, const Request& request) {
+std::optional<Bytes> Enumerate(const Scenario& scenario, const Request& request) {
+    if (scenario.enumeration == EnumerationKind::kSilent)
+        return std::nullopt;
     const auto callerSize = request.ItemU32(1);
     const auto asked = request.ItemText(2);
     if (!callerSize || !asked)
@@ -22,7 +24,7 @@ Bytes Enumerate(const Scenario& scenario, const Request& request) {
         return StatusReply(kEnumerate, kStatusNoDevice).Encode();
     }
     const auto bytes = static_cast<std::uint32_t>(scenario.devices.size() * kRecordSize);
-    if (*callerSize < bytes)
+    if (*callerSize < bytes || scenario.enumeration == EnumerationKind::kTooSmall)
         return StatusReply(kEnumerate, kStatusBufferTooSmall).AddU32(bytes).Encode();
     Bytes records;
     for (const SimDevice& device : scenario.devices)
@@ -73,6 +75,8 @@ std::optional<Bytes> Execute(Connection* connection, const Request& request,
         delivery->segments = program->value;
         delivery->pauseMs = program->pauseMs;
     }
+    if (program->kind == ProgramKind::kDuplicate)
+        delivery->repeatAfterMs = program->value;
 
     Bytes output(input->begin(), input->end());
     PrepareKeystream(connection);

@@ -36,11 +36,13 @@ Bytes DiscoveryReply(std::uint16_t tcpPort);
 // A request in words for the log: "enumerate", "open TRV00001", "execute ECHO", "close".
 std::string DescribeRequest(const Request& request);
 
-// How a reply goes out: after a delay, and in segments with pauses.
+// How a reply goes out: after a delay, in segments with pauses, and once
+// more, unasked, when `repeatAfterMs` is set.
 struct Delivery {
     std::uint32_t delayMs = 0;
     std::uint32_t segments = 1;
     std::uint32_t pauseMs = 0;
+    std::optional<std::uint32_t> repeatAfterMs;
 };
 
 // The reply to one request, or nothing when the program never answers;

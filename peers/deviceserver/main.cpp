@@ -139,7 +139,8 @@ private:
     std::size_t have_ = 0;
 };
 
-// Sends the reply as the program's delivery says: late, or in segments.
+// Sends the reply as the program's delivery says: late, in segments, or
+// twice.
 void SendReply(int handle, const std::uint8_t* bytes, std::size_t length,
                const deviceserver::Delivery& delivery) {
     using std::chrono::milliseconds;
@@ -153,6 +154,10 @@ void SendReply(int handle, const std::uint8_t* bytes, std::size_t length,
         if (::send(handle, bytes + sent, part, MSG_NOSIGNAL) < 0)
             return;
         sent += part;
+    }
+    if (delivery.repeatAfterMs) {
+        std::this_thread::sleep_for(milliseconds(*delivery.repeatAfterMs));
+        ::send(handle, bytes, length, MSG_NOSIGNAL);
     }
 }
 
@@ -174,10 +179,11 @@ void ServeConnection(int handle, const Scenario* scenario, std::uint64_t seed) {
             deviceserver::AnswerRequest(*scenario, &connection, request, &random, &delivery);
         if (!quiet) {
             Log("%s: %s", deviceserver::DescribeRequest(request).c_str(),
-                !reply                  ? "left unanswered"
-                : delivery.delayMs > 0  ? "answered late"
-                : delivery.segments > 1 ? "answered in segments"
-                                        : "answered");
+                !reply                   ? "left unanswered"
+                : delivery.delayMs > 0   ? "answered late"
+                : delivery.segments > 1  ? "answered in segments"
+                : delivery.repeatAfterMs ? "answered twice"
+                                         : "answered");
         }
         if (reply)
             SendReply(handle, reply->data(), reply->size(), delivery);

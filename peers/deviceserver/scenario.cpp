@@ -16,7 +16,7 @@ constexpr std::uint32_t kMaxSegments = 64;
 constexpr std::uint32_t kMaxWaitMs = 600000;
 
 // "NAME kind [value [pause]]", e.g. "ECHO echo", "NOEX status 0x6981",
-// "LONG long 600", "SLOW late 11000", "PART split 3 300".
+// "LONG long 600", "SLOW late 11000", "PART split 3 300", "DUPL duplicate 300".
 std::optional<Program> ParseProgram(const std::string& text) {
     std::istringstream in(text);
     Program program{};
@@ -39,6 +39,8 @@ std::optional<Program> ParseProgram(const std::string& text) {
     } else if (kind == "split" && !pause.empty() && program.value >= 1 &&
                program.value <= kMaxSegments && program.pauseMs <= kMaxWaitMs) {
         program.kind = ProgramKind::kSplit;
+    } else if (kind == "duplicate" && !value.empty() && program.value <= kMaxWaitMs) {
+        program.kind = ProgramKind::kDuplicate;
     } else {
         return std::nullopt;
     }
@@ -59,6 +61,16 @@ std::optional<Scenario> LoadScenario(const std::string& file, std::string* error
     scenario.discoveryAnswers = platform::ProfileInt("server", "discovery_answers", 1, file);
     if (scenario.discoveryAnswers < 1 || scenario.discoveryAnswers > 16) {
         *error = "server/discovery_answers: expected 1 to 16";
+        return std::nullopt;
+    }
+    platform::ProfileString("server", "enumeration", "records", text, sizeof text, file);
+    const std::string enumeration = text;
+    if (enumeration == "too_small") {
+        scenario.enumeration = EnumerationKind::kTooSmall;
+    } else if (enumeration == "silent") {
+        scenario.enumeration = EnumerationKind::kSilent;
+    } else if (enumeration != "records") {
+        *error = "server/enumeration: expected records, too_small or silent";
         return std::nullopt;
     }
     const std::uint32_t count = platform::ProfileInt("server", "devices", 0, file);
@@ -88,7 +100,8 @@ std::optional<Scenario> LoadScenario(const std::string& file, std::string* error
             auto program = ParseProgram(text);
             if (!program) {
                 *error = section + "/" + key +
-                         ": expected \"NAME echo|status N|silent|long N|late MS|split N MS\"";
+                         ": expected \"NAME echo|status N|silent|long N|late MS|split N MS|"
+                         "duplicate MS\"";
                 return std::nullopt;
             }
             device.programs.push_back(*program);

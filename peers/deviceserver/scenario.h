@@ -11,12 +11,20 @@
 namespace deviceserver {
 
 enum class ProgramKind {
-    kEcho,    // answers the deciphered input
-    kStatus,  // answers the status `value` and nothing else
-    kSilent,  // never answers
-    kLong,    // answers `value` bytes of 00 01 02 ... and the length `value`
-    kLate,    // answers as kEcho, `value` milliseconds late
-    kSplit,   // answers as Echo in `value` segments, `pauseMs` apart
+    kEcho,       // answers the deciphered input
+    kStatus,     // answers the status `value` and nothing else
+    kSilent,     // never answers
+    kLong,       // answers `value` bytes of 00 01 02 ... and the length `value`
+    kLate,       // answers as kEcho, `value` milliseconds late
+    kSplit,      // answers as kEcho in `value` segments, `pauseMs` apart
+    kDuplicate,  // answers as kEcho, and the same bytes again `value` milliseconds later
+};
+
+// How the server answers an enumeration request.
+enum class EnumerationKind {
+    kRecords,   // its devices' records, or status 17 when the caller's room is too small
+    kTooSmall,  // status 17 and its records' byte count, whatever room the caller has
+    kSilent,    // never: the connection stays open, unanswered
 };
 
 struct Program {
@@ -35,6 +43,7 @@ struct SimDevice {
 struct Scenario {
     std::string developer;               // empty or "ALL": every developer sees the devices
     std::uint32_t discoveryAnswers = 1;  // copies of the answer to each discovery datagram
+    EnumerationKind enumeration = EnumerationKind::kRecords;
     std::vector<SimDevice> devices;
 };
 

@@ -54,10 +54,15 @@ TEST_F(ScenarioTest, DemoScenario) {
 TEST_F(ScenarioTest, DiscoveryAnswersAndTheFaultyPrograms) {
     const auto scenario = Load(
         "[server]\ndevices=1\ndiscovery_answers=2\n[device1]\nfile1=LATE late 500\n"
-        "file2=PART split 4 20\n");
+        "file2=PART split 4 20\nfile3=DUPL duplicate 300\n");
     ASSERT_TRUE(scenario) << error_;
     EXPECT_EQ(scenario->discoveryAnswers, 2u);
-    EXPECT_EQ(scenario->devices[0].programs.size(), 2u);
+    EXPECT_EQ(scenario->enumeration, EnumerationKind::kRecords);
+    ASSERT_EQ(scenario->devices[0].programs.size(), 3u);
+    EXPECT_EQ(scenario->devices[0].programs[2].kind, ProgramKind::kDuplicate);
+    EXPECT_EQ(scenario->devices[0].programs[2].value, 300u);
+    EXPECT_EQ(Load("[server]\nenumeration=too_small\n")->enumeration, EnumerationKind::kTooSmall);
+    EXPECT_EQ(Load("[server]\nenumeration=silent\n")->enumeration, EnumerationKind::kSilent);
 }
 
 TEST_F(ScenarioTest, BadScenariosAreRefusedWithAReason) {
@@ -70,6 +75,9 @@ TEST_F(ScenarioTest, BadScenariosAreRefusedWithAReason) {
     EXPECT_FALSE(Load("[server]\ndevices=1\n[device1]\nfile1=ABCD split 3\n"));
     EXPECT_FALSE(Load("[server]\ndevices=1\n[device1]\nfile1=ABCD split 0 10\n"));
     EXPECT_FALSE(Load("[server]\ndevices=0\ndiscovery_answers=0\n"));
+    EXPECT_FALSE(Load("[server]\ndevices=1\n[device1]\nfile1=ABCD duplicate\n"));
+    EXPECT_FALSE(Load("[server]\nenumeration=sometimes\n"));
+    EXPECT_NE(error_.find("server/enumeration"), std::string::npos);
     EXPECT_FALSE(LoadScenario(dir_ + "/missing.ini", &error_));
     EXPECT_NE(error_.find("cannot read"), std::string::npos);
 }

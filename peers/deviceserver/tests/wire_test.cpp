@@ -77,6 +77,22 @@ TEST(StandInWire, EnumerationRequestAndItsRecords) {
     EXPECT_EQ(Slice(*reply, 32 + 41, 51 + 8), Bytes(59, 0));
 }
 
+// Told to, the server says its records do not fit however much room the
+// caller has, or never answers at all.
+TEST(StandInWire, EnumerationThatLiesOrNeverAnswers) {
+    Scenario scenario = OneDevice();
+    Connection connection;
+    const Bytes roomFor127 = FromHex(
+        "0100 0A00 17000000 02000000 04000000 A42D0000"
+        "03000000 414C4C 0000000000000000");
+    scenario.enumeration = EnumerationKind::kTooSmall;
+    EXPECT_EQ(Answer(scenario, &connection, roomFor127),
+              FromHex("0100 0A00 18000000 02000000 04000000 11000000 04000000 5C000000"
+                      "0000000000000000"));
+    scenario.enumeration = EnumerationKind::kSilent;
+    EXPECT_FALSE(Answer(scenario, &connection, roomFor127));
+}
+
 TEST(StandInWire, OpenAndExecuteUnderAKnownKey) {
     const Scenario scenario = OneDevice();
     Connection connection;
