@@ -1,9 +1,14 @@
 // A qv7cli.ini that is damaged: whatever parses is taken, everything else
 // keeps its default, and nothing crashes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "deviceapi/common/debug_log.h"
 
 #include "deviceapi/net_config.h"
 #include "deviceapi/tests/test_support.h"
@@ -56,6 +61,41 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"NotNumbers", "[NET_CONFIG]\nHOSTADDR=127.0.0.1\nTCPPORT=port\n", "127.0.0.1", 0,
                 "ALL"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// What is no regular file, or more than 1 MiB, is not read at all: a FIFO
+// would wait for a writer and a link to /dev/zero never ends. The defaults
+// come at once, with a trace line.
+class UnreadableNetConfig : public WorkDirTest {
+protected:
+    void ExpectDefaultsAtOnce(const std::string& traceLine) {
+        TraceAll();
+        const auto start = std::chrono::steady_clock::now();
+        const NetConfig config = ReadNetConfig(kNetConfigFile);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        EXPECT_STREQ(config.hostAddress, "");
+        EXPECT_EQ(config.tcpPort, 0u);
+        EXPECT_NE(TraceLog().find(traceLine), std::string::npos) << TraceLog();
+    }
+};
+
+TEST_F(UnreadableNetConfig, AFifoIsNotWaitedFor) {
+    ASSERT_EQ(::mkfifo(kNetConfigFile, 0600), 0);
+    ExpectDefaultsAtOnce("配置文件qv7cli.ini不是普通文件，未读取");
+}
+
+TEST_F(UnreadableNetConfig, ALinkToAnEndlessDeviceIsNotRead) {
+    std::filesystem::create_symlink("/dev/zero", kNetConfigFile);
+    ExpectDefaultsAtOnce("配置文件qv7cli.ini不是普通文件，未读取");
+}
+
+TEST_F(UnreadableNetConfig, MoreThanOneMebibyteIsNotRead) {
+    const std::string settings = "[NET_CONFIG]\nHOSTADDR=127.0.0.1\nTCPPORT=7901\n";
+    std::string text = settings + std::string(kMaxNetConfigBytes - settings.size(), ';');
+    std::ofstream(kNetConfigFile, std::ios::binary) << text;
+    EXPECT_EQ(ReadNetConfig(kNetConfigFile).tcpPort, 7901u);  // 1 MiB exactly is read
+    std::ofstream(kNetConfigFile, std::ios::binary) << text << ';';
+    ExpectDefaultsAtOnce("配置文件qv7cli.ini大于1 MiB，未读取");
+}
 
 }  // namespace
 }  // namespace deviceapi::test

@@ -177,6 +177,50 @@ TEST_F(EnumDevicesTest, StatusSeventeenCountsTheServersDevices) {
     EXPECT_EQ(Count("主机返回缓冲区不足!"), 1);
 }
 
+// A server that says its records do not fit a room they fit has sent none:
+// it is skipped, and the good server beside it is listed alone.
+TEST_F(EnumDevicesTest, StatusSeventeenOfRecordsThatFitIsNotBelieved) {
+    TraceAll();
+    ScriptedServer liar([](const Bytes&) {
+        return std::optional<Answer>(Reply({U32(17), U32(127 * 92)}));
+    });
+    SimServer good;
+    ASSERT_TRUE(good.Started());
+    ScriptedDiscovery discovery({liar.Port(), good.TcpPort()});
+    WriteConfig(discovery.Port(), 0);
+    std::vector<DeviceContext> records(127);
+    std::uint32_t size = 127 * 92;
+    EXPECT_EQ(EnumDevices(records.data(), &size), kDeviceOk);
+    EXPECT_EQ(size, 2 * 92u);
+    EXPECT_EQ(records[0].dwHandle, 0x101u);
+    EXPECT_EQ(records[1].dwHandle, 0x102u);
+    EXPECT_EQ(Count("主机返回缓冲区不足，但其设备记录放得下，跳过该主机!"), 1);
+    // A size query believes it (nothing fits no room), up to the table's
+    // 127; the call with that room then finds the good server's two.
+    size = 0;
+    EXPECT_EQ(EnumDevices(nullptr, &size), kDeviceBufferTooSmall);
+    EXPECT_EQ(size, 127 * 92u);
+    EXPECT_EQ(EnumDevices(records.data(), &size), kDeviceOk);
+    EXPECT_EQ(size, 2 * 92u);
+}
+
+// 127.1.2 is the address 127.1.2.0, where this server listens; the resolver
+// would have read it as 127.1.0.2.
+TEST_F(EnumDevicesTest, AHostAddressOfThreePartsEndsInZero) {
+    ScriptedServer server([](const Bytes&) { return std::optional<Answer>(RecordsReply(0, 1)); },
+                          "127.1.2.0");
+    std::ofstream(dir_ + "/qv7cli.ini")
+        << "[NET_CONFIG]\nHOSTADDR=127.1.2\nTCPPORT=" << server.Port() << "\n";
+    DeviceContext record{};
+    std::uint32_t size = sizeof record;
+    EXPECT_EQ(EnumDevices(&record, &size), kDeviceOk);
+    EXPECT_EQ(record.dwHandle, 0x300u);
+    const auto at = ProcessDeviceApi().SlotServer(0);
+    ASSERT_TRUE(at.has_value());
+    EXPECT_EQ(std::vector<std::uint8_t>(at->address, at->address + 4),
+              (std::vector<std::uint8_t>{127, 1, 2, 0}));
+}
+
 // More than twenty servers: every one is asked (one that answers discovery
 // late is not left out), and the records stop at the table's 127.
 TEST_F(EnumDevicesTest, EveryServerIsAskedAndAtMost127RecordsKept) {

@@ -276,6 +276,33 @@ TEST_F(FaultyNetwork, BytesWaitingBeforeARequestEndTheSession) {
     EXPECT_NE(TraceLog().find("连接上有未请求的数据!"), std::string::npos);
 }
 
+// The first reply is sent again 300 ms later, unasked: by then the next
+// request is on its way, and the copy arrives where its answer should. It
+// hands back the key that request was enciphered with, so it is no answer to
+// it; nothing of it, nor of any later reply, is handed out as a result.
+TEST_F(FaultyNetwork, ADuplicatedReplyEndsTheSessionAndNeverShiftsTheAnswers) {
+    TraceAll();
+    LiteralPeer peer([](int command, int execute) {
+        if (command != 60)
+            return Plain(command);
+        Delivery d{ExecuteReply(0xD0, 0xD1, static_cast<std::uint8_t>(execute))};
+        if (execute == 1)
+            d.extraAfter = 300ms;
+        return d;
+    });
+    OpenOn(peer.Port());
+    ASSERT_EQ(Execute(), kDeviceOk);
+    EXPECT_EQ(Output(), Bytes({0xD0, 0xD1, 1}));
+    for (int line = 2; line <= 6; ++line) {
+        EXPECT_EQ(Execute(), kDeviceExchangeFailed) << line;
+        EXPECT_EQ(output_, Bytes(8, 0xEE)) << line;
+        EXPECT_EQ(length_, 77u) << line;
+    }
+    EXPECT_LE(peer.executes(), 2);  // nothing more was sent on the broken session
+    EXPECT_NE(TraceLog().find("应答中的新密钥与请求所用的密钥相同，不是此请求的应答!"),
+              std::string::npos);
+}
+
 // A listener with the shortest queue that accepts only when told to. Once
 // its queue is full, connects to it get no answer at all, as from a server
 // that does not respond.
@@ -357,6 +384,155 @@ TEST_F(FaultyNetwork, OpenOfAServerThatStoppedAcceptingEndsWithinTheTimeOut) {
     EXPECT_EQ(api_.OpenDevice(&record_), kDeviceExchangeFailed);
     EXPECT_LT(Clock::now() - start, 1400ms);
     EXPECT_EQ(record_.dwHandle, 0x301u);
+}
+
+// A listener that never accepts: connects to it complete in its queue, and
+// the requests sent there are never read, let alone answered.
+class SilentListener {
+public:
+    SilentListener() : handle_(BindLoopback(SOCK_STREAM, &port_)) {}
+    ~SilentListener() { ::close(handle_); }
+    SilentListener(const SilentListener&) = delete;
+    SilentListener& operator=(const SilentListener&) = delete;
+    std::uint16_t Port() const { return port_; }
+
+private:
+    std::uint16_t port_ = 0;
+    int handle_;
+};
+
+int Occurrences(const std::string& text, const std::string& of) {
+    int n = 0;
+    for (auto at = text.find(of); at != std::string::npos; at = text.find(of, at + 1))
+        ++n;
+    return n;
+}
+
+TEST_F(FaultyNetwork, TwentyStallingServersCostOneTimeOutTogether) {
+    TraceAll();
+    // Ten whose connects are never answered, ten that take the request and
+    // never answer it, found before the one server that answers.
+    std::vector<std::unique_ptr<FullListener>> full;
+    std::vector<std::unique_ptr<SilentListener>> silent;
+    std::vector<std::uint16_t> ports;
+    for (int i = 0; i < 10; ++i) {
+        full.push_back(std::make_unique<FullListener>());
+        full.back()->Fill();
+        silent.push_back(std::make_unique<SilentListener>());
+        ports.push_back(full.back()->Port());
+        ports.push_back(silent.back()->Port());
+    }
+    LiteralPeer good([](int command, int) { return Plain(command); });
+    ports.push_back(good.Port());
+    ScriptedDiscovery discovery(ports);
+    WriteConfig(discovery.Port(), 0);
+    DeviceContext records[2] = {};
+    std::uint32_t size = sizeof records;
+    const auto start = Clock::now();
+    EXPECT_EQ(api_.EnumDevices(records, &size), kDeviceOk);
+    // Discovery's quiet second, then one 400 ms time-out for all of them.
+    EXPECT_LT(Clock::now() - start, 1000ms + 3 * 400ms);
+    EXPECT_EQ(size, 92u);
+    EXPECT_EQ(records[0].dwHandle, 0x301u);
+    const std::string log = TraceLog();
+    EXPECT_EQ(Occurrences(log, "连接主机失败!"), 10);
+    EXPECT_EQ(Occurrences(log, "从主机接收数据失败!"), 10);
+}
+
+// A discovery peer that names one server, then sends something every
+// `every` until destroyed: junk, an answer naming port 0, and the same
+// server's answer again.
+class DrippingDiscovery {
+public:
+    DrippingDiscovery(std::uint16_t tcpPort, std::chrono::milliseconds every)
+        : socket_(BindLoopback(SOCK_DGRAM, &port_)) {
+        thread_ = std::thread([this, tcpPort, every] {
+            sockaddr_in from{};
+            socklen_t length = sizeof from;
+            std::uint8_t request[1024];
+            pollfd entry{socket_, POLLIN, 0};
+            while (!stop_ && ::poll(&entry, 1, 20) <= 0) {
+            }
+            if (stop_ || ::recvfrom(socket_, request, sizeof request, 0,
+                                    reinterpret_cast<sockaddr*>(&from), &length) < 0) {
+                return;
+            }
+            const Bytes answer = {1,
+                                  0,
+                                  0x0A,
+                                  0,
+                                  0x16,
+                                  0,
+                                  0,
+                                  0,
+                                  2,
+                                  0,
+                                  0,
+                                  0,
+                                  4,
+                                  0,
+                                  0,
+                                  0,
+                                  0,
+                                  0,
+                                  0,
+                                  0,
+                                  2,
+                                  0,
+                                  0,
+                                  0,
+                                  static_cast<std::uint8_t>(tcpPort),
+                                  static_cast<std::uint8_t>(tcpPort >> 8),
+                                  0,
+                                  0,
+                                  0,
+                                  0,
+                                  0,
+                                  0,
+                                  0,
+                                  0};
+            Bytes portZero = answer;
+            portZero[24] = portZero[25] = 0;
+            const Bytes junk = {'n', 'o', ' ', 's', 'e', 'r', 'v', 'e', 'r'};
+            const Bytes* drip[] = {&junk, &portZero, &answer};
+            for (int i = 0; !stop_; ++i) {
+                const Bytes& bytes = i == 0 ? answer : *drip[i % 3];
+                ::sendto(socket_, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&from),
+                         length);
+                for (auto slept = 0ms; slept < every && !stop_; slept += 10ms)
+                    std::this_thread::sleep_for(10ms);
+            }
+        });
+    }
+    ~DrippingDiscovery() {
+        stop_ = true;
+        thread_.join();
+        ::close(socket_);
+    }
+    std::uint16_t Port() const { return port_; }
+
+private:
+    std::uint16_t port_ = 0;
+    int socket_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+TEST_F(FaultyNetwork, OnlyANewServerHoldsDiscoveryOpen) {
+    DeviceApiSetup setup = ShortTimeouts();
+    setup.timeouts.discoveryQuietMs = 300;
+    setup.timeouts.discoveryLimitMs = 5000;
+    DeviceApi api(setup);
+    LiteralPeer good([](int command, int) { return Plain(command); });
+    DrippingDiscovery discovery(good.Port(), 150ms);
+    WriteConfig(discovery.Port(), 0);
+    DeviceContext records[2] = {};
+    std::uint32_t size = sizeof records;
+    const auto start = Clock::now();
+    EXPECT_EQ(api.EnumDevices(records, &size), kDeviceOk);
+    // The quiet spell after the one server's answer, not the 5 s limit.
+    EXPECT_LT(Clock::now() - start, 300ms + 400ms + 800ms);
+    EXPECT_EQ(size, 92u);
 }
 
 TEST_F(FaultyNetwork, TheLockIsHeldNoLongerThanACallsTimeOuts) {

@@ -34,9 +34,10 @@ bool Readable(int handle, int ms) {
 
 }  // namespace
 
-int BindLoopback(int type, std::uint16_t* port) {
+int BindLoopback(int type, std::uint16_t* port, const char* at) {
     const int handle = ::socket(AF_INET, type | SOCK_CLOEXEC, 0);
     sockaddr_in address = Loopback(0);
+    ::inet_pton(AF_INET, at, &address.sin_addr);
     socklen_t length = sizeof address;
     if (::bind(handle, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         (type == SOCK_STREAM && ::listen(handle, 32) != 0) ||
@@ -162,8 +163,8 @@ Bytes Reply(const std::vector<Bytes>& items) {
     return message;
 }
 
-ScriptedServer::ScriptedServer(Script script) : script_(std::move(script)) {
-    listener_ = BindLoopback(SOCK_STREAM, &port_);
+ScriptedServer::ScriptedServer(Script script, const char* address) : script_(std::move(script)) {
+    listener_ = BindLoopback(SOCK_STREAM, &port_, address);
     thread_ = std::thread(&ScriptedServer::Run, this);
 }
 

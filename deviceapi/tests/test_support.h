@@ -51,8 +51,9 @@ private:
 
 std::string DemoScenario();
 
-// A socket bound on 127.0.0.1 at a free port (listening when a stream).
-int BindLoopback(int type, std::uint16_t* port);
+// A socket bound on 127.0.0.1 (or another address of the loopback network)
+// at a free port, listening when a stream.
+int BindLoopback(int type, std::uint16_t* port, const char* address = "127.0.0.1");
 // A loopback TCP port where nobody listens.
 std::uint16_t ClosedLoopbackPort();
 
@@ -88,11 +89,11 @@ struct Answer {
 };
 using Script = std::function<std::optional<Answer>(const Bytes& request)>;
 
-// A TCP peer on 127.0.0.1 that answers every request of every connection with
-// its script, one connection at a time, until destroyed.
+// A TCP peer on 127.0.0.1 (or `address`) that answers every request of every
+// connection with its script, one connection at a time, until destroyed.
 class ScriptedServer {
 public:
-    explicit ScriptedServer(Script script);
+    explicit ScriptedServer(Script script, const char* address = "127.0.0.1");
     ~ScriptedServer();
     std::uint16_t Port() const { return port_; }
     int Requests() const { return requests_.load(); }
