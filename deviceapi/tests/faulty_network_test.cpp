@@ -303,33 +303,18 @@ TEST_F(FaultyNetwork, ADuplicatedReplyEndsTheSessionAndNeverShiftsTheAnswers) {
               std::string::npos);
 }
 
-// A listener with the shortest queue that accepts only when told to. Once
-// its queue is full, connects to it get no answer at all, as from a server
-// that does not respond.
-class FullListener {
+// A stalling listener that answers one enumeration when told to.
+class FullListener : public StallingListener {
 public:
-    FullListener() {
-        handle_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        ::bind(handle_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(handle_, 0);
-        ::getsockname(handle_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
-    }
     ~FullListener() {
         if (server_.joinable())
             server_.join();
-        ::close(handle_);
     }
-    std::uint16_t Port() const { return port_; }
 
     // Answers the enumeration of the next connection, then accepts no more.
     void AnswerOneEnumeration() {
         server_ = std::thread([this] {
-            const int fd = ::accept(handle_, nullptr, nullptr);
+            const int fd = ::accept(Handle(), nullptr, nullptr);
             std::uint8_t request[1024];
             if (::recv(fd, request, 12, MSG_WAITALL) == 12) {
                 const std::size_t length = request[4] | request[5] << 8;
@@ -342,24 +327,9 @@ public:
             ::close(fd);
         });
     }
-    // Connects until a connect is no longer answered.
-    void Fill() {
-        const Endpoint self{{127, 0, 0, 1}, port_};
-        for (int i = 0; i < 16; ++i) {
-            CommSocket socket = CommSocket::Stream();
-            const bool answered = socket.Connect(self, DeadlineAfter(200)) == 0;
-            fillers_.push_back(std::move(socket));
-            if (!answered)
-                return;
-        }
-        ADD_FAILURE() << "the listener's queue never filled";
-    }
 
 private:
-    int handle_ = -1;
-    std::uint16_t port_ = 0;
     std::thread server_;
-    std::vector<CommSocket> fillers_;
 };
 
 TEST_F(FaultyNetwork, ConnectToAFullAcceptQueueEndsWithinTheTimeOut) {
@@ -386,21 +356,6 @@ TEST_F(FaultyNetwork, OpenOfAServerThatStoppedAcceptingEndsWithinTheTimeOut) {
     EXPECT_EQ(record_.dwHandle, 0x301u);
 }
 
-// A listener that never accepts: connects to it complete in its queue, and
-// the requests sent there are never read, let alone answered.
-class SilentListener {
-public:
-    SilentListener() : handle_(BindLoopback(SOCK_STREAM, &port_)) {}
-    ~SilentListener() { ::close(handle_); }
-    SilentListener(const SilentListener&) = delete;
-    SilentListener& operator=(const SilentListener&) = delete;
-    std::uint16_t Port() const { return port_; }
-
-private:
-    std::uint16_t port_ = 0;
-    int handle_;
-};
-
 int Occurrences(const std::string& text, const std::string& of) {
     int n = 0;
     for (auto at = text.find(of); at != std::string::npos; at = text.find(of, at + 1))
@@ -412,15 +367,13 @@ TEST_F(FaultyNetwork, TwentyStallingServersCostOneTimeOutTogether) {
     TraceAll();
     // Ten whose connects are never answered, ten that take the request and
     // never answer it, found before the one server that answers.
-    std::vector<std::unique_ptr<FullListener>> full;
-    std::vector<std::unique_ptr<SilentListener>> silent;
+    std::vector<std::unique_ptr<StallingListener>> stalling;
     std::vector<std::uint16_t> ports;
-    for (int i = 0; i < 10; ++i) {
-        full.push_back(std::make_unique<FullListener>());
-        full.back()->Fill();
-        silent.push_back(std::make_unique<SilentListener>());
-        ports.push_back(full.back()->Port());
-        ports.push_back(silent.back()->Port());
+    for (int i = 0; i < 20; ++i) {
+        stalling.push_back(std::make_unique<StallingListener>());
+        if (i % 2 == 0)
+            stalling.back()->Fill();
+        ports.push_back(stalling.back()->Port());
     }
     LiteralPeer good([](int command, int) { return Plain(command); });
     ports.push_back(good.Port());

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -52,6 +53,38 @@ std::uint16_t ClosedLoopbackPort() {
     std::uint16_t port = 0;
     ::close(BindLoopback(SOCK_STREAM, &port));
     return port;
+}
+
+StallingListener::StallingListener() {
+    handle_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address = Loopback(0);
+    socklen_t length = sizeof address;
+    if (::bind(handle_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(handle_, 0) != 0 ||
+        ::getsockname(handle_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        ADD_FAILURE() << "cannot make a stalling listener";
+    }
+    port_ = ntohs(address.sin_port);
+}
+
+StallingListener::~StallingListener() {
+    for (const int filler : fillers_)
+        ::close(filler);
+    ::close(handle_);
+}
+
+void StallingListener::Fill() {
+    const sockaddr_in self = Loopback(port_);
+    for (int i = 0; i < 16; ++i) {
+        const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        fillers_.push_back(filler);
+        if (::connect(filler, reinterpret_cast<const sockaddr*>(&self), sizeof self) == 0)
+            continue;
+        pollfd entry{filler, POLLOUT, 0};
+        if (errno != EINPROGRESS || ::poll(&entry, 1, 200) == 0)
+            return;  // this one is not answered: the queue is full
+    }
+    ADD_FAILURE() << "the listener's queue never filled";
 }
 
 void WorkDirTest::SetUp() {

@@ -57,6 +57,26 @@ int BindLoopback(int type, std::uint16_t* port, const char* address = "127.0.0.1
 // A loopback TCP port where nobody listens.
 std::uint16_t ClosedLoopbackPort();
 
+// A server that never answers: a listener with the shortest queue that
+// never accepts. A connect to it completes in that queue, and the request
+// sent there is never read; once Fill() has filled the queue, connects get
+// no answer at all.
+class StallingListener {
+public:
+    StallingListener();
+    ~StallingListener();
+    StallingListener(const StallingListener&) = delete;
+    StallingListener& operator=(const StallingListener&) = delete;
+    std::uint16_t Port() const { return port_; }
+    int Handle() const { return handle_; }
+    void Fill();
+
+private:
+    int handle_ = -1;
+    std::uint16_t port_ = 0;
+    std::vector<int> fillers_;
+};
+
 // The wire as the tests read and write it, by the offsets of the protocol
 // rather than with the library's code: a 12-byte header (version at 0,
 // command at 2, length L at 4, item count at 8; little-endian), then items
