@@ -7,7 +7,6 @@
 
 #include "resources/testconsole/dialog_templates.h"
 #include "resources/testconsole/load_string.h"
-#include "testconsole/core/execute_messages.h"
 #include "testconsole/session/file_run.h"
 #include "testconsole/text_file.h"
 
@@ -57,11 +56,9 @@ void Dlg_ScriptRun::RunNextStep() {
         return;
     const ScriptStep& step = script_.steps[next_++];
     const FileRun run = RunScriptStep(device_, step);
-    if (!run.message.empty()) {
-        std::string message = run.message;
-        if (const std::string hint = ReconnectHint(run.status); !hint.empty())
-            message += ' ' + hint;
-        AddLine(LineMessage(step.line, message));
+    for (const std::string& message : {run.message, run.hint}) {
+        if (!message.empty())
+            AddLine(LineMessage(step.line, message));
     }
     AddLine(OutcomeLine(step.line, run));
     QTimer::singleShot(0, this, &Dlg_ScriptRun::RunNextStep);

@@ -117,8 +117,8 @@ void Page_Execute::OnExecute() {
         result.m_strResult = QString::fromStdString(run.result);
     } else {
         QString message = QString::fromStdString(run.message);
-        if (const std::string hint = ReconnectHint(run.status); !hint.empty())
-            message += "\n" + QString::fromStdString(hint);
+        if (!run.hint.empty())
+            message += "\n" + QString::fromStdString(run.hint);
         ShowError(this, message);
         if (!IsOverrunStatus(run.status))
             return;

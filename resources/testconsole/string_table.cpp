@@ -97,6 +97,8 @@ const std::map<int, platform::Text>& Table() {
         {strings::kScriptNotRun,
          NETKEY_TEXT("testconsole", "脚本中有错误的行，没有执行任何一行。")},
         {strings::kNoHistory, NETKEY_TEXT("testconsole", "（还没有执行记录）")},
+        {strings::kParametersWithNul,
+         NETKEY_TEXT("testconsole", "输入参数中不能含有零字符（NUL）")},
 
         // The execute page's box takes nothing else from the keyboard.
         {strings::kParametersNotHex,

@@ -82,6 +82,7 @@ inline constexpr int kBytesViewLabel = 251;
 inline constexpr int kCopyButton = 252;
 inline constexpr int kScriptNotRun = 253;
 inline constexpr int kNoHistory = 254;
+inline constexpr int kParametersWithNul = 255;
 
 inline constexpr int kParametersNotHex = 300;
 inline constexpr int kUsage = 301;

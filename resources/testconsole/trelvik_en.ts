@@ -386,6 +386,10 @@ with the given filename extension.</translation>
         <source>（还没有执行记录）</source>
         <translation>(no runs yet)</translation>
     </message>
+    <message>
+        <source>输入参数中不能含有零字符（NUL）</source>
+        <translation>The input parameters must not contain a NUL character</translation>
+    </message>
 </context>
 <context>
     <name>trelvikctl</name>

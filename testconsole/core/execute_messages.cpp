@@ -38,10 +38,13 @@ ExecuteRequestError CheckParameterDigits(std::string_view parameters) {
 }
 
 ExecuteRequestError CheckExecuteRequest(std::string_view fileName, std::string_view parameters) {
-    if (TextOnWire(fileName).size() != 4)
+    constexpr char kNul = '\0';
+    if (TextOnWire(fileName).size() != 4 || fileName.find(kNul) != std::string_view::npos)
         return ExecuteRequestError::kBadFileName;
     if (TextOnWire(parameters).size() > kMaxParameterText)
         return ExecuteRequestError::kParametersTooLong;
+    if (parameters.find(kNul) != std::string_view::npos)
+        return ExecuteRequestError::kParametersWithNul;
     return ExecuteRequestError::kNone;
 }
 
@@ -53,6 +56,8 @@ std::string ExecuteRequestMessage(ExecuteRequestError error) {
             return LoadText(strings::kParametersTooLong);
         case ExecuteRequestError::kParametersNotHex:
             return LoadText(strings::kParametersNotHex);
+        case ExecuteRequestError::kParametersWithNul:
+            return LoadText(strings::kParametersWithNul);
         case ExecuteRequestError::kNone:
             break;
     }

@@ -22,18 +22,25 @@ inline constexpr std::uint32_t kStatusTimedOut = 0x324;
 inline constexpr std::size_t kMaxParameterText = 1024;  // characters
 inline constexpr std::uint32_t kResultCapacity = 512;   // output bytes shown
 
-enum class ExecuteRequestError { kNone, kBadFileName, kParametersTooLong, kParametersNotHex };
+enum class ExecuteRequestError {
+    kNone,
+    kBadFileName,
+    kParametersTooLong,
+    kParametersNotHex,
+    kParametersWithNul
+};
 
 // The page's checks in its order: the file name must be exactly 4 bytes in
-// code page 936, the parameter text at most 1024 bytes.
+// code page 936, the parameter text at most 1024 bytes. Neither may hold a
+// NUL, which would end it early on its way to the device.
 ExecuteRequestError CheckExecuteRequest(std::string_view fileName, std::string_view parameters);
 
 // ParametersNotHex when a character outside "$...$" and "@...@" is not a
 // hexadecimal digit (the page's box lets no other be typed); None otherwise.
 ExecuteRequestError CheckParameterDigits(std::string_view parameters);
 
-// Message of string 106 or 107 (or the twin's own for digits) for a failed
-// check; empty for None.
+// Message of string 106 or 107 (or the console's own for digits and NUL)
+// for a failed check; empty for None.
 std::string ExecuteRequestMessage(ExecuteRequestError error);
 
 // The bytes of a file name or parameter text as they go to the device, in

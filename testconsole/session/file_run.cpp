@@ -26,6 +26,7 @@ FileRun RunFile(deviceapi::DeviceContext* device, const std::string& fileName,
         TraceWrite(deviceapi::kTraceError, "执行文件%s错误，返回错误代码为0x%08X", fileName.c_str(),
                    run.status);
         run.message = ExecuteStatusMessage(run.status, fileName);
+        run.hint = ReconnectHint(run.status);
         run.length = 0;
         return run;
     }

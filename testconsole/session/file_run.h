@@ -16,6 +16,7 @@ struct FileRun {
     std::uint32_t length = 0;  // at most 512; 0 after a status
     std::string result;        // the output as hexadecimal text
     std::string message;       // the status's message, or that the result was cut
+    std::string hint;          // after a time-out or a lost connection: reconnect
 };
 
 // One execute of a checked file name and parameter text: input bytes as the

@@ -83,8 +83,10 @@ int Exec(const std::string& file, const std::string& parameters) {
         return code;
     const testconsole::FileRun run = testconsole::RunFile(&records[0], file, parameters);
     deviceapi::CloseDevice(&records[0]);
+    // After a time-out or a lost connection, the console's line on it too.
     if (run.status != deviceapi::kDeviceOk)
-        return Fail(kExitDeviceStatus, run.message);
+        return Fail(kExitDeviceStatus,
+                    run.hint.empty() ? run.message : run.message + "\n" + run.hint);
     testconsole::TraceRunResult(file, run);
     if (!run.message.empty())
         std::fprintf(stderr, "%s\n", run.message.c_str());
@@ -119,8 +121,10 @@ int Run(const std::string& scriptFile) {
     int exitCode = kExitOk;
     for (const testconsole::ScriptStep& step : script.steps) {
         const testconsole::FileRun run = testconsole::RunScriptStep(&records[0], step);
-        if (!run.message.empty())
-            std::fprintf(stderr, "%s\n", testconsole::LineMessage(step.line, run.message).c_str());
+        for (const std::string& message : {run.message, run.hint}) {
+            if (!message.empty())
+                std::fprintf(stderr, "%s\n", testconsole::LineMessage(step.line, message).c_str());
+        }
         std::printf("%s\n", testconsole::OutcomeLine(step.line, run).c_str());
         if (run.status != deviceapi::kDeviceOk)
             exitCode = kExitDeviceStatus;

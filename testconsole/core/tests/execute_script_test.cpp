@@ -11,6 +11,9 @@ namespace {
 
 const std::string kParametersNotHex =
     "输入参数只能是十六进制数字（0-9、A-F、a-f），$…$ 与 @…@ 之间除外";
+const std::string kParametersWithNul = "输入参数中不能含有零字符（NUL）";
+
+using namespace std::string_literals;
 
 TEST(ExecuteScript, StepsWithTheirLineNumbers) {
     const ExecuteScript script = ParseExecuteScript(
@@ -57,7 +60,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"ECHO GG", kParametersNotHex}, BadLine{"ECHO 01 # note", kParametersNotHex},
         BadLine{"ECHO 01-02", kParametersNotHex}, BadLine{"ECHO 01 02", kParametersNotHex},
         BadLine{"ECHO 0x01", kParametersNotHex}, BadLine{"ECHO $ok$ zz", kParametersNotHex},
-        BadLine{"ECHO " + std::string(1025, 'A'), "输入参数太长"}));
+        BadLine{"ECHO " + std::string(1025, 'A'), "输入参数太长"},
+        // A NUL would end the name or the input early on the way to the device.
+        BadLine{"EC\0O 01"s, "输入的文件格式不正确"}, BadLine{"ECHO $a\0b$"s, kParametersWithNul},
+        BadLine{"ECHO @\0@01"s, kParametersWithNul}, BadLine{"ECHO 01\0"s, kParametersWithNul}));
 
 TEST(ExecuteScript, EveryBadLineIsReported) {
     const ExecuteScript script = ParseExecuteScript("AB 01\nECHO 01\nECHO XY\n");

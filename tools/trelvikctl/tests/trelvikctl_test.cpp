@@ -7,8 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,6 +29,11 @@ using deviceapi::test::SimServer;
 
 const std::string kParametersNotHex =
     "输入参数只能是十六进制数字（0-9、A-F、a-f），$…$ 与 @…@ 之间除外";
+const std::string kLostConnection =
+    "无法正确执行文件,可能该文件编写错误，或输入参数错误！返回错误值为0x00000306。\n"
+    "与设备的连接已断开。请点击“重新连接”重新打开设备。";
+
+using namespace std::string_literals;
 
 struct CtlRun {
     int exitCode = -1;
@@ -265,6 +273,9 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{
             "BadLinesStopEverythingBeforeTheNetwork", "ECHO 01\nECH 01\nECHO GG\nECHO 01\n", 3, "",
             "line 2: 输入的文件格式不正确\nline 3: " + std::string(kParametersNotHex) + "\n"},
+        ScriptCase{"NulInANameOrInTheInputStopsEverythingBeforeTheNetwork",
+                   "EC\0O 01\nECHO $a\0b$\nECHO 01\n"s, 3, "",
+                   "line 1: 输入的文件格式不正确\nline 2: 输入参数中不能含有零字符（NUL）\n"},
         ScriptCase{"EmptyScriptOpensAndCloses", "# nothing\n", 0, "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -304,6 +315,98 @@ TEST_F(TrelvikctlTest, RunAfterALateReplyReportsEveryLaterLineAndNeverAStaleResu
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out,
               "1 ok length=1 result=01\n2 error status=0x00000324\n3 error status=0x00000306\n");
+    // Each with the console's line on what happened and what to do.
+    EXPECT_EQ(
+        run.err,
+        "line 2: 无法正确执行文件,可能该文件编写错误，或输入参数错误！返回错误值为0x00000324。\n"
+        "line 2: 设备的应答超时，连接已断开。请点击“重新连接”重新打开设备。\n"
+        "line 3: 无法正确执行文件,可能该文件编写错误，或输入参数错误！返回错误值为0x00000306。\n"
+        "line 3: 与设备的连接已断开。请点击“重新连接”重新打开设备。\n");
+}
+
+// DUPL answers, and sends the same answer again 300 ms later, when the next
+// line's request is on its way: that line and every later one end in 0x306,
+// none of them with an answer meant for another.
+TEST_F(TrelvikctlTest, RunWithADuplicatedReplyNeverPrintsAShiftedResult) {
+    UseSim();
+    const CtlRun run = Ctl({"run", "-"}, "DUPL 01\nECHO 02\nECHO 03\nECHO 04\nECHO 05\nECHO 06\n");
+    EXPECT_EQ(run.exitCode, 1);
+    std::string out = "1 ok length=1 result=01\n";
+    std::string err;
+    for (int line = 2; line <= 6; ++line) {
+        out += std::to_string(line) + " error status=0x00000306\n";
+        const std::size_t breakAt = kLostConnection.find('\n');
+        err += "line " + std::to_string(line) + ": " + kLostConnection.substr(0, breakAt + 1) +
+               "line " + std::to_string(line) + ": " + kLostConnection.substr(breakAt + 1) + "\n";
+    }
+    EXPECT_EQ(run.out, out);
+    EXPECT_EQ(run.err, err);
+}
+
+TEST_F(TrelvikctlTest, ExecOfALostConnectionPrintsTheConsolesHint) {
+    // The server resets the connection instead of answering the execute.
+    deviceapi::test::ScriptedServer server([](const deviceapi::test::Bytes& request) {
+        using deviceapi::test::Reply;
+        using deviceapi::test::U32;
+        switch (deviceapi::test::Command(request)) {
+            case deviceapi::test::kEnumerateCommand: {
+                deviceapi::test::Bytes record(92, 0);
+                record[8] = 0x01;  // handle word 1
+                return std::optional<deviceapi::test::Answer>(Reply({U32(0), U32(92), record}));
+            }
+            case deviceapi::test::kOpenCommand:
+                return std::optional<deviceapi::test::Answer>(Reply({U32(0), U32(7)}));
+            default:
+                return std::optional<deviceapi::test::Answer>();
+        }
+    });
+    WriteConfig(1, server.Port());
+    const CtlRun run = Ctl({"exec", "ECHO", "01"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, kLostConnection + "\n");
+    EXPECT_EQ(run.out, "");
+}
+
+// A server that says its records do not fit, however much room there is,
+// beside a good one: only the good one's devices are listed and used.
+TEST_F(TrelvikctlTest, AServerThatLiesAboutTheRoomIsSkipped) {
+    std::ofstream(dir_ + "/liar.ini") << "[server]\ndevices=1\nenumeration=too_small\n"
+                                      << "[device1]\natr=3B0F0011223344556654525630303039\n";
+    SimServer liar(dir_ + "/liar.ini");
+    SimServer good;
+    ASSERT_TRUE(liar.Started() && good.Started());
+    deviceapi::test::ScriptedDiscovery discovery({liar.TcpPort(), good.TcpPort()});
+    WriteConfig(discovery.Port(), 0);
+    const CtlRun list = Ctl({"list"});
+    EXPECT_EQ(list.exitCode, 0) << list.err;
+    EXPECT_EQ(list.out.substr(0, list.out.find(' ', list.out.find("id="))),
+              "0 version=0x00020001 id=TRV00001");
+    EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 2) << list.out;
+    const CtlRun exec = Ctl({"exec", "ECHO", "01"});
+    EXPECT_EQ(exec.exitCode, 0) << exec.err;
+    EXPECT_EQ(exec.out, "length=1\nresult=01\n");
+}
+
+// Twenty servers that never answer, found before the good one: one
+// enumeration time-out of 5 s for all of them, not 5 s each.
+TEST_F(TrelvikctlTest, TwentyStallingServersAreWaitedForTogether) {
+    std::vector<std::unique_ptr<deviceapi::test::StallingListener>> stalling;
+    std::vector<std::uint16_t> ports;
+    for (int i = 0; i < 20; ++i) {
+        stalling.push_back(std::make_unique<deviceapi::test::StallingListener>());
+        if (i % 2 == 0)
+            stalling.back()->Fill();  // connects not answered; else requests not answered
+        ports.push_back(stalling.back()->Port());
+    }
+    UseSim();
+    ports.push_back(sim_->TcpPort());
+    deviceapi::test::ScriptedDiscovery discovery(ports);
+    WriteConfig(discovery.Port(), 0);
+    const auto start = std::chrono::steady_clock::now();
+    const CtlRun list = Ctl({"list"});
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(9));
+    EXPECT_EQ(list.exitCode, 0) << list.err;
+    EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 2) << list.out;
 }
 
 }  // namespace
