@@ -17,7 +17,7 @@ cd "$(dirname "$0")"
 ROOT=$(pwd)
 
 PACKAGES=(build-essential cmake ninja-build pkg-config ccache
-          qt6-base-dev libgl-dev nettle-dev libgtest-dev libgmock-dev libbenchmark-dev
+          qt6-base-dev libgl-dev libx11-dev nettle-dev libgtest-dev libgmock-dev libbenchmark-dev
           fonts-wqy-zenhei qt6-translations-l10n xvfb xauth xdotool imagemagick x11-utils
           clang-14 libclang-rt-14-dev iproute2 clang-format
           qt6-l10n-tools dpkg-dev file scdoc lintian desktop-file-utils appstream man-db bash-completion

@@ -19,6 +19,7 @@
 #include "testconsole/dlg_script_run.h"
 #include "testconsole/error_box.h"
 #include "testconsole/execute_history.h"
+#include "testconsole/held_input.h"
 #include "testconsole/hex_edit.h"
 #include "testconsole/session/file_run.h"
 #include "testconsole/text_file.h"
@@ -109,6 +110,8 @@ void Page_Execute::OnExecute() {
         WaitCursor wait;
         run = RunFile(context_, fileName, parameters);
     }
+    if (!DeliverHeldInput(window()))
+        return;  // closed while the device was busy
 
     Dlg_ExecuteResult result(this);
     if (run.status == deviceapi::kDeviceOk) {

@@ -15,6 +15,7 @@
 #include "testconsole/about_dlg.h"
 #include "testconsole/core/execute_messages.h"
 #include "testconsole/error_box.h"
+#include "testconsole/held_input.h"
 #include "testconsole/page_execute.h"
 #include "testconsole/page_fonts.h"
 #include "testconsole/page_reconnect.h"
@@ -178,7 +179,8 @@ int User_Test_V2Dlg::ConnectDevice() {
     if (devices_.empty()) {
         UpdateTitleAndItems();
         ShowDevices();
-        ShowError(this, LoadString(strings::kNoDevice));
+        if (DeliverHeldInput(this))  // else closed while the enumeration ran
+            ShowError(this, LoadString(strings::kNoDevice));
         TRACE_HERE(kTraceError, "没有到列举硬件设备句柄，返回错误代码为0x%08X", result);  // T5
         return 0;
     }
@@ -197,7 +199,8 @@ int User_Test_V2Dlg::ConnectDevice() {
     if (result != deviceapi::kDeviceOk) {
         UpdateTitleAndItems();
         ShowDevices();
-        ShowError(this, QString::fromStdString(ConnectFailedMessage(result)));
+        if (DeliverHeldInput(this))  // else closed while the device was opened
+            ShowError(this, QString::fromStdString(ConnectFailedMessage(result)));
         TRACE_HERE(kTraceError, "打开硬件设备句柄失败，返回错误代码为%d",
                    static_cast<int>(result));  // T10
         return 0;

@@ -55,17 +55,18 @@ protected:
     }
 
     // Runs the file as the execute button does; the result dialog, when one
-    // comes up, is read and closed.
+    // comes up, is read and closed. (The page lets events through before
+    // the dialog comes up: the reader looks until the run is over.)
     std::optional<ShownResult> Run(const QString& fileName, const QString& parameters) {
         Box<QLineEdit>(1008)->setText(fileName);
         Box<QPlainTextEdit>(1021)->setPlainText(parameters);
         std::optional<ShownResult> shown;
         QTimer reader;
-        reader.setSingleShot(true);
         QObject::connect(&reader, &QTimer::timeout, [&] {
             auto* result = qobject_cast<Dlg_ExecuteResult*>(QApplication::activeModalWidget());
             if (result == nullptr)
                 return;
+            reader.stop();
             shown = ShownResult{Control<QLineEdit>(result, 1038)->text(),
                                 Control<QPlainTextEdit>(result, 1039)->toPlainText(),
                                 Control<QPlainTextEdit>(result, 1040)->toPlainText(),
@@ -370,6 +371,36 @@ TEST_F(ExecutePage, RunsAScriptAndSavesItsOutcomes) {
               QStringList(expected.begin(), expected.end()).join('\n') + "\n");
     // One session for the whole script.
     EXPECT_EQ(server_.Log().count("open TRV00001:"), 1) << server_.Log().toStdString();
+}
+
+// DUPL answers, then sends that answer again while the next line's request
+// is on its way: every later line ends in 0x306 with the reconnect line, and
+// none shows an answer meant for another.
+TEST_F(ExecutePage, AScriptWithADuplicatedReplyShowsNoShiftedResult) {
+    QTemporaryDir files;
+    const QString script = files.filePath("steps.txt");
+    {
+        QFile out(script);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("DUPL 01\nECHO 02\nECHO 03\n");
+    }
+    std::vector<QString> lines;
+    ChooseFile(script);
+    WhenModal<Dlg_ScriptRun>([&](Dlg_ScriptRun* run) {
+        auto* outcomes = Control<QTreeWidget>(run, 1057);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return outcomes->topLevelItemCount() == 7; }, 10000));
+        for (int i = 0; i < outcomes->topLevelItemCount(); ++i)
+            lines.push_back(outcomes->topLevelItem(i)->text(0));
+        run->accept();
+    });
+    Box<QPushButton>(1054)->click();
+    const QString failed =
+        "无法正确执行文件,可能该文件编写错误，或输入参数错误！返回错误值为0x00000306。";
+    const QString hint = "与设备的连接已断开。请点击“重新连接”重新打开设备。";
+    EXPECT_EQ(lines, (std::vector<QString>{"1 ok length=1 result=01", "line 2: " + failed,
+                                           "line 2: " + hint, "2 error status=0x00000306",
+                                           "line 3: " + failed, "line 3: " + hint,
+                                           "3 error status=0x00000306"}));
 }
 
 TEST_F(ExecutePage, AScriptWithABadLineDoesNotRun) {

@@ -1,0 +1,256 @@
+// Closing trelvik, or pressing Escape, while a device call holds its window:
+// the real program on an X server of the test's own (Xvfb), driven from
+// outside as a user drives it, against loopback peers. What the user did
+// arrives only once the call returns, and must not be lost then to the box
+// that follows.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "deviceapi/tests/test_support.h"
+#include "platform/process_info.h"
+#include "testconsole/tests/close_request.h"
+
+extern char** environ;
+
+namespace testconsole::test {
+namespace {
+
+using Window = unsigned long;  // an X window's id
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// Starts a program with `environment` added to (or replacing in) the
+// test's own, in `folder`; its output goes to `output` when not empty.
+pid_t Start(const std::vector<std::string>& args, const std::vector<std::string>& environment,
+            const std::string& folder = ".", const std::string& output = "",
+            posix_spawn_file_actions_t* more = nullptr) {
+    std::vector<std::string> variables = environment;
+    for (char** v = environ; *v != nullptr; ++v) {
+        const std::string variable = *v;
+        const std::string name = variable.substr(0, variable.find('=') + 1);
+        bool replaced = false;
+        for (const std::string& mine : environment)
+            replaced = replaced || mine.starts_with(name);
+        if (!replaced)
+            variables.push_back(variable);
+    }
+    std::vector<char*> argv, envp;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (const std::string& v : variables)
+        envp.push_back(const_cast<char*>(v.c_str()));
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t own;
+    posix_spawn_file_actions_t* actions = more;
+    if (actions == nullptr) {
+        actions = &own;
+        posix_spawn_file_actions_init(actions);
+    }
+    posix_spawn_file_actions_addchdir_np(actions, folder.c_str());
+    if (!output.empty()) {
+        posix_spawn_file_actions_addopen(actions, STDOUT_FILENO, output.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(actions, STDOUT_FILENO, STDERR_FILENO);
+    }
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], actions, nullptr, argv.data(), envp.data()) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(actions);
+    return pid;
+}
+
+// Reaps the child if it has ended within `limit`.
+bool EndsWithin(pid_t pid, std::chrono::milliseconds limit) {
+    const auto end = Clock::now() + limit;
+    do {
+        if (::waitpid(pid, nullptr, WNOHANG) == pid)
+            return true;
+        std::this_thread::sleep_for(10ms);
+    } while (Clock::now() < end);
+    return false;
+}
+
+// An X server of the test's own, on a display number it picks itself.
+class VirtualScreen {
+public:
+    VirtualScreen() {
+        int ready[2];
+        if (::pipe2(ready, O_CLOEXEC) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        pid_ = Start({"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "1024x768x24"},
+                     {}, ".", "", &actions);
+        ::close(ready[1]);
+        std::string number;
+        char c = 0;
+        pollfd entry{ready[0], POLLIN, 0};
+        while (::poll(&entry, 1, 10000) > 0 && ::read(ready[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        ::close(ready[0]);
+        if (!number.empty())
+            name_ = ":" + number;
+    }
+    ~VirtualScreen() {
+        if (pid_ > 0)
+            platform::StopChildProcess(pid_, 2s);
+    }
+    VirtualScreen(const VirtualScreen&) = delete;
+    VirtualScreen& operator=(const VirtualScreen&) = delete;
+
+    bool Started() const { return !name_.empty(); }
+    const std::string& Name() const { return name_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string name_;
+};
+
+class CloseWhileBusy : public deviceapi::test::WorkDirTest {
+protected:
+    void SetUp() override {
+        WorkDirTest::SetUp();
+        if (std::system("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
+            GTEST_SKIP() << "Xvfb and xdotool are needed (./dev.sh deps installs them)";
+        screen_ = std::make_unique<VirtualScreen>();
+        ASSERT_TRUE(screen_->Started()) << "Xvfb did not start";
+    }
+    void TearDown() override {
+        if (trelvik_ > 0)
+            platform::StopChildProcess(trelvik_, 2s);
+        screen_.reset();
+        WorkDirTest::TearDown();
+    }
+
+    // Starts the console in the work directory, with a home of its own.
+    void StartTrelvik() {
+        std::filesystem::create_directories(dir_ + "/home/run");
+        std::filesystem::permissions(dir_ + "/home/run", std::filesystem::perms::owner_all);
+        trelvik_ = Start({platform::ExecutableDirectory() + "/trelvik"},
+                         {"DISPLAY=" + screen_->Name(), "QT_QPA_PLATFORM=xcb",
+                          "HOME=" + dir_ + "/home", "XDG_CONFIG_HOME=" + dir_ + "/home/config",
+                          "XDG_RUNTIME_DIR=" + dir_ + "/home/run", "LC_ALL=C.UTF-8"},
+                         dir_, dir_ + "/trelvik.log");
+        ASSERT_GT(trelvik_, 0);
+    }
+
+    // Runs xdotool on the test's screen; its output.
+    std::string Xdotool(std::vector<std::string> args) const {
+        args.insert(args.begin(), "xdotool");
+        const pid_t pid = Start(args, {"DISPLAY=" + screen_->Name()}, dir_, dir_ + "/xdotool.out");
+        ::waitpid(pid, nullptr, 0);
+        std::ifstream in(dir_ + "/xdotool.out");
+        std::string text;
+        std::getline(in, text);
+        return text;
+    }
+
+    // The console's window once it is on the screen; 0 when it does not come.
+    Window FindWindow() {
+        for (auto end = Clock::now() + 10s; Clock::now() < end; std::this_thread::sleep_for(50ms)) {
+            const std::string found =
+                Xdotool({"search", "--onlyvisible", "--pid", std::to_string(trelvik_)});
+            if (!found.empty())
+                return std::stoul(found);
+        }
+        return 0;
+    }
+
+    bool TitleNames(Window window, const std::string& device) {
+        for (auto end = Clock::now() + 10s; Clock::now() < end; std::this_thread::sleep_for(50ms)) {
+            if (Xdotool({"getwindowname", std::to_string(window)}).find(device) !=
+                std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void RequestClose(Window window) const {
+        ASSERT_TRUE(RequestWindowClose(screen_->Name(), window));
+    }
+
+    void PressEscape(Window window) const {
+        Xdotool({"key", "--window", std::to_string(window), "Escape"});
+    }
+
+    std::unique_ptr<VirtualScreen> screen_;
+    pid_t trelvik_ = -1;
+};
+
+enum class Ending { kEscape, kClose };
+
+class CloseDuringExecute : public CloseWhileBusy, public ::testing::WithParamInterface<Ending> {};
+
+// 0BB8 answers 2 s late, with its result: the result dialog used to come up
+// and swallow what the user did meanwhile, and the program stayed.
+TEST_P(CloseDuringExecute, EndsTheProgramWhenTheCallReturns) {
+    std::ofstream(dir_ + "/late.ini") << "[server]\ndevices=1\n[device1]\n"
+                                      << "atr=3B0F001122334455665452563030303031\n"
+                                      << "file1=0BB8 late 2000\n";
+    deviceapi::test::SimServer server(dir_ + "/late.ini");
+    ASSERT_TRUE(server.Started());
+    WriteConfig(1, server.TcpPort());
+    StartTrelvik();
+    const Window window = FindWindow();
+    ASSERT_NE(window, 0u) << "trelvik's window did not come";
+    ASSERT_TRUE(TitleNames(window, "TRV00001")) << "trelvik did not open the device";
+    // The execute item, the file name, the execute button: pixels of the
+    // dialog's layout, as the demo clicks them.
+    const std::string id = std::to_string(window);
+    Xdotool({"mousemove", "--window", id, "61", "60", "click", "1"});
+    std::this_thread::sleep_for(300ms);
+    Xdotool({"mousemove", "--window", id, "233", "175", "click", "1", "type", "0BB8"});
+    Xdotool({"mousemove", "--window", id, "381", "178", "click", "1"});
+    const auto clicked = Clock::now();
+    std::this_thread::sleep_for(300ms);
+    if (GetParam() == Ending::kEscape)
+        PressEscape(window);
+    else
+        RequestClose(window);
+    ASSERT_TRUE(EndsWithin(trelvik_, 2000ms + 5s)) << "trelvik is still running";
+    trelvik_ = -1;
+    // It ended with the reply, not before: the execute did run.
+    EXPECT_GE(Clock::now() - clicked, 1500ms);
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, CloseDuringExecute,
+                         ::testing::Values(Ending::kEscape, Ending::kClose), [](const auto& info) {
+                             return info.param == Ending::kEscape ? "Escape" : "Close";
+                         });
+
+// A server that takes the enumeration and never answers: the start-up's
+// connection sequence waits its 5 s, and then the "no device" box used to
+// swallow the close.
+TEST_F(CloseWhileBusy, CloseDuringTheFirstEnumerationEndsTheProgram) {
+    deviceapi::test::StallingListener server;
+    WriteConfig(1, server.Port());
+    StartTrelvik();
+    const Window window = FindWindow();
+    ASSERT_NE(window, 0u) << "trelvik's window did not come";
+    pollfd connected{server.Handle(), POLLIN, 0};
+    ASSERT_EQ(::poll(&connected, 1, 5000), 1) << "trelvik did not connect to the server";
+    RequestClose(window);
+    EXPECT_TRUE(EndsWithin(trelvik_, 5s + 5s)) << "trelvik is still running";
+    trelvik_ = -1;
+}
+
+}  // namespace
+}  // namespace testconsole::test
