@@ -18,7 +18,8 @@ namespace deviceapi {
 
 inline constexpr std::size_t kDeviceSlots = 127;
 // Servers an enumeration asks, all at once: as many as the table has slots,
-// so that a flood of answers that come first cannot keep a later server out.
+// so that a few dozen answers that come first do not keep a later server
+// out.
 inline constexpr std::size_t kMaxServers = kDeviceSlots;
 
 // Session handle words have the top bit set; a closed record's never has.

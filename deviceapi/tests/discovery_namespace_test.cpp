@@ -1,0 +1,143 @@
+// Discovery by broadcast, tried only inside a pair of network namespaces
+// that the test makes itself, joined by a veth pair: the client in one, a
+// peer in the other whose side of the pair has no address, so that its
+// answers come from 0.0.0.0. Nothing leaves those namespaces.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sched.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "deviceapi/device_api.h"
+#include "deviceapi/tests/test_support.h"
+
+namespace deviceapi::test {
+namespace {
+
+constexpr std::uint16_t kDiscoveryPort = 7900;
+
+bool Shell(const std::string& command) {
+    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+class BroadcastDiscovery : public WorkDirTest {
+protected:
+    void SetUp() override {
+        WorkDirTest::SetUp();
+        const std::string id = std::to_string(::getpid() % 100000);
+        client_ = "dvc" + id;
+        peer_ = "dvp" + id;
+        peerLink_ = "dvb" + id;
+        const std::string clientLink = "dva" + id;
+        made_ = Shell("ip netns add " + client_);
+        if (!made_ || !Shell("ip netns add " + peer_)) {
+            GTEST_SKIP() << "broadcast discovery not tested: creating network namespaces "
+                            "(ip netns add) is not permitted here";
+        }
+        const bool wired =
+            Shell("ip -n " + client_ + " link add " + clientLink + " type veth peer name " +
+                  peerLink_ + " netns " + peer_) &&
+            Shell("ip -n " + client_ + " addr add 10.215.0.1/24 dev " + clientLink) &&
+            Shell("ip -n " + client_ + " link set " + clientLink + " up") &&
+            Shell("ip -n " + client_ + " link set lo up") &&
+            Shell("ip -n " + peer_ + " link set " + peerLink_ + " up") &&
+            // The limited broadcast needs a route out of the client's namespace.
+            Shell("ip -n " + client_ + " route add default dev " + clientLink);
+        if (!wired) {
+            GTEST_SKIP() << "broadcast discovery not tested: the veth pair between the test's "
+                            "network namespaces could not be set up";
+        }
+    }
+    void TearDown() override {
+        if (made_) {
+            Shell("ip netns del " + client_);
+            Shell("ip netns del " + peer_);
+        }
+        WorkDirTest::TearDown();
+    }
+    // Starts `body` on a thread inside the network namespace `name`.
+    static std::thread InNamespace(const std::string& name, std::function<void()> body) {
+        return std::thread([name, body = std::move(body)] {
+            const int fd = ::open(("/run/netns/" + name).c_str(), O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::setns(fd, CLONE_NEWNET), 0) << std::strerror(errno);
+            ::close(fd);
+            body();
+        });
+    }
+
+    std::string client_;
+    std::string peer_;
+    std::string peerLink_;
+    bool made_ = false;
+};
+
+// The answer names a port where this host serves a device: taken, the
+// client would connect to 0.0.0.0, that is to itself, and list it.
+TEST_F(BroadcastDiscovery, AnAnswerFrom0000IsIgnored) {
+    std::atomic<bool> listening{false};
+    std::atomic<std::uint16_t> namedPort{0};
+    std::atomic<bool> answered{false};
+    std::thread peer = InNamespace(peer_, [&] {
+        // Bound to its link, which has no address: what it sends comes from 0.0.0.0.
+        const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        const int on = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
+        ::setsockopt(fd, SOL_SOCKET, SO_BINDTODEVICE, peerLink_.c_str(),
+                     static_cast<socklen_t>(peerLink_.size()));
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        local.sin_port = htons(kDiscoveryPort);
+        ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local);
+        listening = true;
+        pollfd entry{fd, POLLIN, 0};
+        std::uint8_t request[1024];
+        sockaddr_in from{};
+        socklen_t length = sizeof from;
+        if (::poll(&entry, 1, 5000) > 0 &&
+            ::recvfrom(fd, request, sizeof request, 0, reinterpret_cast<sockaddr*>(&from),
+                       &length) == 12) {
+            const std::uint16_t port = namedPort;
+            const Bytes answer = Reply(
+                {U32(0), {static_cast<std::uint8_t>(port), static_cast<std::uint8_t>(port >> 8)}});
+            sockaddr_in broadcast = from;
+            broadcast.sin_addr.s_addr = htonl(INADDR_BROADCAST);
+            answered = ::sendto(fd, answer.data(), answer.size(), 0,
+                                reinterpret_cast<sockaddr*>(&broadcast), sizeof broadcast) > 0;
+        }
+        ::close(fd);
+    });
+    while (!listening)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    InNamespace(client_, [&] {
+        ScriptedServer thisHost([](const Bytes&) {
+            Bytes record(92, 0);
+            record[8] = 0x01;  // handle word 1
+            return std::optional<Answer>(Reply({U32(0), U32(92), record}));
+        });
+        namedPort = thisHost.Port();
+        DeviceApiSetup setup;
+        setup.configFolders = {dir_};  // no qv7cli.ini: broadcast to port 7900
+        setup.timeouts.discoveryQuietMs = 500;
+        DeviceApi api(setup);
+        DeviceContext record{};
+        std::uint32_t size = sizeof record;
+        EXPECT_EQ(api.EnumDevices(&record, &size), kDeviceNotFound);
+        EXPECT_EQ(thisHost.Requests(), 0);
+    }).join();
+    peer.join();
+    EXPECT_TRUE(answered) << "the peer did not hear the broadcast";
+}
+
+}  // namespace
+}  // namespace deviceapi::test
