@@ -78,9 +78,12 @@ int DeviceApi::Discover(const EnumerationPlan& plan, const std::uint8_t* target,
     // Only a new server's answer starts the quiet spell again: junk, or a
     // server that answers over and over, does not hold the call, and a peer
     // that keeps naming new servers is cut off at the limit.
+    // One server per address and port, however often it answers.
     const CommDeadline limit = DeadlineAfter(t.discoveryLimitMs);
     CommDeadline quiet = std::min(limit, DeadlineAfter(t.discoveryQuietMs));
-    while (result == 0 && found->servers.size() < kMaxServers) {
+    // Checked here too, as a receive past its deadline still takes what is
+    // queued: a flood would otherwise never let it time out.
+    while (result == 0 && found->servers.size() < kMaxServers && CommClock::now() < quiet) {
         std::size_t received = 0;
         Endpoint sender{};
         std::memset(message->bytes, 0, kMessageSize);
