@@ -83,8 +83,12 @@ std::vector<std::unique_ptr<ServerReply>> ExchangeWithAll(const std::vector<Endp
             entries.push_back(pollfd{exchange.socket.Handle(), events, 0});
             waiting.push_back(&exchange);
         }
-        if (entries.empty() || CommPoll(entries.data(), entries.size(), deadline) != 0)
+        // The deadline is checked apart from the wait, which past it still
+        // reports what is ready: servers that keep sending must not hold it.
+        if (entries.empty() || CommClock::now() >= deadline ||
+            CommPoll(entries.data(), entries.size(), deadline) != 0) {
             break;
+        }
         for (std::size_t i = 0; i < entries.size(); ++i) {
             Exchange* exchange = waiting[i];
             if (entries[i].revents == 0)
