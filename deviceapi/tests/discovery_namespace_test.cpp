@@ -14,9 +14,11 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "deviceapi/device_api.h"
 #include "deviceapi/tests/test_support.h"
@@ -81,6 +83,34 @@ protected:
     std::string peerLink_;
     bool made_ = false;
 };
+
+// 10.216.1 is the address 10.216.1.0, where this server listens inside the
+// client's namespace; the resolver would have read it as 10.216.0.1.
+TEST_F(BroadcastDiscovery, AHostAddressOfThreePartsEndsInZero) {
+    ASSERT_TRUE(Shell("ip -n " + client_ + " addr add 10.216.1.0/16 dev lo"));
+    InNamespace(client_, [&] {
+        ScriptedServer server(
+            [](const Bytes&) {
+                Bytes record(92, 0);
+                record[8] = 0x01;  // handle word 1
+                return std::optional<Answer>(Reply({U32(0), U32(92), record}));
+            },
+            "10.216.1.0");
+        std::ofstream(dir_ + "/qv7cli.ini")
+            << "[NET_CONFIG]\nHOSTADDR=10.216.1\nTCPPORT=" << server.Port() << "\n";
+        DeviceApiSetup setup;
+        setup.configFolders = {dir_};
+        DeviceApi api(setup);
+        DeviceContext record{};
+        std::uint32_t size = sizeof record;
+        EXPECT_EQ(api.EnumDevices(&record, &size), kDeviceOk);
+        EXPECT_EQ(server.Requests(), 1);
+        const auto at = api.SlotServer(0);
+        ASSERT_TRUE(at.has_value());
+        EXPECT_EQ(std::vector<std::uint8_t>(at->address, at->address + 4),
+                  (std::vector<std::uint8_t>{10, 216, 1, 0}));
+    }).join();
+}
 
 // The answer names a port where this host serves a device: taken, the
 // client would connect to 0.0.0.0, that is to itself, and list it.

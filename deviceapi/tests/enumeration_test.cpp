@@ -204,23 +204,6 @@ TEST_F(EnumDevicesTest, StatusSeventeenOfRecordsThatFitIsNotBelieved) {
     EXPECT_EQ(size, 2 * 92u);
 }
 
-// 127.1.2 is the address 127.1.2.0, where this server listens; the resolver
-// would have read it as 127.1.0.2.
-TEST_F(EnumDevicesTest, AHostAddressOfThreePartsEndsInZero) {
-    ScriptedServer server([](const Bytes&) { return std::optional<Answer>(RecordsReply(0, 1)); },
-                          "127.1.2.0");
-    std::ofstream(dir_ + "/qv7cli.ini")
-        << "[NET_CONFIG]\nHOSTADDR=127.1.2\nTCPPORT=" << server.Port() << "\n";
-    DeviceContext record{};
-    std::uint32_t size = sizeof record;
-    EXPECT_EQ(EnumDevices(&record, &size), kDeviceOk);
-    EXPECT_EQ(record.dwHandle, 0x300u);
-    const auto at = ProcessDeviceApi().SlotServer(0);
-    ASSERT_TRUE(at.has_value());
-    EXPECT_EQ(std::vector<std::uint8_t>(at->address, at->address + 4),
-              (std::vector<std::uint8_t>{127, 1, 2, 0}));
-}
-
 // More than twenty servers: every one is asked (one that answers discovery
 // late is not left out), and the records stop at the table's 127.
 TEST_F(EnumDevicesTest, EveryServerIsAskedAndAtMost127RecordsKept) {
