@@ -1,6 +1,7 @@
 #pragma once
 // The client configuration file ("clicfg.ini" or clicfg6.ini beside the
-// program, else in the user's or the system's configuration folder) and the
+// program when it is not installed among the system's, else in the user's or
+// the system's configuration folder) and the
 // option record that the rest of the library reads.
 #include <cstdint>
 #include <string>

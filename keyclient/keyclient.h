@@ -40,8 +40,8 @@ inline constexpr std::size_t kMaxReplyData = 480;
 // Width of the administrator's user name and password fields of DeleteConnection.
 inline constexpr std::size_t kCredentialFieldSize = 100;
 
-// Makes the library read this configuration file, instead of searching for
-// clicfg6.ini and "clicfg.ini" beside the executable, from the next load on
+// Makes the library read this configuration file, instead of searching the
+// configuration folders for clicfg6.ini and "clicfg.ini", from the next load on
 // (the loads happen in FindKeyService). A relative path is taken relative to
 // the current directory. An empty path restores the default search.
 void UseConfigFile(const std::string& path);

@@ -67,7 +67,8 @@ void PutTextField(std::uint8_t* field, const char* text, std::size_t size) {
 
 SessionSetup SessionSetup::ForProgram() {
     SessionSetup s;
-    s.configFolders = platform::ConfigFolders(platform::ExecutableDirectory(), "kestrinmanager");
+    s.configFolders =
+        platform::ExecutableConfigFolders(platform::ExecutableDirectory(), "kestrinmanager");
     s.adapterAddress = platform::FirstAdapterAddress;
     return s;
 }

@@ -35,8 +35,9 @@ struct SessionSetup {
     // The millisecond tick each request carries.
     std::function<std::uint32_t()> tickCount = platform::TickCount;
 
-    // The program's own: its directory, then the user's and the system's
-    // configuration folders, the first adapter, 90 seconds.
+    // The program's own: its directory (unless it is installed among the
+    // system's programs), then the user's and the system's configuration
+    // folders, the first adapter, 90 seconds.
     static SessionSetup ForProgram();
 };
 

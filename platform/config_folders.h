@@ -18,6 +18,19 @@ inline constexpr char kSystemConfigRoot[] = "/etc";
 std::vector<std::string> ConfigFolders(std::string own, std::string_view program,
                                        std::string_view systemRoot = kSystemConfigRoot);
 
+// The same with the executable's folder as `own`, unless the program is
+// installed in a folder of the system's programs: there a file beside it
+// would be every user's, owned by no package, and would hide the user's and
+// /etc's.
+std::vector<std::string> ExecutableConfigFolders(std::string executableFolder,
+                                                 std::string_view program,
+                                                 std::string_view systemRoot = kSystemConfigRoot);
+
+// True for the folders of Debian's PATH that packages and local installs put
+// programs in (/usr/bin, /usr/local/bin, /bin and their sbin twins),
+// however the path is spelt.
+bool IsSystemProgramFolder(std::string_view folder);
+
 // The first of `folders` (at least one) that holds a file with one of
 // `names`; the first folder when none does.
 std::string ChooseConfigFolder(const std::vector<std::string>& folders,

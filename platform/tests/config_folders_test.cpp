@@ -56,6 +56,52 @@ INSTANTIATE_TEST_SUITE_P(
                           "NoHome", nullptr, nullptr, {"/opt/app/bin", "/scratch/etc/app"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A program run from where it was built or unpacked looks beside itself
+// first; one installed among the system's programs does not.
+struct ExecutableCase {
+    const char* name;
+    const char* folder;
+    bool besideIt;
+};
+
+void PrintTo(const ExecutableCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ConfigFoldersOfAnExecutable : public ::testing::TestWithParam<ExecutableCase> {};
+
+TEST_P(ConfigFoldersOfAnExecutable, BesideItOnlyOutsideTheSystemsProgramFolders) {
+    const ScopedVariable configHome("XDG_CONFIG_HOME", "/home/u/cfg");
+    std::vector<std::string> expected = {"/home/u/cfg/app", "/scratch/etc/app"};
+    if (GetParam().besideIt)
+        expected.insert(expected.begin(), GetParam().folder);
+    EXPECT_EQ(ExecutableConfigFolders(GetParam().folder, "app", "/scratch/etc"), expected);
+    EXPECT_EQ(IsSystemProgramFolder(GetParam().folder), !GetParam().besideIt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConfigFoldersOfAnExecutable,
+    ::testing::Values(ExecutableCase{"UsrBin", "/usr/bin", false},
+                      ExecutableCase{"UsrLocalBin", "/usr/local/bin", false},
+                      ExecutableCase{"Bin", "/bin", false},
+                      ExecutableCase{"UsrSbin", "/usr/sbin", false},
+                      ExecutableCase{"UsrLocalSbin", "/usr/local/sbin", false},
+                      ExecutableCase{"Sbin", "/sbin", false},
+                      ExecutableCase{"TrailingSlash", "/usr/bin/", false},
+                      ExecutableCase{"DoubleSlash", "/usr//bin", false},
+                      ExecutableCase{"DotDot", "/usr/local/lib/../bin", false},
+                      ExecutableCase{"BuildFolder", "/home/u/netkey/build/bin", true},
+                      ExecutableCase{"UnpackedPackage", "/tmp/unpacked/usr/bin", true},
+                      ExecutableCase{"Opt", "/opt/netkey/bin", true},
+                      ExecutableCase{"BelowUsrBin", "/usr/bin/netkey", true},
+                      ExecutableCase{"UsrBinaries", "/usr/binaries", true},
+                      ExecutableCase{"UsrLib", "/usr/lib", true},
+                      ExecutableCase{"Root", "/", true},
+                      // What is left when the executable's path cannot be read.
+                      ExecutableCase{"Unknown", ".", true},
+                      ExecutableCase{"Relative", "usr/bin", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(ConfigFolders, SystemFolderIsUnderEtc) {
     const ScopedVariable configHome("XDG_CONFIG_HOME", "/home/u/cfg");
     EXPECT_EQ(ConfigFolders(".", "app").back(), "/etc/app");
