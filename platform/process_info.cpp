@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -20,6 +21,15 @@ std::string ExecutableDirectory() {
     if (ec)
         return ".";
     return exe.parent_path().string();
+}
+
+bool HelpRequested(int argc, const char* const* argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h")
+            return true;
+    }
+    return false;
 }
 
 bool StopChildProcess(int pid, std::chrono::milliseconds grace) {

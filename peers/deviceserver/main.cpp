@@ -46,10 +46,15 @@ void Usage(std::FILE* out) {
     std::fputs(
         "usage: deviceserver-sim --scenario FILE [--bind ADDRESS] [--discovery-port N] "
         "[--tcp-port N] [--quiet]\n"
-        "  Serves the devices of FILE: discovery on UDP (default 7900), the device protocol\n"
-        "  on TCP (default any free port); 0 picks a free port. Binds 127.0.0.1 by default.\n"
+        "  Serves the devices of the scenario FILE, as a device server does.\n"
+        "  --bind ADDRESS       the IPv4 address to listen on (default 127.0.0.1)\n"
+        "  --discovery-port N   the UDP discovery port (default 7900; 0 picks a free one)\n"
+        "  --tcp-port N         the TCP port of the device protocol (default any free port)\n"
+        "  --quiet              logs no requests (by default each is logged on stderr)\n"
+        "  --help               this text\n"
         "  Prints \"ready udp=<port> tcp=<port>\" when ready; runs until SIGTERM or SIGINT.\n"
-        "  Logs every request on stderr unless --quiet.\n",
+        "Exit status: 0 stopped by a signal; 1 the ports cannot be bound; 2 wrong usage or\n"
+        "a scenario that cannot be read.\n",
         out);
 }
 

@@ -1,5 +1,5 @@
 // keyservice-sim: a stand-in for the key service, serving a scenario file.
-//   keyservice-sim --scenario FILE [--bind 127.0.0.1] [--port N] [--config FILE]
+//   keyservice-sim --scenario FILE [--bind ADDRESS] [--port N] [--config FILE]
 #include <signal.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
@@ -19,10 +19,23 @@ namespace {
 
 constexpr long kDefaultPort = 3152;
 
-int Usage() {
-    std::cerr << "usage: keyservice-sim --scenario FILE [--bind 127.0.0.1] [--port N] "
-                 "[--config FILE]\n";
-    return 2;
+constexpr int kUsageError = 2;
+
+void Usage(std::ostream& out) {
+    out << "usage: keyservice-sim --scenario FILE [--bind ADDRESS] [--port N] [--config FILE]\n"
+           "  Serves the keys of the scenario FILE on TCP and UDP, as a key service does.\n"
+           "  --bind ADDRESS  the IPv4 address to listen on (default 127.0.0.1)\n"
+           "  --port N        the TCP and UDP port (default 3152; 0 picks a free one)\n"
+           "  --config FILE   a clicfg.ini whose TransportKey to use\n"
+           "  --help          this text\n"
+           "  Prints \"ready tcp=<port> udp=<port>\" when ready; runs until SIGTERM or SIGINT.\n"
+           "Exit status: 0 stopped by a signal; 1 the scenario cannot be read or the ports\n"
+           "cannot be bound; 2 wrong usage.\n";
+}
+
+int UsageError() {
+    Usage(std::cerr);
+    return kUsageError;
 }
 
 void Log(const std::string& line) {
@@ -38,8 +51,12 @@ int main(int argc, char** argv) {
     long port = kDefaultPort;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            Usage(std::cout);
+            return 0;
+        }
         if (i + 1 >= argc) {
-            return Usage();
+            return UsageError();
         }
         const char* value = argv[++i];
         if (arg == "--scenario") {
@@ -52,14 +69,14 @@ int main(int argc, char** argv) {
             char* end = nullptr;
             port = std::strtol(value, &end, 10);
             if (*end != '\0' || port < 0 || port > 65535) {
-                return Usage();
+                return UsageError();
             }
         } else {
-            return Usage();
+            return UsageError();
         }
     }
     if (scenarioPath.empty()) {
-        return Usage();
+        return UsageError();
     }
     std::string error;
     auto scenario = keyservice::LoadScenario(scenarioPath, &error);

@@ -215,6 +215,38 @@
         <source>最近连接时间:%s</source>
         <translation>Last connected: %s</translation>
     </message>
+    <message>
+        <source>Usage: kestrin-manager [--help]
+
+KestrinManager, the administrator&apos;s console for a network key service: type a
+VendorID and connect to see the key&apos;s modules and client connections in a
+tree, refresh it by hand or at an interval, find, export and copy client
+connections, and force one off after a login. Besides Qt&apos;s own options it
+takes no arguments.
+
+It reads clicfg.ini (or clicfg6.ini) from the first of these folders that
+holds one: its own folder (unless it is installed among the system&apos;s programs,
+such as /usr/bin), $XDG_CONFIG_HOME/kestrinmanager/ (~/.config/kestrinmanager/),
+/etc/kestrinmanager/. kestrinctl does the same from the command line.
+
+  --help   this text
+</source>
+        <translation>Usage: kestrin-manager [--help]
+
+KestrinManager, the administrator&apos;s console for a network key service: type a
+VendorID and connect to see the key&apos;s modules and client connections in a
+tree, refresh it by hand or at an interval, find, export and copy client
+connections, and force one off after a login. Besides Qt&apos;s own options it
+takes no arguments.
+
+It reads clicfg.ini (or clicfg6.ini) from the first of these folders that
+holds one: its own folder (unless it is installed among the system&apos;s programs,
+such as /usr/bin), $XDG_CONFIG_HOME/kestrinmanager/ (~/.config/kestrinmanager/),
+/etc/kestrinmanager/. kestrinctl does the same from the command line.
+
+  --help   this text
+</translation>
+    </message>
 </context>
 <context>
     <name>kestrin-exporter</name>
@@ -372,6 +404,26 @@ file that cannot be read, or an address it cannot listen on.
         <translation>status 0x%08X</translation>
     </message>
     <message>
+        <source>--pid takes a process id as the tree shows it, from -2147483648 to 4294967295</source>
+        <translation>--pid takes a process id as the tree shows it, from -2147483648 to 4294967295</translation>
+    </message>
+    <message>
+        <source>the VendorID must not be empty</source>
+        <translation>the VendorID must not be empty</translation>
+    </message>
+    <message>
+        <source>sessions takes only one of --csv and --json</source>
+        <translation>sessions takes only one of --csv and --json</translation>
+    </message>
+    <message>
+        <source>disconnect does not take --json or --csv</source>
+        <translation>disconnect does not take --json or --csv</translation>
+    </message>
+    <message>
+        <source>user name and password must not be empty</source>
+        <translation>user name and password must not be empty</translation>
+    </message>
+    <message>
         <source>Usage:
   kestrinctl [--config FILE] tree VENDORID [--json]
   kestrinctl [--config FILE] sessions VENDORID [--csv | --json]
@@ -404,8 +456,10 @@ KestrinManager console does when its connect button is pressed.
 
   --config FILE  the client configuration to use instead of clicfg.ini
                  (or clicfg6.ini) from the first folder that holds one of
-                 them: kestrinctl&apos;s own, $XDG_CONFIG_HOME/kestrinmanager/
-                 (~/.config/kestrinmanager/), /etc/kestrinmanager/.
+                 them: kestrinctl&apos;s own (unless it is installed among the
+                 system&apos;s programs, such as /usr/bin),
+                 $XDG_CONFIG_HOME/kestrinmanager/ (~/.config/kestrinmanager/),
+                 /etc/kestrinmanager/.
                    kestrinctl --config ./clicfg.ini tree 00000000
 
 Exit status: 0 done; 1 finding the key failed (&quot;%s&quot;, followed by the
@@ -447,8 +501,10 @@ KestrinManager console does when its connect button is pressed.
 
   --config FILE  the client configuration to use instead of clicfg.ini
                  (or clicfg6.ini) from the first folder that holds one of
-                 them: kestrinctl&apos;s own, $XDG_CONFIG_HOME/kestrinmanager/
-                 (~/.config/kestrinmanager/), /etc/kestrinmanager/.
+                 them: kestrinctl&apos;s own (unless it is installed among the
+                 system&apos;s programs, such as /usr/bin),
+                 $XDG_CONFIG_HOME/kestrinmanager/ (~/.config/kestrinmanager/),
+                 /etc/kestrinmanager/.
                    kestrinctl --config ./clicfg.ini tree 00000000
 
 Exit status: 0 done; 1 finding the key failed (&quot;%s&quot;, followed by the
@@ -458,26 +514,6 @@ service&apos;s status in hexadecimal); 2 opening the key failed (&quot;%s&quot;)
 (&quot;%s&quot;); 5 the key service answered another status (printed in
 hexadecimal).
 </translation>
-    </message>
-    <message>
-        <source>--pid takes a process id as the tree shows it, from -2147483648 to 4294967295</source>
-        <translation>--pid takes a process id as the tree shows it, from -2147483648 to 4294967295</translation>
-    </message>
-    <message>
-        <source>the VendorID must not be empty</source>
-        <translation>the VendorID must not be empty</translation>
-    </message>
-    <message>
-        <source>sessions takes only one of --csv and --json</source>
-        <translation>sessions takes only one of --csv and --json</translation>
-    </message>
-    <message>
-        <source>disconnect does not take --json or --csv</source>
-        <translation>disconnect does not take --json or --csv</translation>
-    </message>
-    <message>
-        <source>user name and password must not be empty</source>
-        <translation>user name and password must not be empty</translation>
     </message>
 </context>
 </TS>

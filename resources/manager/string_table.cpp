@@ -123,6 +123,22 @@ platform::Text LoadString(StringId id) {
             return NETKEY_TEXT("KestrinManager", "使用状态:%i");
         case StringId::kProcessesNode:
             return NETKEY_TEXT("KestrinManager", "正在使用的进程ID");
+        case StringId::kConsoleHelp:
+            return NETKEY_TEXT("KestrinManager", R"(Usage: kestrin-manager [--help]
+
+KestrinManager, the administrator's console for a network key service: type a
+VendorID and connect to see the key's modules and client connections in a
+tree, refresh it by hand or at an interval, find, export and copy client
+connections, and force one off after a login. Besides Qt's own options it
+takes no arguments.
+
+It reads clicfg.ini (or clicfg6.ini) from the first of these folders that
+holds one: its own folder (unless it is installed among the system's programs,
+such as /usr/bin), $XDG_CONFIG_HOME/kestrinmanager/ (~/.config/kestrinmanager/),
+/etc/kestrinmanager/. kestrinctl does the same from the command line.
+
+  --help   this text
+)");
         case StringId::kCtlHelp:
             return NETKEY_TEXT("kestrinctl", R"(Usage:
   kestrinctl [--config FILE] tree VENDORID [--json]
@@ -157,8 +173,10 @@ KestrinManager console does when its connect button is pressed.
 
   --config FILE  the client configuration to use instead of clicfg.ini
                  (or clicfg6.ini) from the first folder that holds one of
-                 them: kestrinctl's own, $XDG_CONFIG_HOME/kestrinmanager/
-                 (~/.config/kestrinmanager/), /etc/kestrinmanager/.
+                 them: kestrinctl's own (unless it is installed among the
+                 system's programs, such as /usr/bin),
+                 $XDG_CONFIG_HOME/kestrinmanager/ (~/.config/kestrinmanager/),
+                 /etc/kestrinmanager/.
                    kestrinctl --config ./clicfg.ini tree 00000000
 
 Exit status: 0 done; 1 finding the key failed ("%s", followed by the

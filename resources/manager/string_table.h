@@ -68,6 +68,7 @@ enum class StringId {
     kProcessCountNode,
     kUseStateNode,
     kProcessesNode,
+    kConsoleHelp,
     // kestrinctl.
     kCtlHelp,
     kCtlTryHelp,

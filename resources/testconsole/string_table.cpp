@@ -146,6 +146,22 @@ const std::map<int, platform::Text>& Table() {
              "character that is not a hexadecimal digit outside $...$ and @...@, or a script\n"
              "that cannot be read; 64 wrong usage.\n")},
         {strings::kCannotReadScript, NETKEY_TEXT("trelvikctl", "cannot read the script %s")},
+        {strings::kConsoleHelp,
+         NETKEY_TEXT(
+             "testconsole",
+             "Usage: trelvik [--help]\n"
+             "\n"
+             "Trelvik, the test console for program files on network key devices: it finds\n"
+             "the device servers, opens the first device and runs its 4-character program\n"
+             "files with hexadecimal input, repeats recent runs, runs scripts of executes,\n"
+             "converts floats and opens another device on its reconnect page. Besides Qt's\n"
+             "own options it takes no arguments.\n"
+             "\n"
+             "It reads qv7cli.ini from the first of these folders that holds one: the\n"
+             "current directory, $XDG_CONFIG_HOME/trelvik/ (~/.config/trelvik/),\n"
+             "/etc/trelvik/. trelvikctl does the same from the command line.\n"
+             "\n"
+             "  --help   this text\n")},
     };
     return table;
 }

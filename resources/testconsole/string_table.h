@@ -87,6 +87,7 @@ inline constexpr int kParametersWithNul = 255;
 inline constexpr int kParametersNotHex = 300;
 inline constexpr int kUsage = 301;
 inline constexpr int kCannotReadScript = 302;  // %s: the script's file name
+inline constexpr int kConsoleHelp = 303;
 }  // namespace strings
 
 // The text of a string resource; an empty source for an id the table lacks.

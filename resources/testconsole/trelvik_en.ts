@@ -390,6 +390,36 @@ with the given filename extension.</translation>
         <source>输入参数中不能含有零字符（NUL）</source>
         <translation>The input parameters must not contain a NUL character</translation>
     </message>
+    <message>
+        <source>Usage: trelvik [--help]
+
+Trelvik, the test console for program files on network key devices: it finds
+the device servers, opens the first device and runs its 4-character program
+files with hexadecimal input, repeats recent runs, runs scripts of executes,
+converts floats and opens another device on its reconnect page. Besides Qt&apos;s
+own options it takes no arguments.
+
+It reads qv7cli.ini from the first of these folders that holds one: the
+current directory, $XDG_CONFIG_HOME/trelvik/ (~/.config/trelvik/),
+/etc/trelvik/. trelvikctl does the same from the command line.
+
+  --help   this text
+</source>
+        <translation>Usage: trelvik [--help]
+
+Trelvik, the test console for program files on network key devices: it finds
+the device servers, opens the first device and runs its 4-character program
+files with hexadecimal input, repeats recent runs, runs scripts of executes,
+converts floats and opens another device on its reconnect page. Besides Qt&apos;s
+own options it takes no arguments.
+
+It reads qv7cli.ini from the first of these folders that holds one: the
+current directory, $XDG_CONFIG_HOME/trelvik/ (~/.config/trelvik/),
+/etc/trelvik/. trelvikctl does the same from the command line.
+
+  --help   this text
+</translation>
+    </message>
 </context>
 <context>
     <name>trelvikctl</name>
