@@ -23,7 +23,10 @@ PACKAGES=(build-essential cmake ninja-build pkg-config ccache
           qt6-l10n-tools dpkg-dev file scdoc lintian desktop-file-utils appstream man-db bash-completion
           # kestrin-exporter (civetweb's CMake files want its server program, in
           # civetweb), its tests (libcurl) and its unit's check (systemd-analyze)
-          prometheus-cpp-dev libcivetweb-dev civetweb libcurl4-openssl-dev systemd)
+          prometheus-cpp-dev libcivetweb-dev civetweb libcurl4-openssl-dev systemd
+          # the package checks: hardening-check (in devscripts), gdb, and git for
+          # the copy of the sources that the second package build takes
+          devscripts gdb git)
 # promtool checks what kestrin-exporter serves and the rules in docs/. It
 # comes in Debian's prometheus package, whose install would also enable a
 # Prometheus server on this machine: only promtool is taken out of it.
@@ -132,13 +135,13 @@ fuzz() {
     [ $found -eq 1 ] || echo "no fuzz targets built yet"
 }
 
-# Packages from the optimised build, then lintian (any error fails) and the
-# checks of their contents.
+# Packages from the optimised build, then lintian (any tag that no override
+# explains fails) and the checks of the packages.
 package() {
     build default
-    rm -f build/packages/*.deb
+    rm -f build/packages/*.deb build/packages/*.ddeb
     cpack --preset default
-    lintian --fail-on error build/packages/*.deb
+    lintian --pedantic -I --fail-on error,warning,info,pedantic build/packages/*.deb build/packages/*.ddeb
     ctest --preset package
 }
 
