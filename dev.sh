@@ -140,7 +140,9 @@ fuzz() {
 package() {
     build default
     rm -f build/packages/*.deb build/packages/*.ddeb
-    cpack --preset default
+    # Under the umask dpkg-buildpackage sets: CPack gives the archive members
+    # the modes of its files.
+    (umask 022 && cpack --preset default)
     lintian --pedantic -I --fail-on error,warning,info,pedantic build/packages/*.deb build/packages/*.ddeb
     ctest --preset package
 }

@@ -26,14 +26,16 @@ foreach(package_file IN LISTS CPACK_PACKAGE_FILES)
         string(APPEND md5sums "${md5}  ${file}\n")
     endforeach()
     file(WRITE ${tree}/DEBIAN/md5sums "${md5sums}")
-    file(CHMOD ${tree}/DEBIAN/md5sums PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
-
     file(MAKE_DIRECTORY ${tree}/usr/share/doc)
-    file(CHMOD ${tree}/usr/share ${tree}/usr/share/doc DIRECTORY_PERMISSIONS
-         OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
     file(CREATE_LINK ${documented} ${tree}/usr/share/doc/${name} SYMBOLIC)
 
-    # Every entry at the time of the newest changelog entry, as CPack's own.
+    # Folders and files with Debian's modes, whatever the umask of the build
+    # (CPack makes the debug files' folders with it), and the time of the
+    # newest changelog entry, as CPack's own entries.
+    execute_process(COMMAND find ${tree} -type d -exec chmod 0755 {} +
+                    COMMAND_ERROR_IS_FATAL ANY)
+    execute_process(COMMAND find ${tree} -type f -exec chmod 0644 {} +
+                    COMMAND_ERROR_IS_FATAL ANY)
     execute_process(COMMAND find ${tree} -exec ${TOUCH} --no-dereference
                             --date=@$ENV{SOURCE_DATE_EPOCH} {} +
                     COMMAND_ERROR_IS_FATAL ANY)
