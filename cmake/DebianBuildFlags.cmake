@@ -1,8 +1,9 @@
-# Debian's hardening flags, from dpkg-buildflags as a Debian package build
-# takes them, for the optimised build: the packages are made from it and the
-# plain tests run on it, so what is tested is what ships. Sanitizer builds go
-# without them: _FORTIFY_SOURCE's checking copies of the C library's
-# functions get in the way of the sanitizers' own.
+# Debian's build flags (hardening, reproducible paths), from dpkg-buildflags
+# as a Debian package build takes them, for the optimised build: the
+# packages are made from it and the plain tests run on it, so what is tested
+# is what ships. Sanitizer builds go without them: _FORTIFY_SOURCE's
+# checking copies of the C library's functions get in the way of the
+# sanitizers' own.
 if(NETKEY_SANITIZE)
     return()
 endif()
@@ -42,3 +43,9 @@ foreach(flag IN ITEMS -fstack-clash-protection -fcf-protection)
     endif()
 endforeach()
 
+# Paths in the debug information and __FILE__ the same whether a compiler
+# cache hands the compiler paths relative to the build folder (ccache with a
+# base_dir does) or the build gives it absolute ones: sources as ../NAME,
+# generated files as NAME. (GCC tries the last map first.)
+add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=../
+                    -ffile-prefix-map=${PROJECT_BINARY_DIR}/=)
