@@ -34,8 +34,9 @@ for program in "$@"; do
     rendered=$(LC_ALL=C.UTF-8 MANWIDTH=250 "$man" -E ascii -l "$page" 2>/dev/null)
     [[ -n $rendered ]] || { fail "$program has no page at $page"; continue; }
 
-    # Options: every --word or -w that starts a word of the text.
-    options=$(grep -oE '(^|[][ (|,])--?[a-z][a-z0-9-]*' <<<"$help" | sed 's/^[][ (|,]//' | sort -u)
+    # Options: every --word or -w that starts a word of the text (dots inside
+    # the name included, as in --web.listen-address).
+    options=$(grep -oE '(^|[][ (|,])--?[a-z][a-z0-9.-]*' <<<"$help" | sed 's/^[][ (|,]//; s/\.$//' | sort -u)
     # Commands: in the usage lines (up to the first blank line), the first
     # bare lower-case word after the program's name.
     commands=$(awk -v program="$program" '

@@ -283,6 +283,10 @@ such as /usr/bin), $XDG_CONFIG_HOME/kestrinmanager/ (~/.config/kestrinmanager/),
         <translation>cannot listen on %s: %s</translation>
     </message>
     <message>
+        <source>the address is in use or not this machine&apos;s</source>
+        <translation>the address is in use or not this machine&apos;s</translation>
+    </message>
+    <message>
         <source>Usage:
   kestrin-exporter [--config FILE] --vendor-id VENDORID [--vendor-id VENDORID ...]
                    [--interval SECONDS] [--web.listen-address [HOST]:PORT]
@@ -304,7 +308,9 @@ in place, with kestrin_up at 0.
                         serves on every IPv4 address of the machine.
   --config FILE         the client configuration to use instead of
                         clicfg.ini (or clicfg6.ini) from the first folder
-                        that holds one of them: kestrin-exporter&apos;s own,
+                        that holds one of them: kestrin-exporter&apos;s own
+                        (unless it is installed among the system&apos;s
+                        programs, such as /usr/bin),
                         $XDG_CONFIG_HOME/kestrinmanager/
                         (~/.config/kestrinmanager/), /etc/kestrinmanager/.
 
@@ -336,7 +342,9 @@ in place, with kestrin_up at 0.
                         serves on every IPv4 address of the machine.
   --config FILE         the client configuration to use instead of
                         clicfg.ini (or clicfg6.ini) from the first folder
-                        that holds one of them: kestrin-exporter&apos;s own,
+                        that holds one of them: kestrin-exporter&apos;s own
+                        (unless it is installed among the system&apos;s
+                        programs, such as /usr/bin),
                         $XDG_CONFIG_HOME/kestrinmanager/
                         (~/.config/kestrinmanager/), /etc/kestrinmanager/.
 
@@ -347,10 +355,6 @@ Exit status: 0 stopped by a signal; 1 the system could not start a thread;
 2 usage error (a VendorID of the wrong form included); 3 a configuration
 file that cannot be read, or an address it cannot listen on.
 </translation>
-    </message>
-    <message>
-        <source>the address is in use or not this machine&apos;s</source>
-        <translation>the address is in use or not this machine&apos;s</translation>
     </message>
 </context>
 <context>

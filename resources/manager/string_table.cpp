@@ -245,7 +245,9 @@ in place, with kestrin_up at 0.
                         serves on every IPv4 address of the machine.
   --config FILE         the client configuration to use instead of
                         clicfg.ini (or clicfg6.ini) from the first folder
-                        that holds one of them: kestrin-exporter's own,
+                        that holds one of them: kestrin-exporter's own
+                        (unless it is installed among the system's
+                        programs, such as /usr/bin),
                         $XDG_CONFIG_HOME/kestrinmanager/
                         (~/.config/kestrinmanager/), /etc/kestrinmanager/.
 
