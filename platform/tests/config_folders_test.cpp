@@ -81,25 +81,22 @@ TEST_P(ConfigFoldersOfAnExecutable, BesideItOnlyOutsideTheSystemsProgramFolders)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConfigFoldersOfAnExecutable,
-    ::testing::Values(ExecutableCase{"UsrBin", "/usr/bin", false},
-                      ExecutableCase{"UsrLocalBin", "/usr/local/bin", false},
-                      ExecutableCase{"Bin", "/bin", false},
-                      ExecutableCase{"UsrSbin", "/usr/sbin", false},
-                      ExecutableCase{"UsrLocalSbin", "/usr/local/sbin", false},
-                      ExecutableCase{"Sbin", "/sbin", false},
-                      ExecutableCase{"TrailingSlash", "/usr/bin/", false},
-                      ExecutableCase{"DoubleSlash", "/usr//bin", false},
-                      ExecutableCase{"DotDot", "/usr/local/lib/../bin", false},
-                      ExecutableCase{"BuildFolder", "/home/u/netkey/build/bin", true},
-                      ExecutableCase{"UnpackedPackage", "/tmp/unpacked/usr/bin", true},
-                      ExecutableCase{"Opt", "/opt/netkey/bin", true},
-                      ExecutableCase{"BelowUsrBin", "/usr/bin/netkey", true},
-                      ExecutableCase{"UsrBinaries", "/usr/binaries", true},
-                      ExecutableCase{"UsrLib", "/usr/lib", true},
-                      ExecutableCase{"Root", "/", true},
-                      // What is left when the executable's path cannot be read.
-                      ExecutableCase{"Unknown", ".", true},
-                      ExecutableCase{"Relative", "usr/bin", true}),
+    ::testing::Values(
+        ExecutableCase{"UsrBin", "/usr/bin", false},
+        ExecutableCase{"UsrLocalBin", "/usr/local/bin", false},
+        ExecutableCase{"Bin", "/bin", false}, ExecutableCase{"UsrSbin", "/usr/sbin", false},
+        ExecutableCase{"UsrLocalSbin", "/usr/local/sbin", false},
+        ExecutableCase{"Sbin", "/sbin", false}, ExecutableCase{"TrailingSlash", "/usr/bin/", false},
+        ExecutableCase{"DoubleSlash", "/usr//bin", false},
+        ExecutableCase{"DotDot", "/usr/local/lib/../bin", false},
+        ExecutableCase{"BuildFolder", "/home/u/netkey/build/bin", true},
+        ExecutableCase{"UnpackedPackage", "/tmp/unpacked/usr/bin", true},
+        ExecutableCase{"Opt", "/opt/netkey/bin", true},
+        ExecutableCase{"BelowUsrBin", "/usr/bin/netkey", true},
+        ExecutableCase{"UsrBinaries", "/usr/binaries", true},
+        ExecutableCase{"UsrLib", "/usr/lib", true}, ExecutableCase{"Root", "/", true},
+        // What is left when the executable's path cannot be read.
+        ExecutableCase{"Unknown", ".", true}, ExecutableCase{"Relative", "usr/bin", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ConfigFolders, SystemFolderIsUnderEtc) {
