@@ -1,18 +1,13 @@
 #include "deviceapi/net_config.h"
 
 #include <arpa/inet.h>
-#include <netdb.h>
 #include <netinet/in.h>
 
-#include <condition_variable>
 #include <cstring>
-#include <memory>
-#include <mutex>
-#include <system_error>
-#include <thread>
 
 #include "deviceapi/common/debug_log.h"
 #include "platform/config_folders.h"
+#include "platform/host_lookup.h"
 #include "platform/ini_profile.h"
 #include "platform/regular_file.h"
 
@@ -20,15 +15,6 @@ namespace deviceapi {
 namespace {
 
 constexpr char kSection[] = "NET_CONFIG";
-
-// A look-up shared between the caller, who may stop waiting, and the thread
-// that does it, which finishes on its own.
-struct LookUp {
-    std::mutex mutex;
-    std::condition_variable done;
-    bool finished = false;
-    std::optional<in_addr> address;
-};
 
 }  // namespace
 
@@ -102,34 +88,12 @@ EnumerationPlan PlanEnumeration(const NetConfig& config) {
 
 std::optional<Endpoint> ResolveHostName(const std::string& host, std::uint16_t port,
                                         std::chrono::milliseconds limit) {
-    auto lookUp = std::make_shared<LookUp>();
-    try {
-        // The resolver has no time-out of its own: a thread of its own lets
-        // the caller stop waiting at the limit.
-        std::thread([lookUp, host] {
-            addrinfo hints{};
-            hints.ai_family = AF_INET;
-            hints.ai_socktype = SOCK_STREAM;
-            addrinfo* found = nullptr;
-            std::optional<in_addr> address;
-            if (::getaddrinfo(host.c_str(), nullptr, &hints, &found) == 0 && found != nullptr) {
-                address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
-                ::freeaddrinfo(found);
-            }
-            std::lock_guard lock(lookUp->mutex);
-            lookUp->address = address;
-            lookUp->finished = true;
-            lookUp->done.notify_all();
-        }).detach();
-    } catch (const std::system_error&) {
-        return std::nullopt;
-    }
-    std::unique_lock lock(lookUp->mutex);
-    if (!lookUp->done.wait_for(lock, limit, [&] { return lookUp->finished; }) || !lookUp->address) {
+    const platform::HostLookup found = platform::LookUpHost(host, limit);
+    if (found.result != platform::HostLookup::kFound) {
         return std::nullopt;
     }
     Endpoint endpoint{};
-    std::memcpy(endpoint.address, &*lookUp->address, 4);
+    std::memcpy(endpoint.address, &found.address, 4);
     endpoint.port = port;
     return endpoint;
 }

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string_view>
 
 #include "platform/codepage.h"
+#include "platform/config_file.h"
 #include "platform/trim.h"
 
 namespace platform {
@@ -83,16 +82,6 @@ std::optional<std::string> FindValue(std::string_view raw, std::string_view sect
     return std::nullopt;
 }
 
-std::string ReadWholeFile(const std::string& file, bool* ok) {
-    std::ifstream in(file, std::ios::binary);
-    *ok = static_cast<bool>(in);
-    if (!*ok)
-        return {};
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 std::uint32_t ParseInt(std::string_view v) {
     std::size_t i = 0;
     while (i < v.size() && IsBlank(v[i]))
@@ -163,18 +152,13 @@ std::size_t ProfileStringFromText(const char* section, const char* key, const ch
 
 std::uint32_t ProfileInt(const char* section, const char* key, int fallback,
                          const std::string& file) {
-    bool ok = false;
-    std::string text = ReadWholeFile(file, &ok);
-    if (!ok)
-        return static_cast<std::uint32_t>(fallback);
-    return ProfileIntFromText(section, key, fallback, text);
+    // A file that cannot be read reads as an empty one: every key missing.
+    return ProfileIntFromText(section, key, fallback, ReadConfigFile(file).text);
 }
 
 std::size_t ProfileString(const char* section, const char* key, const char* fallback, char* buffer,
                           std::size_t size, const std::string& file) {
-    bool ok = false;
-    std::string text = ReadWholeFile(file, &ok);
-    return ProfileStringFromText(section, key, fallback, buffer, size, ok ? text : std::string());
+    return ProfileStringFromText(section, key, fallback, buffer, size, ReadConfigFile(file).text);
 }
 
 }  // namespace platform

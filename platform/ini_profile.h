@@ -10,6 +10,9 @@
 
 namespace platform {
 
+// The file is read as ReadConfigFile reads it (config_file.h): one that is
+// not a regular file or is larger than 1 MiB counts as missing.
+
 // Integer value of [section] key in the file; `fallback` when the file, the
 // section or the key is missing, or the value is empty once its quotes are
 // removed as for the string. Takes leading blanks, an optional sign, an
