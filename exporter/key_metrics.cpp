@@ -75,7 +75,7 @@ std::vector<MetricFamily> EmptyFamilies() {
     f[kWalks] = {"kestrin_walks_total", "Walks of the key that ended.", counter, {}};
     f[kWalkFailures] = {"kestrin_walk_failures_total",
                         "Walks of the key that failed: the key service was not found, the key "
-                        "did not open, a query got no answer or every module query was refused.",
+                        "did not open, a query got no answer or the key's handle was refused.",
                         counter,
                         {}};
     f[kExchanges] = {"kestrin_walk_exchanges_total",

@@ -13,7 +13,7 @@ namespace exporter {
 
 struct KeyReading {
     // False when the key service was not found, the key did not open, a
-    // query got no answer or the service refused every module query: the
+    // query got no answer or the service refused the key's handle: the
     // snapshot is then incomplete and must not be served.
     bool complete = false;
     std::string failure;                // why not, for the log

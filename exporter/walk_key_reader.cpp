@@ -19,14 +19,10 @@ WalkKeyReader::WalkKeyReader()
     : service_([this](manager::QueryKind kind, std::uint32_t status) { Count(kind, status); }),
       table_(std::make_unique<manager::ModuleTable>()) {}
 
-void WalkKeyReader::Count(manager::QueryKind kind, std::uint32_t status) {
+void WalkKeyReader::Count(manager::QueryKind, std::uint32_t status) {
     ++tally_.exchanges;
-    if (status == keyclient::KS_ERR_EXCHANGE) {
+    if (status == keyclient::KS_ERR_EXCHANGE)
         ++tally_.unanswered;
-        abort_.request_stop();
-    }
-    if (kind == manager::QueryKind::kModule && status == keyclient::KS_OK)
-        ++tally_.modulesAnswered;
 }
 
 KeyReading WalkKeyReader::Read(const std::string& vendorId, std::stop_token stop) {
@@ -56,25 +52,27 @@ KeyReading WalkKeyReader::Read(const std::string& vendorId, std::stop_token stop
         open = handles_.emplace(vendorId, handle).first;
     }
 
-    abort_ = {};
-    const std::stop_callback forward(stop, [this] { abort_.request_stop(); });
     SnapshotCollector collector;
-    const bool walked =
-        manager::Walk(service_, open->second, *table_, collector, abort_.get_token());
+    const manager::WalkOutcome outcome =
+        manager::Walk(service_, open->second, *table_, collector, std::move(stop));
     reading.exchanges += tally_.exchanges;
     reading.failedExchanges += tally_.unanswered;
-    if (tally_.unanswered != 0) {
-        reading.failure = "query " + std::to_string(tally_.exchanges) + " got no answer";
-    } else if (!walked) {
-        reading.failure = "stopped";
-    } else if (tally_.modulesAnswered == 0) {
-        // What a key service says to a handle it does not know, after a
-        // restart for instance.
-        reading.failure = "the key service refused every module query";
-    } else {
-        reading.complete = true;
-        reading.snapshot = collector.Take();
-        return reading;
+    switch (outcome.kind) {
+        case manager::WalkOutcome::kComplete:
+            reading.complete = true;
+            reading.snapshot = collector.Take();
+            return reading;
+        case manager::WalkOutcome::kStopped:
+            reading.failure = "stopped";
+            break;
+        case manager::WalkOutcome::kNoAnswer:
+            reading.failure = "query " + std::to_string(tally_.exchanges) + " got no answer";
+            break;
+        case manager::WalkOutcome::kRefused:
+            // What a key service says to a handle it does not know, after a
+            // restart for instance.
+            reading.failure = StatusText("the key service refused the key's handle", outcome.status);
+            break;
     }
     handles_.erase(open);
     return reading;

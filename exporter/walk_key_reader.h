@@ -14,9 +14,7 @@ namespace exporter {
 // Finds and opens a key once and keeps its handle while its walks succeed;
 // after a failed walk the next one finds and opens the key again, so that
 // a key service that restarted (and hands out new handles) is followed. A
-// walk ends at its first query without an answer: it has failed, and the
-// rest of its queries would each wait out their time-outs for nothing.
-// One thread at a time.
+// walk ends at its first failed query (manager::Walk). One thread at a time.
 class WalkKeyReader : public KeyReader {
 public:
     WalkKeyReader();
@@ -26,12 +24,10 @@ private:
     struct Tally {
         std::uint64_t exchanges = 0;
         std::uint64_t unanswered = 0;
-        std::uint64_t modulesAnswered = 0;  // module queries with status 0
     };
     void Count(manager::QueryKind kind, std::uint32_t status);
 
     Tally tally_;
-    std::stop_source abort_;  // of the walk in progress
     manager::LibraryKeyService service_;
     std::unique_ptr<manager::ModuleTable> table_;
     std::map<std::string, std::uint32_t> handles_;  // of the keys open, by VendorID

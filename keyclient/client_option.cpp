@@ -1,8 +1,10 @@
 #include "keyclient/client_option.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
+#include "platform/config_file.h"
 #include "platform/config_folders.h"
 #include "platform/ini_profile.h"
 
@@ -40,16 +42,19 @@ void CNetConfigFile::Load(const char* file) {
     } else {
         CopyField(path, given);
     }
-    const std::string p = path;
-    TimeOut = platform::ProfileInt("Common", "TimeOut", 2, p);
-    SearchFlag = platform::ProfileInt("Common", "SearchFlag", 1, p);
-    platform::ProfileString("Common", "TransportKey", kDefaultTransportKey, TransportKey,
-                            sizeof TransportKey, p);
-    bUsedTCP = platform::ProfileInt("TCPUDP", "bUsedTCP", 1, p);
-    bUsedUDP = platform::ProfileInt("TCPUDP", "bUsedUDP", 0, p);
-    TcpPort = platform::ProfileInt("TCPUDP", "TcpPort", static_cast<int>(kDefaultPort), p);
-    UdpPort = platform::ProfileInt("TCPUDP", "UdpPort", static_cast<int>(kDefaultPort), p);
-    platform::ProfileString("TCPUDP", "SearchList", "127.0.0.1", SearchList, sizeof SearchList, p);
+    // Read once: a file that is not a regular one, or is too large, reads as
+    // missing and gives every default.
+    const std::string text = platform::ReadConfigFile(path).text;
+    TimeOut = platform::ProfileIntFromText("Common", "TimeOut", 2, text);
+    SearchFlag = platform::ProfileIntFromText("Common", "SearchFlag", 1, text);
+    platform::ProfileStringFromText("Common", "TransportKey", kDefaultTransportKey, TransportKey,
+                                    sizeof TransportKey, text);
+    bUsedTCP = platform::ProfileIntFromText("TCPUDP", "bUsedTCP", 1, text);
+    bUsedUDP = platform::ProfileIntFromText("TCPUDP", "bUsedUDP", 0, text);
+    TcpPort = platform::ProfileIntFromText("TCPUDP", "TcpPort", static_cast<int>(kDefaultPort), text);
+    UdpPort = platform::ProfileIntFromText("TCPUDP", "UdpPort", static_cast<int>(kDefaultPort), text);
+    platform::ProfileStringFromText("TCPUDP", "SearchList", "127.0.0.1", SearchList,
+                                    sizeof SearchList, text);
 }
 
 CClientOption::CClientOption(std::vector<std::string> folders) : config(std::move(folders)) {}
@@ -67,7 +72,9 @@ void CClientOption::Load(const char* file) {
     config.Load(chosen.c_str());
     TcpPort = config.TcpPort;
     UdpPort = config.UdpPort;
-    TimeOut = config.TimeOut;
+    // Every wait is bounded: a larger value, or a negative one (read in 32
+    // bits), is the limit.
+    TimeOut = std::min(config.TimeOut, kMaxTimeOut);
     bUsedTCP = config.bUsedTCP;
     bUsedUDP = config.bUsedUDP;
     SearchFlag = config.SearchFlag;

@@ -11,6 +11,8 @@ namespace keyclient {
 
 inline constexpr std::uint32_t kDefaultPort = 3152;
 inline constexpr char kDefaultTransportKey[] = "QBWillowIXCrownfez";
+// The longest transport time-out, in seconds, that a file can set.
+inline constexpr std::uint32_t kMaxTimeOut = 60;
 
 class CNetConfigFile {
 public:
@@ -51,7 +53,8 @@ public:
 
     // Chooses the file (null: clicfg6.ini in the configuration folder if it
     // exists, else "clicfg.ini" there), reads it and copies every value; what
-    // cannot be read takes the file defaults. Never fails.
+    // cannot be read takes the file defaults. Never fails. TimeOut is at
+    // most kMaxTimeOut.
     void Load(const char* path);
 
     std::uint32_t TcpPort = kDefaultPort;

@@ -12,12 +12,12 @@ void InitKeyClient() {
     ProcessSession().InitKeyClient();
 }
 
-std::uint32_t FindKeyService(const char* vendorId, std::uint32_t* value) {
-    return ProcessSession().FindKeyService(vendorId, value);
+std::uint32_t FindKeyService(const char* vendorId, std::uint32_t* value, std::stop_token stop) {
+    return ProcessSession().FindKeyService(vendorId, value, std::move(stop));
 }
 
-std::uint32_t OpenKeyService(std::uint32_t* handle, std::uint32_t openMode) {
-    return ProcessSession().OpenKeyService(handle, openMode);
+std::uint32_t OpenKeyService(std::uint32_t* handle, std::uint32_t openMode, std::stop_token stop) {
+    return ProcessSession().OpenKeyService(handle, openMode, std::move(stop));
 }
 
 std::uint32_t QueryModule(std::uint32_t handle, std::uint8_t module, std::uint8_t* out,
@@ -38,16 +38,18 @@ std::uint32_t QueryConnectionProcess(std::uint32_t handle, std::uint8_t module, 
 }
 
 std::uint32_t DeleteConnection(std::uint32_t handle, std::uint8_t module, const std::uint8_t* mac,
-                               std::uint32_t pid, const char* user, const char* password) {
-    return ProcessSession().DeleteConnection(handle, module, mac, pid, user, password);
+                               std::uint32_t pid, const char* user, const char* password,
+                               std::stop_token stop) {
+    return ProcessSession().DeleteConnection(handle, module, mac, pid, user, password,
+                                             std::move(stop));
 }
 
 std::uint32_t SendKeepAlive(std::uint32_t handle, std::uint8_t module) {
     return ProcessSession().SendKeepAlive(handle, module);
 }
 
-ServiceTarget RequestTarget() {
-    return ProcessSession().RequestTarget();
+FindReport LastFindReport() {
+    return ProcessSession().LastFind();
 }
 
 }  // namespace keyclient

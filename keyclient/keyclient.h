@@ -53,18 +53,31 @@ void InitKeyClient();
 // Loads the configuration and, when searching is on, asks the key service
 // whether it serves the key of `vendorId` (its first 8 bytes are sent).
 // `*value` receives the service's answer value. Must be the first call.
-std::uint32_t FindKeyService(const char* vendorId, std::uint32_t* value);
+// The host is looked up once, for at most 5 seconds. When the find
+// succeeds, every later request goes to the service that answered it (the
+// one whose reply was kept, when a broadcast asked them all), never to a
+// broadcast address; a find that fails leaves them going where they went.
+// LastFindReport() says what was tried. Once `stop` is asked to stop, the
+// find ends at once, failed.
+std::uint32_t FindKeyService(const char* vendorId, std::uint32_t* value,
+                             std::stop_token stop = {});
 
 // Opens the key; `*handle` receives the service's 4 handle bytes whatever
 // the status of the reply. The first successful open starts the keep-alive
 // worker, which reports every 90 seconds until the service refuses it.
-std::uint32_t OpenKeyService(std::uint32_t* handle, std::uint32_t openMode);
+std::uint32_t OpenKeyService(std::uint32_t* handle, std::uint32_t openMode,
+                             std::stop_token stop = {});
 
 // Data queries. `out` must hold kMaxReplyData bytes; after a reply `*outLen`
-// holds the reply's data length word and `out` the data bytes that arrived.
-// A failed exchange leaves both untouched. Once `stop` is asked to stop, the
-// query ends at once with KS_ERR_EXCHANGE, also while it waits for another
-// thread's request or for the service. records.h reads the data.
+// holds the reply's data length word and `out` its data bytes (the reply is
+// read whole, so all of them up to 480). A failed exchange leaves both
+// untouched. Once `stop` is asked to stop, the query ends at once with
+// KS_ERR_EXCHANGE, also while it waits for another thread's request or for
+// the service. records.h reads the data.
+//
+// Every request waits for the requests of other threads in the order they
+// came, and no longer than it would wait for its own reply (TimeOut + 10
+// seconds); then it fails with KS_ERR_EXCHANGE, nothing sent.
 std::uint32_t QueryModule(std::uint32_t handle, std::uint8_t module, std::uint8_t* out,
                           std::uint32_t* outLen, std::stop_token stop = {});
 std::uint32_t QueryConnection(std::uint32_t handle, std::uint8_t module, std::uint8_t* out,
@@ -78,13 +91,14 @@ std::uint32_t QueryConnectionProcess(std::uint32_t handle, std::uint8_t module, 
 // `password` are NUL-terminated, or exactly kCredentialFieldSize bytes when
 // they fill the field; longer texts are cut. KS_DELETED means done.
 std::uint32_t DeleteConnection(std::uint32_t handle, std::uint8_t module, const std::uint8_t* mac,
-                               std::uint32_t pid, const char* user, const char* password);
+                               std::uint32_t pid, const char* user, const char* password,
+                               std::stop_token stop = {});
 
 // One keep-alive report for `handle`, as the worker sends it.
 std::uint32_t SendKeepAlive(std::uint32_t handle, std::uint8_t module);
 
-// Where requests go, as the configuration loaded by the last FindKeyService
-// says.
-ServiceTarget RequestTarget();
+// What the last FindKeyService tried (host, port and transports, as its
+// configuration says) and why it got no usable answer, if it did not.
+FindReport LastFindReport();
 
 }  // namespace keyclient

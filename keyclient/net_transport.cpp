@@ -13,6 +13,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <vector>
 
 namespace keyclient {
 
@@ -107,6 +108,43 @@ sockaddr_in Target(const NetMessage& m) {
     return to;
 }
 
+std::uint16_t LocalPort(int fd) {
+    sockaddr_in local{};
+    socklen_t length = sizeof local;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0) {
+        return 0;
+    }
+    return ntohs(local.sin_port);
+}
+
+enum class Received { kIncomplete, kWhole, kBroken };
+
+// Whether the `have` bytes of `data`, as they came, are a whole reply of
+// `shape`; `ended` when no more can come (a datagram, a closed connection).
+// The bytes themselves are left enciphered. Without the magic in its first
+// block a reply is broken as soon as that block is there. A refusal may be
+// the header alone: a reply with a status other than 0 that ends after the
+// header is whole, whatever its shape.
+Received Check(const CTransEncrypt& cipher, ReplyShape shape, const std::uint8_t* data,
+               std::size_t have, bool ended) {
+    // The first bytes as the whole reply deciphers them: whole blocks, then
+    // a tail in clear.
+    std::uint8_t head[kOffData];
+    const std::size_t seen = std::min(have, sizeof head);
+    std::memcpy(head, data, seen);
+    cipher.DecryptBuffer(head, seen);
+    if (seen >= 8 && std::memcmp(head, kPacketMagic, sizeof kPacketMagic) != 0) {
+        return Received::kBroken;
+    }
+    if (have >= ReplyHeadLength(shape) && have >= WholeReplyLength(shape, head)) {
+        return Received::kWhole;
+    }
+    if (ended && have >= kHeaderSize && GetBe32(head + kOffStatus) != 0) {
+        return Received::kWhole;
+    }
+    return Received::kIncomplete;
+}
+
 }  // namespace
 
 int CNetTransport::Init(const char* key, std::uint32_t timeoutSeconds) {
@@ -125,14 +163,18 @@ int CNetTransport::Send(NetMessage* message, bool waitReply, std::stop_token sto
     }
     cipher_.EncryptBuffer(message->data, message->length);
     const StopPipe cancel(std::move(stop));
+    message->overUdp = false;
     switch (message->protocol) {
         case kViaUdp:
+            message->overUdp = true;
             return SendUdp(message, waitReply, cancel.Fd());
         case kViaTcpThenUdp: {
             const int tcp = SendTcp(message, waitReply, cancel.Fd());
-            if (tcp == NET_OK || tcp == NET_ERR_CANCELLED) {
+            // A service that answered over TCP, even badly, is there.
+            if (tcp == NET_OK || tcp == NET_ERR_CANCELLED || tcp == NET_ERR_BAD_REPLY) {
                 return tcp;
             }
+            message->overUdp = true;
             return SendUdp(message, waitReply, cancel.Fd());
         }
         default:
@@ -173,31 +215,56 @@ int CNetTransport::SendTcp(NetMessage* message, bool waitReply, int cancel) {
     if (!waitReply) {
         return NET_OK;
     }
-    switch (WaitUntil(s.Fd(), POLLIN, Clock::now() + timeout + kReplyGrace, cancel)) {
-        case Wait::kReady:
+    // Read until the reply is whole, over as many segments as it takes,
+    // within one wait for all of it.
+    const auto replyDeadline = Clock::now() + ReplyWait();
+    std::size_t have = 0;
+    for (;;) {
+        switch (WaitUntil(s.Fd(), POLLIN, replyDeadline, cancel)) {
+            case Wait::kReady:
+                break;
+            case Wait::kCancelled:
+                return NET_ERR_CANCELLED;
+            default:
+                return have == 0 ? NET_ERR_TCP_NO_REPLY : NET_ERR_BAD_REPLY;
+        }
+        const ssize_t got = ::recv(s.Fd(), message->data + have, kMessageCapacity - have, 0);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
+            continue;
+        }
+        if (got < 0) {
+            return have == 0 ? NET_ERR_RECV : NET_ERR_BAD_REPLY;
+        }
+        have += static_cast<std::size_t>(got);
+        const Received received = Check(cipher_, message->reply, message->data, have, got == 0);
+        if (received == Received::kWhole) {
             break;
-        case Wait::kCancelled:
-            return NET_ERR_CANCELLED;
-        default:
-            return NET_ERR_TCP_NO_REPLY;
+        }
+        // A reply that cannot become whole, or a connection closed before it is.
+        if (received == Received::kBroken || got == 0) {
+            return NET_ERR_BAD_REPLY;
+        }
     }
-    // One receive: the service answers in a single segment.
-    ssize_t got;
-    do {
-        got = ::recv(s.Fd(), message->data, kMessageCapacity, 0);
-    } while (got < 0 && errno == EINTR);
-    if (got < 0) {
-        return NET_ERR_RECV;
-    }
-    OnReceive(message, static_cast<std::uint32_t>(got));
+    OnReceive(message, static_cast<std::uint32_t>(have));
     return NET_OK;
 }
 
 int CNetTransport::SendUdp(NetMessage* message, bool waitReply, int cancel) {
-    Socket s(::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    Socket s(FreshUdpSocket());
     if (!s.Valid()) {
         return NET_ERR_UDP_SOCKET;
     }
+    // However the exchange ends, its port rests for a while.
+    struct Retire {
+        CNetTransport* transport;
+        int fd;
+        ~Retire() {
+            if (const std::uint16_t port = LocalPort(fd); port != 0) {
+                transport->RetireUdpPort(port);
+            }
+        }
+    } retire{this, s.Fd()};
+
     const bool broadcast = message->address == INADDR_BROADCAST;
     const sockaddr_in to = Target(*message);
     if (broadcast) {
@@ -230,7 +297,7 @@ int CNetTransport::SendUdp(NetMessage* message, bool waitReply, int cancel) {
     // The first answer may take the full reply wait, however many stray
     // datagrams come before it; a broadcast then gathers until its window
     // closes.
-    const auto firstDeadline = start + timeout + kReplyGrace;
+    const auto firstDeadline = start + ReplyWait();
     bool gathered = false;
     for (;;) {
         switch (WaitUntil(s.Fd(), POLLIN, gathered ? start + timeout : firstDeadline, cancel)) {
@@ -257,14 +324,19 @@ int CNetTransport::SendUdp(NetMessage* message, bool waitReply, int cancel) {
         if (got == 0 && !broadcast) {
             return NET_ERR_UDP_NO_REPLY;
         }
+        // A datagram is the whole reply or none: one longer than 512 bytes
+        // comes cut to them, as over TCP.
         const auto length = static_cast<std::uint32_t>(got);
-        cipher_.DecryptBuffer(datagram, length);
-        // Any host may answer a broadcast: only a packet of this protocol
-        // counts, so that a stray or empty datagram neither ends the
-        // gathering nor replaces a good answer.
-        if (broadcast && !HasHeader(datagram, length)) {
-            continue;
+        if (Check(cipher_, message->reply, datagram, length, true) != Received::kWhole) {
+            // Any host may answer a broadcast: only a whole packet of this
+            // protocol counts, so that a stray, junk or empty datagram
+            // neither ends the gathering nor replaces a good answer.
+            if (broadcast) {
+                continue;
+            }
+            return NET_ERR_BAD_REPLY;
         }
+        cipher_.DecryptBuffer(datagram, length);
         std::memcpy(message->data, datagram, length);
         message->length = length;
         message->address = from.sin_addr.s_addr;
@@ -277,6 +349,60 @@ int CNetTransport::SendUdp(NetMessage* message, bool waitReply, int cancel) {
             return NET_OK;
         }
     }
+}
+
+int CNetTransport::FreshUdpSocket() {
+    // The system hands out local ports at random and may give back one that
+    // an exchange has just left, where copies of that exchange's reply may
+    // still arrive. Such a socket is kept open while another is taken, so
+    // that the system cannot give its port again; a few tries find a port
+    // at rest, and the last try is taken whatever it got.
+    constexpr int kTries = 8;
+    std::vector<int> resting;
+    int fd = -1;
+    for (int i = 0; i < kTries; ++i) {
+        fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        sockaddr_in any{};
+        any.sin_family = AF_INET;
+        if (fd < 0 || ::bind(fd, reinterpret_cast<const sockaddr*>(&any), sizeof any) != 0) {
+            break;
+        }
+        const std::uint16_t port = LocalPort(fd);
+        bool restingPort = false;
+        {
+            std::lock_guard lock(portsLock_);
+            const auto it = retiredAt_.find(port);
+            restingPort = it != retiredAt_.end() && Clock::now() - it->second < ReplyWait();
+        }
+        if (!restingPort || i + 1 == kTries) {
+            break;
+        }
+        resting.push_back(fd);
+        fd = -1;
+    }
+    for (int r : resting) {
+        ::close(r);
+    }
+    return fd;
+}
+
+void CNetTransport::RetireUdpPort(std::uint16_t port) {
+    const auto now = Clock::now();
+    std::lock_guard lock(portsLock_);
+    while (!retiredPorts_.empty() && now - retiredPorts_.front().first >= ReplyWait()) {
+        const auto [when, old] = retiredPorts_.front();
+        retiredPorts_.pop_front();
+        // A port retired again since keeps its later time.
+        if (const auto it = retiredAt_.find(old); it != retiredAt_.end() && it->second == when) {
+            retiredAt_.erase(it);
+        }
+    }
+    retiredPorts_.emplace_back(now, port);
+    retiredAt_[port] = now;
+}
+
+CNetTransport::Clock::duration CNetTransport::ReplyWait() const {
+    return std::chrono::seconds(timeoutSeconds_) + kReplyGrace;
 }
 
 void CNetTransport::OnReceive(NetMessage* message, std::uint32_t length) const {

@@ -3,9 +3,15 @@
 // TCP, UDP, or TCP with a UDP retry; a UDP request to 255.255.255.255 gathers
 // the answers of every service that replies. Each exchange has a socket of
 // its own, every wait has its time-out, and a stop request ends any wait at
-// once.
+// once. A reply is taken only whole: as many bytes as its shape and its
+// length word say, over as many TCP segments as it takes, at most 512.
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <deque>
+#include <mutex>
 #include <stop_token>
+#include <unordered_map>
 
 #include "keyclient/packet.h"
 #include "keyclient/transencrypt.h"
@@ -21,6 +27,8 @@ struct NetMessage {
     std::uint16_t port = 0;     // network byte order
     std::uint32_t address = 0;  // network byte order; after a UDP reply, the answering server
     std::uint32_t length = 0;   // bytes to send; after a reply, bytes received
+    ReplyShape reply = ReplyShape::kStatus;  // what the reply must bring to be whole
+    bool overUdp = false;                    // after Send: the last attempt went over UDP
     std::uint8_t data[kMessageCapacity] = {};
 };
 
@@ -43,6 +51,11 @@ enum NetResult : int {
     NET_ERR_UDP_NO_REPLY = 2029,
     // The caller asked the exchange to stop; nothing is retried.
     NET_ERR_CANCELLED = 2030,
+    // The service answered with something that is not a whole reply of this
+    // protocol (no magic, or fewer bytes than the reply's shape and length
+    // word say, by the end of the wait or of the connection). The service is
+    // there, so nothing is retried.
+    NET_ERR_BAD_REPLY = 2031,
 };
 
 class CNetTransport {
@@ -63,12 +76,27 @@ public:
     std::uint32_t TimeoutSeconds() const { return timeoutSeconds_; }
 
 private:
+    using Clock = std::chrono::steady_clock;
+
     // `cancel` becomes readable when the exchange is to stop (-1: never).
     int SendTcp(NetMessage* message, bool waitReply, int cancel);
     int SendUdp(NetMessage* message, bool waitReply, int cancel);
+    // A UDP socket on a local port that no exchange has used lately, or -1.
+    int FreshUdpSocket();
+    // The UDP exchange on `port` has ended.
+    void RetireUdpPort(std::uint16_t port);
+    Clock::duration ReplyWait() const;
 
     CTransEncrypt cipher_;
-    std::uint32_t timeoutSeconds_ = 20;
+    // Set once, at initialisation; read by every request.
+    std::atomic<std::uint32_t> timeoutSeconds_{20};
+
+    // Local UDP ports of exchanges that ended within the last reply wait: a
+    // datagram still on its way to one of them answers an earlier request,
+    // so no new exchange listens there.
+    std::mutex portsLock_;
+    std::deque<std::pair<Clock::time_point, std::uint16_t>> retiredPorts_;  // oldest first
+    std::unordered_map<std::uint16_t, Clock::time_point> retiredAt_;
 };
 
 }  // namespace keyclient

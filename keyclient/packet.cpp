@@ -1,5 +1,6 @@
 #include "keyclient/packet.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace keyclient {
@@ -23,6 +24,33 @@ std::size_t RequestPayloadSize(std::uint32_t command) {
         default:
             return 0;
     }
+}
+
+ReplyShape ReplyShapeOf(std::uint32_t command) {
+    switch (command) {
+        case CMD_FIND:
+        case CMD_OPEN:
+            return ReplyShape::kValue;
+        case CMD_QUERY_MODULE:
+        case CMD_QUERY_CONNECTION:
+        case CMD_QUERY_PROCESS:
+            return ReplyShape::kData;
+        default:
+            return ReplyShape::kStatus;
+    }
+}
+
+std::size_t WholeReplyLength(ReplyShape shape, const std::uint8_t* head) {
+    switch (shape) {
+        case ReplyShape::kStatus:
+            return kHeaderSize;
+        case ReplyShape::kValue:
+            return kOffData;
+        case ReplyShape::kData:
+            break;
+    }
+    const std::uint64_t length = std::uint64_t{kOffData} + GetLe32(head + kOffValue);
+    return static_cast<std::size_t>(std::min<std::uint64_t>(length, kMessageCapacity));
 }
 
 void WriteHeader(std::uint8_t* packet, std::uint32_t tick, std::uint32_t command,

@@ -47,6 +47,21 @@ inline constexpr std::size_t kDeleteConnectionPayload = 215;
 // Payload size of a request for `command`; 0 for a command this protocol lacks.
 std::size_t RequestPayloadSize(std::uint32_t command);
 
+// What a reply carries after its header: the status alone (keep-alive,
+// delete), a 4-byte value (find, open), or a length word and that many data
+// bytes (queries).
+enum class ReplyShape { kStatus, kValue, kData };
+ReplyShape ReplyShapeOf(std::uint32_t command);
+
+// Bytes of a reply that must be there before its whole length is known.
+inline constexpr std::size_t ReplyHeadLength(ReplyShape shape) {
+    return shape == ReplyShape::kStatus ? kHeaderSize : kOffData;
+}
+// The length of the whole reply whose first ReplyHeadLength bytes, deciphered,
+// are `head`: the header, the value, or the length word and its data; never
+// more than kMessageCapacity.
+std::size_t WholeReplyLength(ReplyShape shape, const std::uint8_t* head);
+
 inline std::uint32_t GetLe32(const std::uint8_t* p) {
     return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
            std::uint32_t{p[3]} << 24;

@@ -1,8 +1,13 @@
 #pragma once
-// The library's request lock: one build-and-exchange at a time. A request
-// that is asked to stop while it waits for another thread's exchange gives up
-// at once instead of waiting out that exchange's time-outs.
+// The library's request lock: one build-and-exchange at a time, taken in
+// the order the requests arrive, so that a thread that sends one request
+// after another cannot keep a third waiting past the exchange in flight. A
+// request waits for its turn no longer than its deadline, and gives up at
+// once when it is asked to stop.
+#include <chrono>
 #include <condition_variable>
+#include <cstdint>
+#include <deque>
 #include <mutex>
 #include <stop_token>
 
@@ -10,21 +15,27 @@ namespace keyclient {
 
 class RequestLock {
 public:
-    // Waits for the lock; false, without it, once `stop` is asked to stop.
-    bool Acquire(std::stop_token stop);
+    using Clock = std::chrono::steady_clock;
+
+    // Waits for the lock, after every request that came before; false,
+    // without it, once `stop` is asked to stop or `deadline` passes.
+    bool Acquire(std::stop_token stop, Clock::time_point deadline = Clock::time_point::max());
     void Release();
 
 private:
     std::mutex mutex_;
-    std::condition_variable_any released_;
+    std::condition_variable_any turn_;
     bool held_ = false;
+    std::uint64_t nextTicket_ = 0;
+    std::deque<std::uint64_t> waiting_;  // tickets in arrival order
 };
 
 // Holds the lock for a scope when it could be taken.
 class RequestTurn {
 public:
-    RequestTurn(RequestLock& lock, std::stop_token stop)
-        : lock_(lock), held_(lock.Acquire(std::move(stop))) {}
+    RequestTurn(RequestLock& lock, std::stop_token stop,
+                RequestLock::Clock::time_point deadline = RequestLock::Clock::time_point::max())
+        : lock_(lock), held_(lock.Acquire(std::move(stop), deadline)) {}
     ~RequestTurn() {
         if (held_) {
             lock_.Release();

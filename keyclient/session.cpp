@@ -1,7 +1,6 @@
 #include "keyclient/session.h"
 
 #include <arpa/inet.h>
-#include <netdb.h>
 #include <netinet/in.h>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include <system_error>
 
 #include "platform/config_folders.h"
+#include "platform/host_lookup.h"
 #include "platform/process_info.h"
 #include "platform/prompt.h"
 
@@ -20,40 +20,17 @@ namespace keyclient {
 
 namespace {
 
-// The IPv4 address of `host` in network byte order. A dotted quad is taken
-// as it stands (255.255.255.255 meaning a broadcast); anything else is looked
-// up by name, so a mistyped address never turns into a broadcast.
-std::optional<std::uint32_t> ResolveHost(const std::string& host) {
-    in_addr a{};
-    if (::inet_pton(AF_INET, host.c_str(), &a) == 1) {
-        return a.s_addr;
-    }
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    addrinfo* found = nullptr;
-    if (host.empty() || ::getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 ||
-        found == nullptr) {
-        return std::nullopt;
-    }
-    const std::uint32_t address =
-        reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr.s_addr;
-    ::freeaddrinfo(found);
-    return address;
-}
-
 std::uint32_t ReplyStatus(const NetMessage& m) {
     return GetBe32(m.data + kOffStatus);
 }
 
-// A value reply (find, open) brings a status and a 4-byte value; one too
-// short for its value is no answer, so that nothing is taken from nothing.
-bool ReadValueReply(const NetMessage& m, std::uint32_t* status, std::uint32_t* value) {
-    if (m.length < kOffValue + 4) {
-        return false;
+// The 4-byte value of a whole value reply (find, open); none in a refusal
+// that is the header alone.
+std::optional<std::uint32_t> ReplyValue(const NetMessage& m) {
+    if (m.length < kOffData) {
+        return std::nullopt;
     }
-    *status = ReplyStatus(m);
-    *value = GetLe32(m.data + kOffValue);
-    return true;
+    return GetLe32(m.data + kOffValue);
 }
 
 // Writes `text` into a fixed field: at most `size` bytes of it, then zeros.
@@ -116,89 +93,182 @@ ServiceTarget Session::TargetLocked() const {
     return target;
 }
 
-ServiceTarget Session::RequestTarget() {
-    std::lock_guard lock(targetLock_);
-    return loadedTarget_;
+FindReport Session::LastFind() {
+    std::lock_guard lock(reportLock_);
+    return lastFind_;
 }
 
-bool Session::ExchangeRequest(NetMessage* message, std::stop_token stop) {
-    const std::size_t length = kHeaderSize + request_.payloadLength;
-    WriteHeader(request_.packet, setup_.tickCount(), GetBe32(request_.packet + kOffCommand), 0);
-    if (!initialised_) {
-        return false;
+FindReport::Failure Session::LookUpConfigured(std::stop_token stop) {
+    if (lookedUp_) {
+        return lookUpFailure_;
     }
-    const ServiceTarget target = TargetLocked();
-    if (target.route == ServiceTarget::kNone) {
-        return false;
+    FindReport::Failure failure = FindReport::kAnswered;
+    in_addr dotted{};
+    in6_addr six{};
+    if (target_.route == ServiceTarget::kNone) {
+        failure = FindReport::kNoTransport;
+    } else if (::inet_pton(AF_INET, target_.host.c_str(), &dotted) == 1) {
+        // A dotted quad as it stands (255.255.255.255 meaning a broadcast):
+        // a mistyped address is looked up as a name, never a broadcast.
+        configured_ = Endpoint{dotted.s_addr, target_.port, 0};
+    } else if (::inet_pton(AF_INET6, target_.host.c_str(), &six) == 1) {
+        failure = FindReport::kIpv6Address;
+    } else {
+        const platform::HostLookup found =
+            platform::LookUpHost(target_.host, setup_.hostLookupLimit, stop, setup_.resolveHost);
+        switch (found.result) {
+            case platform::HostLookup::kFound:
+                configured_ = Endpoint{found.address, target_.port, 0};
+                break;
+            case platform::HostLookup::kNotFound:
+                failure = FindReport::kNotResolved;
+                break;
+            case platform::HostLookup::kTimedOut:
+                failure = FindReport::kLookupTimedOut;
+                break;
+            case platform::HostLookup::kCancelled:
+                // Not an answer about the name: the next request asks again.
+                return FindReport::kCancelled;
+        }
     }
-    const auto address = ResolveHost(target.host);
-    if (!address) {
-        return false;
+    if (configured_) {
+        configured_->protocol =
+            target_.route == ServiceTarget::kTcpThenUdp ? kViaTcpThenUdp : kViaUdp;
     }
-    message->protocol = target.route == ServiceTarget::kTcpThenUdp ? kViaTcpThenUdp : kViaUdp;
-    message->port = htons(target.port);
-    message->address = *address;
-    message->length = static_cast<std::uint32_t>(std::min(length, kMessageCapacity));
-    std::memcpy(message->data, request_.packet, message->length);
-    if (transport_.Send(message, true, std::move(stop)) != NET_OK) {
-        return false;
-    }
-    // A reply too short for a header, or without the magic, is no reply.
-    return HasHeader(message->data, message->length);
+    lookedUp_ = true;
+    lookUpFailure_ = failure;
+    return failure;
 }
 
-bool Session::Exchange(std::uint32_t command, const std::uint8_t* payload, std::size_t length,
-                       NetMessage* reply, std::stop_token stop) {
+std::optional<Session::Endpoint> Session::RequestEndpoint(std::uint32_t command,
+                                                          std::stop_token stop) {
+    if (pinned_) {
+        return pinned_;
+    }
+    if (!initialised_ || LookUpConfigured(std::move(stop)) != FindReport::kAnswered) {
+        return std::nullopt;
+    }
+    // Only a find or an open may ask every service on the network; the
+    // answer pins the one that replied. A delete carries the password.
+    if (configured_->address == INADDR_BROADCAST && command != CMD_OPEN) {
+        return std::nullopt;
+    }
+    return configured_;
+}
+
+RequestLock::Clock::time_point Session::TurnDeadline() const {
+    return RequestLock::Clock::now() + std::chrono::seconds(transport_.TimeoutSeconds()) +
+           std::chrono::seconds(10);
+}
+
+Session::Exchanged Session::Exchange(std::uint32_t command, const std::uint8_t* payload,
+                                     std::size_t length, const Endpoint& to, NetMessage* reply,
+                                     std::stop_token stop) {
     PutBe32(request_.packet + kOffCommand, command);
     std::memcpy(request_.packet + kHeaderSize, payload, length);
     request_.payloadLength = length;
-    const bool answered = ExchangeRequest(reply, std::move(stop));
+    const std::size_t size = kHeaderSize + request_.payloadLength;
+    WriteHeader(request_.packet, setup_.tickCount(), command, 0);
+    reply->protocol = to.protocol;
+    reply->port = htons(to.port);
+    reply->address = to.address;
+    reply->reply = ReplyShapeOf(command);
+    reply->length = static_cast<std::uint32_t>(std::min(size, kMessageCapacity));
+    std::memcpy(reply->data, request_.packet, reply->length);
+    const int sent = transport_.Send(reply, true, std::move(stop));
     // A request may carry the administrator's password: neither the shared
     // buffer nor the message keeps a copy of it, answered or not.
     ::explicit_bzero(request_.packet + kHeaderSize, length);
-    const std::size_t kept = answered ? reply->length : 0;
+    const std::size_t kept = sent == NET_OK ? reply->length : 0;
     ::explicit_bzero(reply->data + kept, sizeof reply->data - kept);
-    return answered;
+    switch (sent) {
+        case NET_OK:
+            return Exchanged::kAnswered;
+        case NET_ERR_CANCELLED:
+            return Exchanged::kCancelled;
+        case NET_ERR_BAD_REPLY:
+            return Exchanged::kBrokenReply;
+        default:
+            return Exchanged::kNoAnswer;
+    }
 }
 
-bool Session::Request(std::uint32_t command, const std::uint8_t* payload, std::size_t length,
-                      NetMessage* reply, std::stop_token stop) {
-    RequestTurn turn(requestLock_, stop);
-    return turn && Exchange(command, payload, length, reply, std::move(stop));
+Session::Exchanged Session::Request(std::uint32_t command, const std::uint8_t* payload,
+                                    std::size_t length, NetMessage* reply, std::stop_token stop) {
+    RequestTurn turn(requestLock_, stop, TurnDeadline());
+    if (!turn) {
+        return stop.stop_requested() ? Exchanged::kCancelled : Exchanged::kNoAnswer;
+    }
+    const std::optional<Endpoint> to = RequestEndpoint(command, stop);
+    if (!to) {
+        return Exchanged::kNoService;
+    }
+    return Exchange(command, payload, length, *to, reply, std::move(stop));
 }
 
-std::uint32_t Session::FindKeyService(const char* vendorId, std::uint32_t* value) {
+std::uint32_t Session::FindKeyService(const char* vendorId, std::uint32_t* value,
+                                      std::stop_token stop) {
     if (vendorId == nullptr || value == nullptr) {
         return KS_ERR_PARAM;
     }
     std::uint8_t payload[kFindPayload];
     PutTextField(payload, vendorId, kFindPayload);
     NetMessage reply;
-    {
-        RequestTurn turn(requestLock_, {});
-        option_.Load(configFile_.empty() ? "./clicfg.ini" : configFile_.c_str());
-        InitLocked();
-        {
-            std::lock_guard lock(targetLock_);
-            loadedTarget_ = TargetLocked();
-        }
-        if (option_.SearchFlag == 0) {
-            return KS_OK;
-        }
-        if (!Exchange(CMD_FIND, payload, sizeof payload, &reply, {})) {
-            return KS_ERR_EXCHANGE;
-        }
-    }
-    std::uint32_t status = 0;
-    std::uint32_t found = 0;
-    if (!ReadValueReply(reply, &status, &found)) {
+    FindReport report;
+    RequestTurn turn(requestLock_, stop, TurnDeadline());
+    if (!turn) {
         return KS_ERR_EXCHANGE;
     }
-    *value = found;
+    option_.Load(configFile_.empty() ? "./clicfg.ini" : configFile_.c_str());
+    InitLocked();
+    target_ = report.target = TargetLocked();
+    lookedUp_ = false;
+    configured_.reset();
+    const auto finish = [&](FindReport::Failure failure) {
+        report.failure = failure;
+        std::lock_guard lock(reportLock_);
+        lastFind_ = report;
+    };
+    if (option_.SearchFlag == 0) {
+        // Nothing is asked: the configured host is looked up when the first
+        // request needs it, and that request's answer pins a broadcast's.
+        pinned_.reset();
+        finish(FindReport::kAnswered);
+        return KS_OK;
+    }
+    if (const FindReport::Failure failure = LookUpConfigured(stop);
+        failure != FindReport::kAnswered) {
+        finish(failure);
+        return KS_ERR_EXCHANGE;
+    }
+    switch (Exchange(CMD_FIND, payload, sizeof payload, *configured_, &reply, std::move(stop))) {
+        case Exchanged::kAnswered:
+            break;
+        case Exchanged::kBrokenReply:
+            report.overUdp = reply.overUdp;
+            finish(FindReport::kBrokenReply);
+            return KS_ERR_EXCHANGE;
+        case Exchanged::kCancelled:
+            finish(FindReport::kCancelled);
+            return KS_ERR_EXCHANGE;
+        default:
+            finish(FindReport::kNoAnswer);
+            return KS_ERR_EXCHANGE;
+    }
+    const std::uint32_t status = ReplyStatus(reply);
+    if (const auto answered = ReplyValue(reply)) {
+        *value = *answered;
+    }
+    if (status == KS_OK) {
+        // The service that answered, also when every one was asked.
+        pinned_ = Endpoint{reply.address, configured_->port, configured_->protocol};
+    }
+    finish(FindReport::kAnswered);
     return status;
 }
 
-std::uint32_t Session::OpenKeyService(std::uint32_t* handle, std::uint32_t openMode) {
+std::uint32_t Session::OpenKeyService(std::uint32_t* handle, std::uint32_t openMode,
+                                      std::stop_token stop) {
     if (handle == nullptr) {
         return KS_ERR_PARAM;
     }
@@ -206,17 +276,31 @@ std::uint32_t Session::OpenKeyService(std::uint32_t* handle, std::uint32_t openM
     PutLe32(payload, openMode);
     NetMessage reply;
     std::uint32_t status = 0;
-    std::uint32_t opened = 0;
-    if (!Request(CMD_OPEN, payload, sizeof payload, &reply) ||
-        !ReadValueReply(reply, &status, &opened)) {
-        return KS_ERR_EXCHANGE;
+    std::optional<std::uint32_t> opened;
+    {
+        RequestTurn turn(requestLock_, stop, TurnDeadline());
+        if (!turn) {
+            return KS_ERR_EXCHANGE;
+        }
+        const std::optional<Endpoint> to = RequestEndpoint(CMD_OPEN, stop);
+        if (!to || Exchange(CMD_OPEN, payload, sizeof payload, *to, &reply, std::move(stop)) !=
+                       Exchanged::kAnswered) {
+            return KS_ERR_EXCHANGE;
+        }
+        status = ReplyStatus(reply);
+        opened = ReplyValue(reply);
+        if (status == KS_OK && !pinned_) {
+            pinned_ = Endpoint{reply.address, to->port, to->protocol};
+        }
     }
     // The handle bytes are the caller's whatever the status says.
-    *handle = opened;
+    if (opened) {
+        *handle = *opened;
+    }
     // Only one open can win the flag, even when two run at once.
     bool stopped = true;
     if (status == KS_OK && workerStopped_.compare_exchange_strong(stopped, false)) {
-        StartKeepAliveWorker(opened, &status);
+        StartKeepAliveWorker(*opened, &status);
     }
     return status;
 }
@@ -274,7 +358,8 @@ std::uint32_t Session::SendKeepAlive(std::uint32_t handle, std::uint8_t module,
     std::memcpy(payload + 5, mac.data(), mac.size());
     PutLe32(payload + 11, platform::ProcessId());
     NetMessage reply;
-    if (!Request(CMD_KEEP_ALIVE, payload, sizeof payload, &reply, std::move(stop))) {
+    if (Request(CMD_KEEP_ALIVE, payload, sizeof payload, &reply, std::move(stop)) !=
+        Exchanged::kAnswered) {
         return KS_ERR_EXCHANGE;
     }
     return ReplyStatus(reply);
@@ -284,14 +369,16 @@ std::uint32_t Session::DataQuery(std::uint32_t command, const std::uint8_t* payl
                                  std::size_t length, std::uint8_t* out, std::uint32_t* outLen,
                                  std::stop_token stop) {
     NetMessage reply;
-    if (!Request(command, payload, length, &reply, std::move(stop))) {
+    if (Request(command, payload, length, &reply, std::move(stop)) != Exchanged::kAnswered) {
         return KS_ERR_EXCHANGE;
     }
+    // The reply is whole: its data are there up to the length word, or to
+    // the 512 bytes of a reply; never past the caller's buffer. A refusal
+    // may be the header alone, with no data.
     if (reply.length < kOffData) {
         *outLen = 0;
     } else {
         *outLen = GetLe32(reply.data + kOffValue);
-        // Only what arrived, and never past the caller's buffer.
         const std::size_t copy =
             std::min<std::size_t>({*outLen, reply.length - kOffData, kMaxReplyData});
         std::memcpy(out, reply.data + kOffData, copy);
@@ -341,7 +428,8 @@ std::uint32_t Session::QueryConnectionProcess(std::uint32_t handle, std::uint8_t
 
 std::uint32_t Session::DeleteConnection(std::uint32_t handle, std::uint8_t module,
                                         const std::uint8_t* mac, std::uint32_t pid,
-                                        const char* user, const char* password) {
+                                        const char* user, const char* password,
+                                        std::stop_token stop) {
     if (module >= kModuleCount || user == nullptr || password == nullptr) {
         return KS_ERR_PARAM;
     }
@@ -355,7 +443,8 @@ std::uint32_t Session::DeleteConnection(std::uint32_t handle, std::uint8_t modul
     PutTextField(payload + 15, user, kCredentialFieldSize);
     PutTextField(payload + 15 + kCredentialFieldSize, password, kCredentialFieldSize);
     NetMessage reply;
-    const bool answered = Request(CMD_DELETE_CONNECTION, payload, sizeof payload, &reply);
+    const bool answered = Request(CMD_DELETE_CONNECTION, payload, sizeof payload, &reply,
+                                  std::move(stop)) == Exchanged::kAnswered;
     // The password leaves no copy behind on the stack.
     ::explicit_bzero(payload, sizeof payload);
     if (!answered) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "keyclient/packet.h"
 #include "keyclient/request_lock.h"
 #include "platform/adapter_address.h"
+#include "platform/host_lookup.h"
 #include "platform/tick.h"
 
 namespace keyclient {
@@ -34,6 +36,9 @@ struct SessionSetup {
     std::function<bool(platform::HardwareAddress*, std::string*)> adapterAddress;
     // The millisecond tick each request carries.
     std::function<std::uint32_t()> tickCount = platform::TickCount;
+    // Looks up a host name of the search list, and how long it may take.
+    platform::HostResolver resolveHost = platform::ResolveIpv4;
+    std::chrono::milliseconds hostLookupLimit = platform::kHostLookupLimit;
 
     // The program's own: its directory (unless it is installed among the
     // system's programs), then the user's and the system's configuration
@@ -52,8 +57,10 @@ public:
 
     void UseConfigFile(const std::string& path);
     void InitKeyClient();
-    std::uint32_t FindKeyService(const char* vendorId, std::uint32_t* value);
-    std::uint32_t OpenKeyService(std::uint32_t* handle, std::uint32_t openMode);
+    std::uint32_t FindKeyService(const char* vendorId, std::uint32_t* value,
+                                 std::stop_token stop = {});
+    std::uint32_t OpenKeyService(std::uint32_t* handle, std::uint32_t openMode,
+                                 std::stop_token stop = {});
     std::uint32_t QueryModule(std::uint32_t handle, std::uint8_t module, std::uint8_t* out,
                               std::uint32_t* outLen, std::stop_token stop = {});
     std::uint32_t QueryConnection(std::uint32_t handle, std::uint8_t module, std::uint8_t* out,
@@ -65,11 +72,11 @@ public:
                                          std::stop_token stop = {});
     std::uint32_t DeleteConnection(std::uint32_t handle, std::uint8_t module,
                                    const std::uint8_t* mac, std::uint32_t pid, const char* user,
-                                   const char* password);
+                                   const char* password, std::stop_token stop = {});
     std::uint32_t SendKeepAlive(std::uint32_t handle, std::uint8_t module,
                                 std::stop_token stop = {});
-    // Where requests go, as the last FindKeyService loaded it.
-    ServiceTarget RequestTarget();
+    // What the last FindKeyService tried, and why it failed if it did.
+    FindReport LastFind();
 
     // What the last load read, and the transport's time-out in seconds.
     const CClientOption& Option() const { return option_; }
@@ -79,21 +86,38 @@ public:
     bool KeepAliveRunning() const { return !workerStopped_; }
 
 private:
+    // Where a request goes: a service's address and port, and the transports.
+    struct Endpoint {
+        std::uint32_t address = 0;  // network byte order
+        std::uint16_t port = 0;     // host byte order
+        std::uint16_t protocol = 0;
+    };
+    // How one exchange ended.
+    enum class Exchanged { kAnswered, kNoService, kNoAnswer, kBrokenReply, kCancelled };
+
     void InitLocked();
-    // The target of the next request as the option record names it; the
+    // The target of the next find as the option record names it; the
     // caller holds the request lock.
     ServiceTarget TargetLocked() const;
-    // Completes the shared request buffer's header, sends it and checks the
-    // reply; the caller holds the request lock. False when no usable reply
-    // came.
-    bool ExchangeRequest(NetMessage* message, std::stop_token stop);
-    // Writes the command and payload into the shared buffer, exchanges it
-    // and wipes every copy of the request; the caller holds the request lock.
-    bool Exchange(std::uint32_t command, const std::uint8_t* payload, std::size_t length,
-                  NetMessage* reply, std::stop_token stop);
-    // Exchange under the request lock.
-    bool Request(std::uint32_t command, const std::uint8_t* payload, std::size_t length,
-                 NetMessage* reply, std::stop_token stop = {});
+    // The configured host of the last find, looked up once; kAnswered when
+    // `configured_` holds it. The caller holds the request lock.
+    FindReport::Failure LookUpConfigured(std::stop_token stop);
+    // Where a request other than a find goes: the service that answered the
+    // last successful find (or open); without one, the configured host, a
+    // broadcast address only for an open. Nothing when there is none.
+    std::optional<Endpoint> RequestEndpoint(std::uint32_t command, std::stop_token stop);
+    // Writes the command and payload into the shared buffer, completes the
+    // header, exchanges it with `to` and wipes every copy of the request;
+    // the caller holds the request lock. kAnswered: `reply` holds a whole
+    // reply of the command's shape.
+    Exchanged Exchange(std::uint32_t command, const std::uint8_t* payload, std::size_t length,
+                       const Endpoint& to, NetMessage* reply, std::stop_token stop);
+    // Exchange under the request lock, with RequestEndpoint.
+    Exchanged Request(std::uint32_t command, const std::uint8_t* payload, std::size_t length,
+                      NetMessage* reply, std::stop_token stop = {});
+    // A request waits for another thread's exchange no longer than it would
+    // wait for its own reply.
+    RequestLock::Clock::time_point TurnDeadline() const;
     std::uint32_t DataQuery(std::uint32_t command, const std::uint8_t* payload, std::size_t length,
                             std::uint8_t* out, std::uint32_t* outLen, std::stop_token stop);
     void StartKeepAliveWorker(std::uint32_t handle, std::uint32_t* status);
@@ -110,10 +134,18 @@ private:
     CNetTransport transport_;
     bool initialised_ = false;
     std::string configFile_;
-    // The target as the last find loaded it; read without waiting for a
-    // request that holds the request lock.
-    std::mutex targetLock_;
-    ServiceTarget loadedTarget_;
+    // The last find's target, and its look-up once made.
+    ServiceTarget target_;
+    bool lookedUp_ = false;
+    FindReport::Failure lookUpFailure_ = FindReport::kAnswered;
+    std::optional<Endpoint> configured_;
+    // The service that answered the last successful find or open: every
+    // later request goes there, never to a broadcast address.
+    std::optional<Endpoint> pinned_;
+    // What the last find did; read without waiting for a request that holds
+    // the request lock.
+    std::mutex reportLock_;
+    FindReport lastFind_;
 
     std::atomic<bool> workerStopped_{true};
     std::mutex workerLock_;

@@ -88,6 +88,7 @@ CKestrinManagerDlg::CKestrinManagerDlg(KeyService& service, QWidget* parent,
       findStatus_(built_.As<QLabel>(kFindStatus)),
       progressRoom_(built_.Control(kWalkProgress)),
       progress_(new QProgressBar(progressRoom_)),
+      walkStatus_(built_.As<QLabel>(kWalkStatus)),
       treeUpdates_(new TreeUpdates(this)),
       memory_(tree_),
       walks_([this](std::stop_token stop) { RunWalk(std::move(stop)); }, start),
@@ -116,6 +117,7 @@ CKestrinManagerDlg::CKestrinManagerDlg(KeyService& service, QWidget* parent,
     connect(treeUpdates_, &TreeUpdates::ConnectionAdded, this, &CKestrinManagerDlg::AddConnection);
     connect(treeUpdates_, &TreeUpdates::ModulesAsked, this, &CKestrinManagerDlg::ShowProgress);
     connect(treeUpdates_, &TreeUpdates::WalkEnded, this, &CKestrinManagerDlg::OnWalkEnded);
+    treeUpdates_->Accept(connection_.generation);
 
     connect(connect_, &QPushButton::clicked, this, &CKestrinManagerDlg::OnConnect);
     connect(refresh_, &QPushButton::clicked, this, &CKestrinManagerDlg::OnRefresh);
@@ -217,31 +219,102 @@ void CKestrinManagerDlg::OnConnect() {
         vendorId_->setFocus();
         return;
     }
+    // The walk of the key before goes no further, whatever this connect
+    // comes to.
+    const bool cut = SuspendWalks();
     if (const std::uint32_t found = service_.Find(typed.toStdString()); found != 0) {
+        // The library still talks to the service of the key before.
+        EndCutWalk(cut);
         Message(UiText(StringId::kFindFailed) + QLatin1Char('\n') +
-                QString::fromStdString(FindFailureReason(found, service_.Target())));
+                QString::fromStdString(FindFailureReason(found, service_.LastFind())));
         ResetToIdle();
+        ResumeWalks();
         return;
     }
-    std::uint32_t handle = handle_;
+    // From here on every request goes to the service that answered: nothing
+    // of the key before is kept, not even on a failed open.
+    ForgetKey();
+    std::uint32_t handle = connection_.handle;
     const std::uint32_t status = service_.Open(&handle, 1);
-    handle_ = handle;
+    {
+        std::lock_guard lock(connectionLock_);
+        connection_.handle = handle;
+    }
     if (status != 0) {
+        EndCutWalk(cut);
         Message(UiText(StringId::kOpenFailed));
         ResetToIdle();
+        ResumeWalks();
         return;
     }
-    // Another key: nothing of the old tree is carried over.
-    memory_.Forget();
-    news_.Forget();
-    sessions_.clear();
-    tree_->clear();
+    connectedVendorId_ = typed.toStdString();
     rootItem_ = new QTreeWidgetItem(tree_, QStringList{UiText(StringId::kRootNode)});
     rootItem_->setIcon(0, images_[0]);
-    moduleItems_.fill(nullptr);
     autoBox_->setEnabled(false);
     refresh_->setEnabled(false);
     RequestWalk();
+    ResumeWalks();
+}
+
+bool CKestrinManagerDlg::SuspendWalks() {
+    const bool cut = walks_.Suspend();
+    std::lock_guard lock(connectionLock_);
+    ++connection_.generation;
+    treeUpdates_->Accept(connection_.generation);
+    return cut;
+}
+
+void CKestrinManagerDlg::EndCutWalk(bool cut) {
+    if (walkShowing_)
+        ShowLastCompleteTree();
+    if (cut)
+        EndOfWalk();
+}
+
+void CKestrinManagerDlg::ResumeWalks() {
+    if (!walks_.Resume())
+        EndOfWalk();
+}
+
+void CKestrinManagerDlg::ForgetKey() {
+    memory_.Forget();
+    news_.Forget();
+    tree_->clear();
+    rootItem_ = nullptr;
+    moduleItems_.fill(nullptr);
+    shown_ = {};
+    lastComplete_ = {};
+    haveComplete_ = false;
+    reopened_ = false;
+    walkShowing_ = false;
+    tree_->unsetCursor();
+    SetStatus({});
+}
+
+void CKestrinManagerDlg::Reopen(const QString& why) {
+    reopened_ = true;
+    EndCutWalk(SuspendWalks());
+    const std::uint32_t found = service_.Find(connectedVendorId_);
+    std::uint32_t handle = 0;
+    QString failure;
+    if (found != 0) {
+        failure = QString::fromStdString(FindFailureReason(found, service_.LastFind()));
+    } else if (service_.Open(&handle, 1) != 0) {
+        failure = UiText(StringId::kOpenFailed);
+    }
+    if (failure.isEmpty()) {
+        {
+            std::lock_guard lock(connectionLock_);
+            connection_.handle = handle;
+        }
+        SetStatus(why + QLatin1Char('\n') + UiText(StringId::kKeyReopened));
+        RequestWalk();
+    } else {
+        SetStatus(why + QLatin1Char('\n') +
+                  QString::fromStdString(
+                      FormatString(StringId::kReopenFailed, failure.toStdString().c_str())));
+    }
+    ResumeWalks();
 }
 
 void CKestrinManagerDlg::RequestWalk() {
@@ -280,8 +353,15 @@ void CKestrinManagerDlg::OnAutoRefresh() {
 }
 
 void CKestrinManagerDlg::RunWalk(std::stop_token stop) {
-    if (Walk(service_, handle_, *table_, *treeUpdates_, std::move(stop)))
-        treeUpdates_->EndWalk();
+    Connection walked;
+    {
+        std::lock_guard lock(connectionLock_);
+        walked = connection_;
+    }
+    TreeUpdates::Poster sink(*treeUpdates_, walked.generation);
+    const WalkOutcome outcome = Walk(service_, walked.handle, *table_, sink, std::move(stop));
+    if (outcome.kind != WalkOutcome::kStopped)
+        sink.EndWalk(outcome);
 }
 
 QTreeWidgetItem* CKestrinManagerDlg::MakeItem(const TreeNode& node) const {
@@ -295,14 +375,15 @@ QTreeWidgetItem* CKestrinManagerDlg::MakeItem(const TreeNode& node) const {
 void CKestrinManagerDlg::RestartTree(const TreeNode& root) {
     memory_.Remember();
     news_.StartWalk();
-    sessions_.clear();
     tree_->clear();
     moduleItems_.fill(nullptr);
+    shown_ = {root, {}, {}, {}};
     rootItem_ = MakeItem(root);
     tree_->addTopLevelItem(rootItem_);
     memory_.Restore(rootItem_);
     ShowProgress(0);
-    progressRoom_->show();
+    walkShowing_ = true;
+    ShowWalkState();
     tree_->setCursor(Qt::BusyCursor);
 }
 
@@ -311,38 +392,104 @@ void CKestrinManagerDlg::AddModule(int module, const TreeNode& node) {
         moduleItems_[module] = MakeItem(node);
         rootItem_->addChild(moduleItems_[module]);
         memory_.Restore(moduleItems_[module]);
+        shown_.modules.emplace_back(module, node);
     }
 }
 
 void CKestrinManagerDlg::AddConnection(const SessionRow& row, const TreeNode& node) {
-    // A connect may have emptied the tree while this walk ran.
-    QTreeWidgetItem* moduleItem = moduleItems_[row.module];
-    if (!moduleItem)
+    if (!moduleItems_[row.module])
         return;
-    QTreeWidgetItem* item = MakeItem(node);
-    const NewSinceLastWalk::News news = news_.Add(row);
-    if (news.connection)
+    shown_.connections.push_back({row, node, news_.Add(row)});
+    AddConnectionItem(shown_.connections.back());
+}
+
+QTreeWidgetItem* CKestrinManagerDlg::AddConnectionItem(const ShownConnection& shown) {
+    QTreeWidgetItem* item = MakeItem(shown.node);
+    if (shown.news.connection)
         item->setFont(0, bold_);
     QTreeWidgetItem* processes = item->child(item->childCount() - 1);
     for (int i = 0; i < processes->childCount(); ++i) {
-        if (news.processes[static_cast<std::size_t>(i)])
+        if (shown.news.processes[static_cast<std::size_t>(i)])
             processes->child(i)->setFont(0, bold_);
     }
-    moduleItem->addChild(item);
+    moduleItems_[shown.row.module]->addChild(item);
     memory_.Restore(item);
-    sessions_.push_back(row);
+    return item;
 }
 
 void CKestrinManagerDlg::ShowProgress(int modulesDone) {
     progress_->setValue(modulesDone);
 }
 
-void CKestrinManagerDlg::OnWalkEnded() {
-    memory_.Finish();
-    news_.EndWalk();
-    progressRoom_->hide();
+void CKestrinManagerDlg::OnWalkEnded(const WalkOutcome& outcome) {
+    walkShowing_ = false;
     tree_->unsetCursor();
+    if (outcome.kind == WalkOutcome::kComplete) {
+        memory_.Finish();
+        news_.EndWalk();
+        shown_.read = QTime::currentTime();
+        lastComplete_ = shown_;
+        haveComplete_ = true;
+        // The line that says the key was opened again stays until the walk
+        // after the one it started.
+        if (!std::exchange(reopened_, false))
+            SetStatus({});
+        ShowWalkState();
+        EndOfWalk();
+        return;
+    }
+    // What a failed walk read is not the key: the tree keeps the last
+    // complete one, and what is new is still measured against it.
+    ShowLastCompleteTree();
+    const QString why = QString::fromStdString(WalkFailureReason(outcome));
+    QString status = QString::fromStdString(
+        FormatString(StringId::kWalkFailedBecause, why.toStdString().c_str()));
+    if (haveComplete_) {
+        status += QLatin1Char('\n') + QString::fromStdString(FormatString(
+                                          StringId::kShownTreeFrom,
+                                          lastComplete_.read.toString(QStringLiteral("HH:mm:ss"))
+                                              .toStdString()
+                                              .c_str()));
+    }
+    SetStatus(status);
     EndOfWalk();
+    // A service that has restarted no longer knows the handle: the key is
+    // opened again, once, as the user would, while the user still has it
+    // connected.
+    if (outcome.kind == WalkOutcome::kRefused && connected_ == 1 && !reopened_)
+        Reopen(why);
+}
+
+void CKestrinManagerDlg::ShowLastCompleteTree() {
+    walkShowing_ = false;
+    tree_->unsetCursor();
+    memory_.Remember();
+    tree_->clear();
+    moduleItems_.fill(nullptr);
+    shown_ = haveComplete_ ? lastComplete_ : ShownTree{{Tr(StringId::kRootNode), kImageBranch, {}}, {}, {}, {}};
+    rootItem_ = MakeItem(shown_.root);
+    tree_->addTopLevelItem(rootItem_);
+    memory_.Restore(rootItem_);
+    for (const auto& [module, node] : shown_.modules) {
+        moduleItems_[module] = MakeItem(node);
+        rootItem_->addChild(moduleItems_[module]);
+        memory_.Restore(moduleItems_[module]);
+    }
+    for (const ShownConnection& connection : shown_.connections)
+        AddConnectionItem(connection);
+    memory_.Finish();
+    ShowWalkState();
+}
+
+void CKestrinManagerDlg::SetStatus(const QString& text) {
+    status_ = text;
+    walkStatus_->setText(text);
+    ShowWalkState();
+}
+
+void CKestrinManagerDlg::ShowWalkState() {
+    progressRoom_->setVisible(walkShowing_);
+    walkStatus_->setVisible(!walkShowing_ && !status_.isEmpty());
 }
 
 void CKestrinManagerDlg::EndOfWalk() {
@@ -371,6 +518,7 @@ std::unique_ptr<QMenu> CKestrinManagerDlg::PrepareContextMenu(const QPoint& pos)
     menu->addSeparator();
     menu->addAction(UiText(StringId::kExport))->setData(kExportCommand);
     target_ = DisconnectTarget{};
+    targetGeneration_ = connection_.generation;
 
     if (Level(item) == 4 && item->childCount() == 0) {
         const QTreeWidgetItem* connection = Ancestor(item, 2);
@@ -412,8 +560,14 @@ void CKestrinManagerDlg::OnForceDisconnect() {
         if (login.exec() != CLogDlg::kAccepted)
             return;
     }
+    // The key may have been opened again while the menu or the login was
+    // up: a target read from the tree before goes with no other handle.
+    if (targetGeneration_ != connection_.generation) {
+        Message(UiText(StringId::kTargetChanged));
+        return;
+    }
     const keyclient::DeleteOutcome outcome =
-        service_.DeleteConnection(handle_, target_, credentials_);
+        service_.DeleteConnection(connection_.handle, target_, credentials_);
     if (outcome.Deleted()) {
         Message(UiText(StringId::kDeleted));
         RequestWalk();
@@ -441,7 +595,11 @@ void CKestrinManagerDlg::OnExport() {
     const QString suffix = QFileInfo(path).suffix().toLower();
     const bool asJson = suffix == QStringLiteral("json") ||
                         (suffix != QStringLiteral("csv") && dialog.selectedNameFilter() == json);
-    const std::string text = asJson ? SessionsToJson(sessions_) : SessionsToCsv(sessions_);
+    std::vector<SessionRow> rows;
+    rows.reserve(shown_.connections.size());
+    for (const ShownConnection& connection : shown_.connections)
+        rows.push_back(connection.row);
+    const std::string text = asJson ? SessionsToJson(rows) : SessionsToCsv(rows);
     QSaveFile file(path);
     const auto size = static_cast<qint64>(text.size());
     if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), size) != size ||

@@ -4,10 +4,14 @@
 #include <QDialog>
 #include <QFont>
 #include <QIcon>
+#include <QTime>
 #include <array>
-#include <atomic>
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <stop_token>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "manager/core/admin_credentials.h"
@@ -71,6 +75,20 @@ private:
 
     void ResetToIdle();
     void Message(const QString& text);
+    // Stops the running walk and starts a new generation: nothing a walk of
+    // the connection before posts reaches the tree from here on. Walks asked
+    // for meanwhile wait for ResumeWalks. True when a walk was cut short.
+    bool SuspendWalks();
+    // A walk cut short by SuspendWalks, when the connection stays: the tree
+    // and the controls as a failed walk leaves them.
+    void EndCutWalk(bool cut);
+    void ResumeWalks();
+    // Takes a new connection: its handle, an empty tree, nothing of the old
+    // key kept.
+    void ForgetKey();
+    // After bad-handle answers (`why`): find and open the key once more, as
+    // the connect button did.
+    void Reopen(const QString& why);
     // The tree's context menu for the item at `pos` (viewport coordinates),
     // or null when there is no item to act on. Fills the disconnect target.
     std::unique_ptr<QMenu> PrepareContextMenu(const QPoint& pos);
@@ -78,24 +96,56 @@ private:
     void RequestWalk();
     void RunWalk(std::stop_token stop);
 
+    // What the tree shows, kept so that it can be shown again.
+    struct ShownConnection {
+        SessionRow row;
+        TreeNode node;
+        NewSinceLastWalk::News news;
+    };
+    struct ShownTree {
+        TreeNode root;
+        std::vector<std::pair<int, TreeNode>> modules;
+        std::vector<ShownConnection> connections;
+        QTime read;  // when the walk that read it ended
+    };
+
     // A walk's tree changes, on the user-interface thread.
     void RestartTree(const TreeNode& root);
     void AddModule(int module, const TreeNode& node);
     void AddConnection(const SessionRow& row, const TreeNode& node);
     void ShowProgress(int modulesDone);
-    void OnWalkEnded();
+    void OnWalkEnded(const WalkOutcome& outcome);
+    // A walk that did not end completely leaves the tree as the last
+    // complete walk left it (the root alone when there was none).
+    void ShowLastCompleteTree();
+    // The progress bar while a walk's nodes come, else the status line.
+    void ShowWalkState();
+    void SetStatus(const QString& text);
     // The refresh controls as the end of a walk leaves them.
     void EndOfWalk();
     QTreeWidgetItem* MakeItem(const TreeNode& node) const;
+    QTreeWidgetItem* AddConnectionItem(const ShownConnection& shown);
 
     KeyService& service_;
     platform::ui::BuiltDialog built_;
     QIcon icon_;
-    std::atomic<std::uint32_t> handle_{0};
+    // The connection the walks belong to. A connect or a reopen starts a
+    // new generation before anything else, so that nothing posted by a walk
+    // of the connection before reaches the tree; a walk reads both at its
+    // start, on its own thread.
+    struct Connection {
+        std::uint64_t generation = 0;
+        std::uint32_t handle = 0;
+    };
+    std::mutex connectionLock_;
+    Connection connection_;
+    std::string connectedVendorId_;  // as typed for the connection, for a reopen
+    bool reopened_ = false;          // since the last complete walk
     QTreeWidgetItem* rootItem_ = nullptr;
     std::array<QTreeWidgetItem*, kModuleCount> moduleItems_{};
     int connected_ = 0;
     DisconnectTarget target_;
+    std::uint64_t targetGeneration_ = 0;  // of the tree the target was read from
     QTreeWidget* tree_;
     std::array<QIcon, 2> images_;
     QLineEdit* vendorId_;
@@ -107,12 +157,17 @@ private:
     QLabel* findStatus_;
     QWidget* progressRoom_;
     QProgressBar* progress_;
+    QLabel* walkStatus_;
+    QString status_;
     QFont bold_;
 
     TreeUpdates* treeUpdates_;  // the walks' tree changes
     TreeMemory memory_;
-    NewSinceLastWalk news_;             // connections and processes shown in bold
-    std::vector<SessionRow> sessions_;  // the connections in the tree, for export
+    NewSinceLastWalk news_;  // connections and processes shown in bold
+    ShownTree shown_;        // what the tree shows
+    ShownTree lastComplete_;
+    bool haveComplete_ = false;  // of this key
+    bool walkShowing_ = false;   // a walk's nodes are coming into the tree
     // Shared with the threads; the table is cleared once, here.
     std::unique_ptr<ModuleTable> table_ = std::make_unique<ModuleTable>();
     AdminCredentials credentials_;

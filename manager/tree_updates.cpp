@@ -43,30 +43,34 @@ void TreeUpdates::customEvent(QEvent* event) {
         flush_.start();
 }
 
-bool TreeUpdates::Restart(TreeNode root) {
-    Post({Change::kRestart, 0, std::move(root), {}});
+bool TreeUpdates::Poster::Restart(TreeNode root) {
+    updates_.Post({Change::kRestart, generation_, 0, std::move(root), {}, {}});
     return true;
 }
 
-bool TreeUpdates::AddModule(int module, TreeNode node) {
-    Post({Change::kModule, module, std::move(node), {}});
+bool TreeUpdates::Poster::AddModule(int module, TreeNode node) {
+    updates_.Post({Change::kModule, generation_, module, std::move(node), {}, {}});
     return true;
 }
 
-bool TreeUpdates::AddConnection(SessionRow row) {
+bool TreeUpdates::Poster::AddConnection(SessionRow row) {
     // The texts are made here, on the walk's thread.
     TreeNode node = ConnectionNode(row);
-    Post({Change::kConnection, row.module, std::move(node), std::move(row)});
+    updates_.Post({Change::kConnection, generation_, row.module, std::move(node), std::move(row), {}});
     return true;
 }
 
-bool TreeUpdates::ModulesDone(int done) {
-    Post({Change::kModulesDone, done, {}, {}});
+bool TreeUpdates::Poster::ModulesDone(int done) {
+    updates_.Post({Change::kModulesDone, generation_, done, {}, {}, {}});
     return true;
 }
 
-void TreeUpdates::EndWalk() {
-    Post({Change::kWalkEnded, 0, {}, {}});
+void TreeUpdates::Poster::EndWalk(const WalkOutcome& outcome) {
+    updates_.Post({Change::kWalkEnded, generation_, 0, {}, {}, outcome});
+}
+
+void TreeUpdates::Accept(std::uint64_t generation) {
+    accepted_ = generation;
 }
 
 void TreeUpdates::Flush() {
@@ -77,6 +81,10 @@ void TreeUpdates::Flush() {
         changes.swap(pending_);
     }
     for (const Change& change : changes) {
+        // Checked here, where the change lands: a walk of another connection
+        // may still have been posting when this one was accepted.
+        if (change.generation != accepted_)
+            continue;
         switch (change.kind) {
             case Change::kRestart:
                 emit Restarted(change.node);
@@ -91,7 +99,7 @@ void TreeUpdates::Flush() {
                 emit ModulesAsked(change.module);
                 break;
             case Change::kWalkEnded:
-                emit WalkEnded();
+                emit WalkEnded(change.outcome);
                 break;
         }
     }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace platform {
 
@@ -48,6 +49,24 @@ ConfigFileRead ReadConfigFile(const std::string& path) {
     }
     ::close(fd);
     return read;
+}
+
+std::optional<std::string> UnreadableFileReason(const std::string& path) {
+    const ConfigFileRead read = ReadConfigFile(path);
+    switch (read.result) {
+        case ConfigFileRead::kRead:
+            return std::nullopt;
+        case ConfigFileRead::kNotRegularFile: {
+            struct stat st {};
+            if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+                return std::strerror(EISDIR);
+            return "not a regular file";
+        }
+        case ConfigFileRead::kTooLarge:
+            return "larger than 1 MiB";
+        default:
+            return std::strerror(read.error);
+    }
 }
 
 }  // namespace platform

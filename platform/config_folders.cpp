@@ -1,8 +1,6 @@
 #include "platform/config_folders.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -74,18 +72,6 @@ std::string ChooseConfigFolder(const std::vector<std::string>& folders,
 bool FileExists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
-}
-
-std::optional<std::string> UnreadableFileReason(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::strerror(errno);
-    struct stat st {};
-    const bool directory = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
-    ::close(fd);
-    if (directory)
-        return std::strerror(EISDIR);
-    return std::nullopt;
 }
 
 }  // namespace platform

@@ -3,7 +3,6 @@
 // as it always has, then the user's and the system's configuration folders
 // (the XDG base directories; /etc as Debian has it).
 #include <initializer_list>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,11 +37,5 @@ std::string ChooseConfigFolder(const std::vector<std::string>& folders,
 
 // True when `path` names a file (not a folder), through symbolic links.
 bool FileExists(const std::string& path);
-
-// Why a configuration file named on a command line cannot be read (the
-// system's words), or nothing when it can. Such a file must be there:
-// silently using the defaults would send requests somewhere the user did
-// not ask for.
-std::optional<std::string> UnreadableFileReason(const std::string& path);
 
 }  // namespace platform

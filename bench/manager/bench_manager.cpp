@@ -38,7 +38,7 @@ void LibraryQueries(benchmark::State& state) {
     for (auto _ : state) {
         for (unsigned m = 0; m < keyclient::kModuleCount; ++m) {
             const auto module = static_cast<std::uint8_t>(m);
-            const keyclient::ModuleRecord shown = gService.QueryModule(gHandle, module, {});
+            const keyclient::ModuleRecord shown = gService.QueryModule(gHandle, module, {}).record;
             if (shown.currentConnections == 0 || shown.maxConnections == 0)
                 continue;
             for (std::uint32_t slot = 0; slot < keyclient::kSlotCount; ++slot) {

@@ -33,7 +33,8 @@ FakeConnection Connection(const platform::HardwareAddress& address, std::uint32_
 KeySnapshot WalkInto(FakeKeyService& service) {
     auto table = std::make_unique<manager::ModuleTable>();
     SnapshotCollector collector;
-    EXPECT_TRUE(manager::Walk(service, 0x1234, *table, collector, {}));
+    EXPECT_EQ(manager::Walk(service, 0x1234, *table, collector, {}).kind,
+              manager::WalkOutcome::kComplete);
     return collector.Take();
 }
 
@@ -107,7 +108,7 @@ kestrin_last_successful_walk_duration_seconds{vendor_id="00000000"} 0.25
 # HELP kestrin_walks_total Walks of the key that ended.
 # TYPE kestrin_walks_total counter
 kestrin_walks_total{vendor_id="00000000"} 1
-# HELP kestrin_walk_failures_total Walks of the key that failed: the key service was not found, the key did not open, a query got no answer or every module query was refused.
+# HELP kestrin_walk_failures_total Walks of the key that failed: the key service was not found, the key did not open, a query got no answer or the key's handle was refused.
 # TYPE kestrin_walk_failures_total counter
 kestrin_walk_failures_total{vendor_id="00000000"} 0
 # HELP kestrin_walk_exchanges_total Requests the walks of the key sent to the key service, find and open included.

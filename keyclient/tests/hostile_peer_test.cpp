@@ -154,21 +154,27 @@ TEST_F(HostileService, OversizedReplyIsReadUpTo512BytesAndCopiedUpTo480) {
     ExpectRecovered();
 }
 
-TEST_F(HostileService, ReplySplitInsideTheHeaderIsAFailedExchange) {
-    service_.Set(DataReply(0, kModuleData), {16});
+// A reply is read whole, however the network cuts it: inside the header,
+// inside the length word, inside a block of the data (whose clear tail then
+// comes apart from its blocks), one byte at a time.
+TEST_F(HostileService, ReplySplitAnywhereIsReadWhole) {
+    const std::vector<std::vector<std::size_t>> cuts = {
+        {16}, {30}, {38}, {32 + 8, 32 + 9}, {8, 24, 33}};
+    for (const auto& at : cuts) {
+        service_.Set(DataReply(0, kModuleData), at);
+        EXPECT_EQ(Query(), KS_OK) << "cut at " << at.front();
+        EXPECT_EQ(length_, kModuleData.size());
+        EXPECT_EQ(Bytes(out_, out_ + kModuleData.size()), kModuleData) << "cut at " << at.front();
+    }
+}
+
+TEST_F(HostileService, ReplyCutShortAndClosedIsAFailedExchange) {
+    Bytes cut = DataReply(0, kModuleData);
+    cut.resize(38);
+    service_.Set(cut, {33});
     EXPECT_EQ(Query(), KS_ERR_EXCHANGE);
     EXPECT_EQ(length_, 0x7777u);
     EXPECT_EQ(out_[0], 0xEE);
-    ExpectRecovered();
-}
-
-TEST_F(HostileService, ReplySplitInsideTheDataCountsOnlyTheFirstSegment) {
-    // Five whole blocks (header, length word, 8 data bytes), then the rest
-    // in two more segments.
-    service_.Set(DataReply(0, kModuleData), {32 + 8, 32 + 9});
-    EXPECT_EQ(Query(), KS_OK);
-    EXPECT_EQ(length_, kModuleData.size());
-    EXPECT_EQ(Bytes(out_, out_ + 9), (Bytes{1, 3, 0, 0, 0, 16, 0, 0, 0xEE}));
     ExpectRecovered();
 }
 

@@ -79,7 +79,7 @@ TEST_F(SessionTest, AnEmptySearchListEntryIsThisMachine) {
     for (const char* list : {"", ",10.0.0.1"}) {
         Configure(ClientConfig(service.TcpPort(), 0, 1, 0, list));
         EXPECT_EQ(Find(), KS_OK) << "SearchList=" << list;
-        EXPECT_EQ(client_->RequestTarget().host, "127.0.0.1");
+        EXPECT_EQ(client_->LastFind().target.host, "127.0.0.1");
     }
     EXPECT_EQ(service.Requests().size(), 2u);
 }
@@ -365,13 +365,25 @@ Bytes WithoutMagic() {
     return p;
 }
 
+// A reply is read whole: one whose length word claims more than comes before
+// the connection closes is not whole.
+Bytes ClaimsMoreThanItBrings() {
+    Bytes p = DataReply(0, {9, 8, 7, 6});
+    keyservice::WriteLe32(&p[28], 1000);
+    return p;
+}
+
 INSTANTIATE_TEST_SUITE_P(Replies, Malformed,
                          ::testing::Values(MalformedCase{"TwentyBytes", {Truncated(20)}},
                                            MalformedCase{"ShorterThanTheHeader", {Truncated(27)}},
                                            MalformedCase{"WithoutTheMagic", {WithoutMagic()}},
                                            MalformedCase{"NotEnciphered",
                                                          {DataReply(0, {1, 2, 3}), false}},
-                                           MalformedCase{"ClosedWithoutSending", {Bytes{}}}),
+                                           MalformedCase{"ClosedWithoutSending", {Bytes{}}},
+                                           MalformedCase{"HeaderAloneWithStatusZero",
+                                                         {ReplyPacket(0)}},
+                                           MalformedCase{"LengthWordClaimsMore",
+                                                         {ClaimsMoreThanItBrings()}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Value replies too short for their value ----------------------------------------------
@@ -417,24 +429,6 @@ INSTANTIATE_TEST_SUITE_P(Replies, ShortValue,
                                            ShortValueCase{"OpenHeaderOnly", CMD_OPEN, 28},
                                            ShortValueCase{"OpenThreeValueBytes", CMD_OPEN, 31}),
                          [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(SessionTest, DataCopyIsBoundedByWhatArrived) {
-    Bytes reply = DataReply(0, {9, 8, 7, 6});
-    keyservice::WriteLe32(&reply[28], 1000);  // claims far more than it brings
-    FakeService service(
-        [&reply](const Received& r) {
-            return r.command == CMD_QUERY_MODULE ? Answer{reply} : ServeKey(r);
-        },
-        FakeService::kTcp);
-    Configure(ClientConfig(service.TcpPort(), 0));
-    ASSERT_EQ(Find(), KS_OK);
-    std::uint8_t out[kMaxReplyData];
-    std::memset(out, 0xEE, sizeof out);
-    std::uint32_t length = 0;
-    EXPECT_EQ(client_->QueryModule(kTestHandle, 0, out, &length), KS_OK);
-    EXPECT_EQ(length, 1000u);
-    EXPECT_EQ(Bytes(out, out + 5), (Bytes{9, 8, 7, 6, 0xEE}));
-}
 
 TEST_F(SessionTest, StatusOnlyReplyPassesTheStatusWithNoData) {
     FakeService service(

@@ -11,7 +11,7 @@ namespace manager {
 // The key service's status for a VendorID it serves no key for.
 inline constexpr std::uint32_t kVendorNotServed = 0xF0000004;
 
-// `status` is what the find returned, `target` where it went.
-std::string FindFailureReason(std::uint32_t status, const keyclient::ServiceTarget& target);
+// `status` is what the find returned, `report` what it tried.
+std::string FindFailureReason(std::uint32_t status, const keyclient::FindReport& report);
 
 }  // namespace manager

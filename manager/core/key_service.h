@@ -6,12 +6,22 @@
 #include <stop_token>
 #include <string>
 
+#include "keyclient/keyclient.h"
 #include "keyclient/records.h"
 #include "keyclient/service_target.h"
 #include "manager/core/admin_credentials.h"
 #include "manager/core/disconnect_target.h"
 
 namespace manager {
+
+// A query's answer: the status (0 for success, keyclient::KS_ERR_EXCHANGE
+// when no reply came, else the service's own) and the record, all zeros
+// unless a reply brought it.
+template <typename Record>
+struct Reply {
+    std::uint32_t status = keyclient::KS_ERR_EXCHANGE;
+    Record record{};
+};
 
 class KeyService {
 public:
@@ -21,19 +31,19 @@ public:
     virtual std::uint32_t Find(const std::string& vendorId) = 0;
     virtual std::uint32_t Open(std::uint32_t* handle, std::uint32_t openMode) = 0;
 
-    // Where the requests go, as the last Find loaded it.
-    virtual keyclient::ServiceTarget Target() = 0;
+    // What the last Find tried, and why it failed if it did.
+    virtual keyclient::FindReport LastFind() = 0;
 
-    // A query that fails reads as a record of zeros. Each ends at once,
-    // failed, when `stop` is asked to stop.
-    virtual keyclient::ModuleRecord QueryModule(std::uint32_t handle, std::uint8_t module,
+    // Each ends at once, failed, when `stop` is asked to stop.
+    virtual Reply<keyclient::ModuleRecord> QueryModule(std::uint32_t handle, std::uint8_t module,
+                                                       std::stop_token stop) = 0;
+    virtual Reply<keyclient::ConnectionRecord> QueryConnection(std::uint32_t handle,
+                                                               std::uint8_t module,
+                                                               std::uint32_t slot,
+                                                               std::stop_token stop) = 0;
+    virtual Reply<std::uint32_t> QueryProcessId(std::uint32_t handle, std::uint8_t module,
+                                                std::uint32_t slot, std::uint32_t index,
                                                 std::stop_token stop) = 0;
-    virtual keyclient::ConnectionRecord QueryConnection(std::uint32_t handle, std::uint8_t module,
-                                                        std::uint32_t slot,
-                                                        std::stop_token stop) = 0;
-    virtual std::uint32_t QueryProcessId(std::uint32_t handle, std::uint8_t module,
-                                         std::uint32_t slot, std::uint32_t index,
-                                         std::stop_token stop) = 0;
 
     virtual keyclient::DeleteOutcome DeleteConnection(std::uint32_t handle,
                                                       const DisconnectTarget& target,

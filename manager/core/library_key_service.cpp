@@ -10,8 +10,8 @@ namespace {
 
 static_assert(kCredentialBytes == keyclient::kCredentialFieldSize);
 
-// A query's data buffer, cleared: what a failed query or a short reply
-// leaves out reads as zeros.
+// A query's data buffer, cleared: what a failed query or a reply with less
+// data leaves out reads as zeros.
 using ReplyData = std::array<std::uint8_t, keyclient::kMaxReplyData>;
 
 }  // namespace
@@ -32,39 +32,42 @@ std::uint32_t LibraryKeyService::Open(std::uint32_t* handle, std::uint32_t openM
     return keyclient::OpenKeyService(handle, openMode);
 }
 
-keyclient::ServiceTarget LibraryKeyService::Target() {
-    return keyclient::RequestTarget();
+keyclient::FindReport LibraryKeyService::LastFind() {
+    return keyclient::LastFindReport();
 }
 
-keyclient::ModuleRecord LibraryKeyService::QueryModule(std::uint32_t handle, std::uint8_t module,
+Reply<keyclient::ModuleRecord> LibraryKeyService::QueryModule(std::uint32_t handle,
+                                                              std::uint8_t module,
+                                                              std::stop_token stop) {
+    ReplyData data{};
+    std::uint32_t length = 0;
+    const std::uint32_t status =
+        keyclient::QueryModule(handle, module, data.data(), &length, std::move(stop));
+    Observe(QueryKind::kModule, status);
+    return {status, keyclient::DecodeModuleData(data)};
+}
+
+Reply<keyclient::ConnectionRecord> LibraryKeyService::QueryConnection(std::uint32_t handle,
+                                                                      std::uint8_t module,
+                                                                      std::uint32_t slot,
+                                                                      std::stop_token stop) {
+    ReplyData data{};
+    std::uint32_t length = 0;
+    const std::uint32_t status =
+        keyclient::QueryConnection(handle, module, data.data(), &length, slot, std::move(stop));
+    Observe(QueryKind::kConnection, status);
+    return {status, keyclient::DecodeConnectionData(data)};
+}
+
+Reply<std::uint32_t> LibraryKeyService::QueryProcessId(std::uint32_t handle, std::uint8_t module,
+                                                       std::uint32_t slot, std::uint32_t index,
                                                        std::stop_token stop) {
     ReplyData data{};
     std::uint32_t length = 0;
-    Observe(QueryKind::kModule,
-            keyclient::QueryModule(handle, module, data.data(), &length, std::move(stop)));
-    return keyclient::DecodeModuleData(data);
-}
-
-keyclient::ConnectionRecord LibraryKeyService::QueryConnection(std::uint32_t handle,
-                                                               std::uint8_t module,
-                                                               std::uint32_t slot,
-                                                               std::stop_token stop) {
-    ReplyData data{};
-    std::uint32_t length = 0;
-    Observe(QueryKind::kConnection, keyclient::QueryConnection(handle, module, data.data(), &length,
-                                                               slot, std::move(stop)));
-    return keyclient::DecodeConnectionData(data);
-}
-
-std::uint32_t LibraryKeyService::QueryProcessId(std::uint32_t handle, std::uint8_t module,
-                                                std::uint32_t slot, std::uint32_t index,
-                                                std::stop_token stop) {
-    ReplyData data{};
-    std::uint32_t length = 0;
-    Observe(QueryKind::kProcess,
-            keyclient::QueryConnectionProcess(handle, module, data.data(), &length, slot, index,
-                                              std::move(stop)));
-    return keyclient::DecodeProcessData(data);
+    const std::uint32_t status = keyclient::QueryConnectionProcess(
+        handle, module, data.data(), &length, slot, index, std::move(stop));
+    Observe(QueryKind::kProcess, status);
+    return {status, keyclient::DecodeProcessData(data)};
 }
 
 keyclient::DeleteOutcome LibraryKeyService::DeleteConnection(std::uint32_t handle,

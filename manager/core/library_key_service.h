@@ -9,7 +9,7 @@ namespace manager {
 enum class QueryKind { kModule, kConnection, kProcess };
 
 // Told the library's status of every query, on the querying thread: for a
-// caller that counts exchanges, since a failed query reads as zeros.
+// caller that counts exchanges.
 using QueryObserver = std::function<void(QueryKind kind, std::uint32_t status)>;
 
 class LibraryKeyService : public KeyService {
@@ -19,13 +19,15 @@ public:
 
     std::uint32_t Find(const std::string& vendorId) override;
     std::uint32_t Open(std::uint32_t* handle, std::uint32_t openMode) override;
-    keyclient::ServiceTarget Target() override;
-    keyclient::ModuleRecord QueryModule(std::uint32_t handle, std::uint8_t module,
+    keyclient::FindReport LastFind() override;
+    Reply<keyclient::ModuleRecord> QueryModule(std::uint32_t handle, std::uint8_t module,
+                                               std::stop_token stop) override;
+    Reply<keyclient::ConnectionRecord> QueryConnection(std::uint32_t handle, std::uint8_t module,
+                                                       std::uint32_t slot,
+                                                       std::stop_token stop) override;
+    Reply<std::uint32_t> QueryProcessId(std::uint32_t handle, std::uint8_t module,
+                                        std::uint32_t slot, std::uint32_t index,
                                         std::stop_token stop) override;
-    keyclient::ConnectionRecord QueryConnection(std::uint32_t handle, std::uint8_t module,
-                                                std::uint32_t slot, std::stop_token stop) override;
-    std::uint32_t QueryProcessId(std::uint32_t handle, std::uint8_t module, std::uint32_t slot,
-                                 std::uint32_t index, std::stop_token stop) override;
     keyclient::DeleteOutcome DeleteConnection(std::uint32_t handle, const DisconnectTarget& target,
                                               const AdminCredentials& credentials) override;
 

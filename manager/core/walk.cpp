@@ -18,22 +18,46 @@ public:
            std::stop_token stop)
         : service_(service), handle_(handle), table_(table), sink_(sink), stop_(std::move(stop)) {}
 
-    bool Run() {
+    WalkOutcome Run() {
         if (!sink_.Restart(Leaf(Tr(StringId::kRootNode))))
-            return false;
+            return {WalkOutcome::kStopped};
         for (int m = 0; m < kModuleCount; ++m) {
-            if (Stopped() || !WalkModule(m) || !sink_.ModulesDone(m + 1))
-                return false;
+            if (stop_.stop_requested() || !WalkModule(m) || !sink_.ModulesDone(m + 1))
+                return Ended(WalkOutcome::kStopped);
         }
-        return true;
+        return outcome_;
     }
 
 private:
-    bool Stopped() const { return stop_.stop_requested(); }
+    // False when the walk is to end here: stopped, or the query failed.
+    template <typename Record>
+    bool Answered(const Reply<Record>& reply) {
+        if (stop_.stop_requested())
+            return false;
+        if (reply.status == keyclient::KS_ERR_EXCHANGE) {
+            outcome_ = {WalkOutcome::kNoAnswer};
+            return false;
+        }
+        return true;
+    }
+    // The outcome of a walk that ends early: its failure, if it had one.
+    WalkOutcome Ended(WalkOutcome::Kind otherwise) const {
+        return outcome_.kind == WalkOutcome::kComplete ? WalkOutcome{otherwise} : outcome_;
+    }
 
     bool WalkModule(int m) {
         const auto module = static_cast<std::uint8_t>(m);
-        const keyclient::ModuleRecord reply = service_.QueryModule(handle_, module, stop_);
+        const Reply<keyclient::ModuleRecord> answer = service_.QueryModule(handle_, module, stop_);
+        if (!Answered(answer))
+            return false;
+        // A module query names nothing but the handle and a module number,
+        // which every key has: a refusal is a refusal of the handle, such as
+        // a service that has restarted gives.
+        if (answer.status != 0) {
+            outcome_ = {WalkOutcome::kRefused, answer.status};
+            return false;
+        }
+        const keyclient::ModuleRecord& reply = answer.record;
         if (!sink_.ModuleAnswered(m, reply))
             return false;
         if (reply.maxConnections == 0 || reply.currentConnections == 0)
@@ -52,7 +76,7 @@ private:
         slot.currentConnections = reply.currentConnections;
 
         for (std::uint32_t j = 0; j < kConnectionSlots; ++j) {
-            if (Stopped() || !WalkConnection(m, reply, slot, j))
+            if (stop_.stop_requested() || !WalkConnection(m, reply, slot, j))
                 return false;
         }
         return true;
@@ -62,8 +86,11 @@ private:
                         std::uint32_t j) {
         const auto module = static_cast<std::uint8_t>(m);
         ConnectionSlot& c = moduleSlot.connections[j];
-        const keyclient::ConnectionRecord reply =
+        const Reply<keyclient::ConnectionRecord> answer =
             service_.QueryConnection(handle_, module, j, stop_);
+        if (!Answered(answer))
+            return false;
+        const keyclient::ConnectionRecord& reply = answer.record;
         c.adapterAddress = reply.adapterAddress;
         c.lastConnectTime = reply.lastConnectTime;
         c.processCount = reply.processCount;
@@ -74,9 +101,11 @@ private:
         const std::uint32_t asked =
             moduleSlot.shared ? std::min<std::uint32_t>(c.processCount, kProcessSlots) : 1;
         for (std::uint32_t k = 0; k < asked; ++k) {
-            if (Stopped())
+            const Reply<std::uint32_t> id = service_.QueryProcessId(handle_, module, j, k, stop_);
+            if (!Answered(id))
                 return false;
-            c.processIds[k] = service_.QueryProcessId(handle_, module, j, k, stop_);
+            // A refused process query (a slot without that process) reads as 0.
+            c.processIds[k] = id.record;
         }
         if (c.useState == 0)
             return true;
@@ -94,6 +123,7 @@ private:
     ModuleTable& table_;
     WalkSink& sink_;
     const std::stop_token stop_;
+    WalkOutcome outcome_;
 };
 
 }  // namespace
@@ -114,8 +144,14 @@ TreeNode ConnectionNode(const SessionRow& row) {
     return node;
 }
 
-bool Walk(KeyService& service, std::uint32_t handle, ModuleTable& table, WalkSink& sink,
-          std::stop_token stop) {
+std::string WalkFailureReason(const WalkOutcome& outcome) {
+    return outcome.kind == WalkOutcome::kRefused
+               ? FormatString(StringId::kWalkRefused, outcome.status)
+               : Tr(StringId::kWalkNoAnswer);
+}
+
+WalkOutcome Walk(KeyService& service, std::uint32_t handle, ModuleTable& table, WalkSink& sink,
+                 std::stop_token stop) {
     return Walker(service, handle, table, sink, std::move(stop)).Run();
 }
 

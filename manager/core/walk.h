@@ -41,7 +41,7 @@ public:
     virtual ~WalkSink() = default;
     // Delete every node and insert the root node.
     virtual bool Restart(TreeNode root) = 0;
-    // What the query of module `module` read (zeros when it failed), also
+    // What the query of module `module` read, when it was answered, also
     // for a module that the tree leaves out (no connections or no maximum).
     virtual bool ModuleAnswered(int module, const keyclient::ModuleRecord& record) {
         (void)module;
@@ -60,10 +60,24 @@ public:
     }
 };
 
-// Runs one walk. Returns false when it stopped early because `stop` was
-// asked to stop (which also cuts the query in flight short) or the sink
-// asked to stop.
-bool Walk(KeyService& service, std::uint32_t handle, ModuleTable& table, WalkSink& sink,
-          std::stop_token stop);
+// How a walk ended. A walk that failed has stopped at the failure: what it
+// handed on is not the whole key.
+struct WalkOutcome {
+    enum Kind {
+        kComplete,
+        kStopped,   // `stop` was asked to stop, or the sink asked to stop
+        kNoAnswer,  // a query got no reply (keyclient::KS_ERR_EXCHANGE)
+        kRefused,   // the service refused a module query: it no longer knows the handle
+    };
+    Kind kind = kComplete;
+    std::uint32_t status = 0;  // kRefused: the service's status
+};
+
+// Why a walk failed, in the user's language: the line under "读取锁信息失败".
+std::string WalkFailureReason(const WalkOutcome& outcome);
+
+// Runs one walk. `stop` also cuts the query in flight short.
+WalkOutcome Walk(KeyService& service, std::uint32_t handle, ModuleTable& table, WalkSink& sink,
+                 std::stop_token stop);
 
 }  // namespace manager

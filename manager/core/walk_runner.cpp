@@ -8,10 +8,14 @@ bool WalkRunner::Request() {
     std::lock_guard lock(mutex_);
     if (stopping_)
         return true;
-    if (running_) {
+    if (running_ || suspended_) {
         pending_ = true;
         return true;
     }
+    return StartLocked();
+}
+
+bool WalkRunner::StartLocked() {
     // The previous walk's thread has cleared running_ and is only returning.
     if (thread_.joinable())
         thread_.join();
@@ -28,11 +32,12 @@ void WalkRunner::Loop(std::stop_token stop) {
     for (;;) {
         body_(stop);
         std::lock_guard lock(mutex_);
-        if (pending_ && !stopping_) {
+        // A stopped thread runs nothing more; what was asked for meanwhile
+        // waits for Resume.
+        if (pending_ && !stopping_ && !suspended_ && !stop.stop_requested()) {
             pending_ = false;
             continue;
         }
-        pending_ = false;
         running_ = false;
         return;
     }
@@ -46,6 +51,27 @@ void WalkRunner::Stop() {
         finishing = std::move(thread_);
     }
     // Going out of scope, it asks the walk to stop and waits for it.
+}
+
+bool WalkRunner::Suspend() {
+    std::jthread finishing;
+    bool cut = false;
+    {
+        std::lock_guard lock(mutex_);
+        suspended_ = true;
+        cut = running_;
+        finishing = std::move(thread_);
+    }
+    return cut;
+}
+
+bool WalkRunner::Resume() {
+    std::lock_guard lock(mutex_);
+    suspended_ = false;
+    if (!pending_ || stopping_)
+        return true;
+    pending_ = false;
+    return StartLocked();
 }
 
 bool WalkRunner::Busy() {

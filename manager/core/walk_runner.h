@@ -28,11 +28,21 @@ public:
     // Asks the running walk to stop and waits for its thread; later requests
     // are ignored.
     void Stop();
+    // Asks the running walk to stop and waits for its thread, as when the
+    // key it walks is no longer the one connected; requests that come until
+    // Resume are kept, as one (with one that was waiting). True when a walk
+    // was cut short.
+    bool Suspend();
+    // Starts the walk asked for since Suspend, if one was; false when no
+    // thread could be started for it.
+    bool Resume();
     // True while a walk runs or is pending.
     bool Busy();
 
 private:
     void Loop(std::stop_token stop);
+    // Starts the thread; the caller holds the mutex and nothing runs.
+    bool StartLocked();
 
     Body body_;
     ThreadStart start_;
@@ -40,6 +50,7 @@ private:
     std::jthread thread_;
     bool running_ = false;
     bool pending_ = false;
+    bool suspended_ = false;
     bool stopping_ = false;
 };
 

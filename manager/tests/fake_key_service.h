@@ -38,6 +38,11 @@ public:
     std::uint32_t openStatus = 0;
     std::uint32_t nextHandle = 0x1234;
     std::uint32_t deleteStatus = 0;
+    // Queries with another handle are refused with kBadHandle (0: any is known).
+    std::atomic<std::uint32_t> knownHandle{0};
+    // Every query fails as if nothing answered.
+    std::atomic<bool> silent{false};
+    static constexpr std::uint32_t kBadHandle = 0xF0000005;
 
     std::vector<std::string> finds;
     std::vector<DeleteCall> deletes;
@@ -55,19 +60,24 @@ public:
         *handle = nextHandle;
         return openStatus;
     }
-    keyclient::ServiceTarget Target() override {
-        return {keyclient::ServiceTarget::kTcpThenUdp, "127.0.0.1", 3152};
+    keyclient::FindReport LastFind() override {
+        return {{keyclient::ServiceTarget::kTcpThenUdp, "127.0.0.1", 3152},
+                findStatus == keyclient::KS_ERR_EXCHANGE ? keyclient::FindReport::kNoAnswer
+                                                         : keyclient::FindReport::kAnswered};
     }
-    keyclient::ModuleRecord QueryModule(std::uint32_t handle, std::uint8_t module,
-                                        std::stop_token) override {
+    Reply<keyclient::ModuleRecord> QueryModule(std::uint32_t handle, std::uint8_t module,
+                                               std::stop_token) override {
         queriedHandle = handle;
         ++moduleQueries;
+        if (const std::uint32_t refused = Refusal(handle))
+            return {refused, {}};
         std::lock_guard lock(mutex_);
         auto it = modules.find(module);
-        return it == modules.end() ? keyclient::ModuleRecord{} : it->second.record;
+        return {0, it == modules.end() ? keyclient::ModuleRecord{} : it->second.record};
     }
-    keyclient::ConnectionRecord QueryConnection(std::uint32_t, std::uint8_t module,
-                                                std::uint32_t slot, std::stop_token stop) override {
+    Reply<keyclient::ConnectionRecord> QueryConnection(std::uint32_t handle, std::uint8_t module,
+                                                       std::uint32_t slot,
+                                                       std::stop_token stop) override {
         {
             // A slow service: held until released or the walk is stopped.
             std::unique_lock lock(holdMutex_);
@@ -75,19 +85,24 @@ public:
                 return {};
         }
         ++connectionQueries;
+        if (const std::uint32_t refused = Refusal(handle))
+            return {refused, {}};
         std::lock_guard lock(mutex_);
         const FakeConnection* c = Connection(module, slot);
-        return c ? c->record : keyclient::ConnectionRecord{};
+        return {0, c ? c->record : keyclient::ConnectionRecord{}};
     }
-    std::uint32_t QueryProcessId(std::uint32_t, std::uint8_t module, std::uint32_t slot,
-                                 std::uint32_t index, std::stop_token) override {
+    Reply<std::uint32_t> QueryProcessId(std::uint32_t handle, std::uint8_t module,
+                                        std::uint32_t slot, std::uint32_t index,
+                                        std::stop_token) override {
+        if (const std::uint32_t refused = Refusal(handle))
+            return {refused, 0};
         std::lock_guard lock(mutex_);
         processQueries.push_back({module, slot, index});
         const FakeConnection* c = Connection(module, slot);
         if (!c)
-            return 0;
+            return {0, 0};
         auto it = c->pids.find(index);
-        return it == c->pids.end() ? 0 : it->second;
+        return {0, it == c->pids.end() ? 0 : it->second};
     }
     keyclient::DeleteOutcome DeleteConnection(std::uint32_t handle, const DisconnectTarget& target,
                                               const AdminCredentials& credentials) override {
@@ -116,6 +131,14 @@ public:
     }
 
 private:
+    // The status a query with `handle` gets instead of an answer, or 0.
+    std::uint32_t Refusal(std::uint32_t handle) const {
+        if (silent)
+            return keyclient::KS_ERR_EXCHANGE;
+        const std::uint32_t known = knownHandle;
+        return known != 0 && handle != known ? kBadHandle : 0;
+    }
+
     const FakeConnection* Connection(int module, std::uint32_t slot) const {
         auto m = modules.find(module);
         if (m == modules.end())

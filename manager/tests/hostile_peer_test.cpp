@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -37,8 +38,9 @@ class HookedService : public LibraryKeyService {
 public:
     std::function<void()> beforeConnectionQuery;
 
-    keyclient::ConnectionRecord QueryConnection(std::uint32_t handle, std::uint8_t module,
-                                                std::uint32_t slot, std::stop_token stop) override {
+    Reply<keyclient::ConnectionRecord> QueryConnection(std::uint32_t handle, std::uint8_t module,
+                                                       std::uint32_t slot,
+                                                       std::stop_token stop) override {
         if (beforeConnectionQuery)
             beforeConnectionQuery();
         return LibraryKeyService::QueryConnection(handle, module, slot, std::move(stop));
@@ -78,12 +80,14 @@ protected:
     std::unique_ptr<WalkEnds> walks_;
 };
 
-TEST_F(ServiceGone, DuringAWalkTheTreeKeepsWhatWasAnsweredAndTheNextRefreshIsFull) {
+TEST_F(ServiceGone, DuringAWalkTheTreeKeepsTheLastCompleteOneAndSaysSo) {
     ASSERT_TRUE(sim_->Ready());
     Button(kConnectButton)->click();
     ASSERT_TRUE(walks_->Wait());
     const std::string full = TreeText(Tree());
     ASSERT_NE(full.find("  Module5\n"), std::string::npos) << full;
+    QLabel* status = Control<QLabel>(dialog_.get(), kWalkStatus);
+    EXPECT_FALSE(status->isVisible());
 
     // The service stops after the walk's tenth connection query.
     std::atomic<int> queries{0};
@@ -94,21 +98,20 @@ TEST_F(ServiceGone, DuringAWalkTheTreeKeepsWhatWasAnsweredAndTheNextRefreshIsFul
     Button(kRefreshButton)->click();
     ASSERT_TRUE(walks_->Wait());
     service_.beforeConnectionQuery = nullptr;
-    const std::string partial = TreeText(Tree());
-    EXPECT_EQ(partial.rfind("加密锁\n  Module0\n", 0), 0u) << partial;
-    EXPECT_LT(partial.size(), full.size());
-    EXPECT_EQ(full.rfind(partial.substr(0, partial.find("  Module1")), 0), 0u)
-        << "what was answered is shown as it was\n"
-        << partial;
+    EXPECT_EQ(TreeText(Tree()), full) << "no partial tree";
+    EXPECT_TRUE(status->isVisible());
+    EXPECT_EQ(status->text().toStdString().rfind("读取锁信息失败：网络锁服务没有应答\n树中是 ", 0), 0u)
+        << status->text().toStdString();
     EXPECT_TRUE(Button(kRefreshButton)->isEnabled());
     EXPECT_TRUE(Button(kConnectButton)->isEnabled());
 
-    // Back on the same port: the next refresh shows the full tree again.
+    // Back on the same port: the next refresh reads the key again.
     sim_ = StartSim(std::to_string(port_));
     ASSERT_TRUE(sim_->Ready());
     Button(kRefreshButton)->click();
     ASSERT_TRUE(walks_->Wait());
     EXPECT_EQ(TreeText(Tree()), full);
+    EXPECT_FALSE(status->isVisible());
 }
 
 // ---- The stored password when the console ends ----------------------------------------------

@@ -13,7 +13,7 @@ namespace {
 
 std::string WalkText(FakeKeyService& service, ModuleTable& table) {
     TreeCollector tree;
-    EXPECT_TRUE(Walk(service, 7, table, tree, {}));
+    EXPECT_EQ(Walk(service, 7, table, tree, {}).kind, WalkOutcome::kComplete);
     return TreeToText(tree.Root());
 }
 
@@ -144,8 +144,33 @@ TEST(Walk, StopsWhenAskedTo) {
     TreeCollector tree;
     std::stop_source stop;
     stop.request_stop();
-    EXPECT_FALSE(Walk(service, 7, *table, tree, stop.get_token()));
+    EXPECT_EQ(Walk(service, 7, *table, tree, stop.get_token()).kind, WalkOutcome::kStopped);
     EXPECT_EQ(service.moduleQueries, 0);
+}
+
+// A walk whose queries fail ends there and says how: a service that does not
+// answer, or one that refuses the handle (as after a restart); a refusal of
+// a process that a slot does not have is no failure.
+TEST(Walk, EndsAtTheFirstFailureAndSaysWhy) {
+    FakeKeyService service;
+    service.modules[0] = FakeModule{{0, 1, 1}, {}};
+    auto table = std::make_unique<ModuleTable>();
+    TreeCollector tree;
+
+    service.knownHandle = 8;
+    WalkOutcome outcome = Walk(service, 7, *table, tree, {});
+    EXPECT_EQ(outcome.kind, WalkOutcome::kRefused);
+    EXPECT_EQ(outcome.status, FakeKeyService::kBadHandle);
+    EXPECT_EQ(service.moduleQueries, 1);
+    EXPECT_EQ(WalkFailureReason(outcome),
+              "网络锁服务不再接受锁句柄（状态 0xF0000005），可能已重新启动");
+
+    service.knownHandle = 0;
+    service.silent = true;
+    outcome = Walk(service, 7, *table, tree, {});
+    EXPECT_EQ(outcome.kind, WalkOutcome::kNoAnswer);
+    EXPECT_EQ(service.moduleQueries, 2);
+    EXPECT_EQ(WalkFailureReason(outcome), "网络锁服务没有应答");
 }
 
 TEST(TreeOutput, JsonEscapesAndNests) {

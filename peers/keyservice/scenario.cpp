@@ -129,7 +129,34 @@ void FillModule(unsigned module, std::uint32_t count, std::uint32_t processes, M
     }
 }
 
+// "late MS" or "split N MS".
+bool ParsePlan(const std::string& text, ReplyPlan* plan) {
+    char word[8] = {};
+    unsigned a = 0;
+    unsigned b = 0;
+    char end;
+    const int got = std::sscanf(text.c_str(), "%7s %u %u %c", word, &a, &b, &end);
+    if (got == 2 && std::string(word) == "late") {
+        *plan = {ReplyPlan::kLate, a, 0};
+        return true;
+    }
+    if (got == 3 && std::string(word) == "split") {
+        *plan = {ReplyPlan::kSplit, b, a};
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+ReplyPlan Scenario::PlanFor(std::uint32_t command) const {
+    for (const auto& [planned, plan] : replies) {
+        if (planned == command) {
+            return plan;
+        }
+    }
+    return {};
+}
 
 std::optional<Scenario> ParseScenario(const std::string& text, std::string* error) {
     const Reader ini(text);
@@ -146,6 +173,29 @@ std::optional<Scenario> ParseScenario(const std::string& text, std::string* erro
     sc.adminPassword = ini.Text("Service", "AdminPassword").value_or("");
     sc.keepAliveStatus = ini.Number("Service", "KeepAliveStatus", 0);
     sc.refuseKeepAliveFrom = ini.Number("Service", "RefuseKeepAliveFrom", 0);
+    for (const NamedCommand& c : kPlannedCommands) {
+        const auto text = ini.Text("Replies", c.name);
+        if (!text) {
+            continue;
+        }
+        ReplyPlan plan;
+        if (!ParsePlan(*text, &plan)) {
+            *error = std::string("[Replies] ") + c.name + ": expected 'late MS' or 'split N MS'";
+            return std::nullopt;
+        }
+        sc.replies.emplace_back(c.command, plan);
+    }
+    if (const auto copies = ini.Text("Replies", "UdpCopies")) {
+        unsigned n = 0;
+        unsigned gap = 0;
+        char end;
+        if (std::sscanf(copies->c_str(), "%u %u %c", &n, &gap, &end) != 2 || n == 0) {
+            *error = "[Replies] UdpCopies: expected 'N MS' with N at least 1";
+            return std::nullopt;
+        }
+        sc.udpCopies = n;
+        sc.udpCopyGapMs = gap;
+    }
     for (unsigned n = 0; n < kModules; ++n) {
         const std::string section = "Module" + std::to_string(n);
         if (!ini.Text(section, "MaxConnections")) {

@@ -3,10 +3,13 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/epoll.h>
+#include <sys/signalfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 namespace keyservice {
@@ -51,6 +54,11 @@ Server::~Server() {
     for (const auto& [fd, unused] : pending_) {
         ::close(fd);
     }
+    for (const Scheduled& part : scheduled_) {
+        if (part.fd >= 0 && part.last) {
+            ::close(part.fd);
+        }
+    }
     for (int fd : {epoll_, tcp_, udp_}) {
         if (fd >= 0) {
             ::close(fd);
@@ -84,20 +92,26 @@ bool Server::Open(const std::string& address, std::uint16_t port, std::string* e
     return true;
 }
 
-void Server::Run(int stopFd) {
+void Server::Run(int signalFd) {
     epoll_event e{};
     e.events = EPOLLIN;
-    e.data.fd = stopFd;
-    ::epoll_ctl(epoll_, EPOLL_CTL_ADD, stopFd, &e);
+    e.data.fd = signalFd;
+    ::epoll_ctl(epoll_, EPOLL_CTL_ADD, signalFd, &e);
     epoll_event events[64];
     for (;;) {
-        const int n = ::epoll_wait(epoll_, events, 64, -1);
+        const int n = ::epoll_wait(epoll_, events, 64, SendDue());
         if (n < 0 && errno != EINTR) {
             return;
         }
         for (int i = 0; i < n; ++i) {
             const int fd = events[i].data.fd;
-            if (fd == stopFd) {
+            if (fd == signalFd) {
+                signalfd_siginfo signal{};
+                if (::read(signalFd, &signal, sizeof signal) == sizeof signal &&
+                    signal.ssi_signo == SIGHUP) {
+                    service_->Restart();
+                    continue;
+                }
                 return;
             }
             if (fd == tcp_) {
@@ -109,6 +123,32 @@ void Server::Run(int stopFd) {
             }
         }
     }
+}
+
+int Server::SendDue() {
+    const auto now = Clock::now();
+    // In the order they are due; parts of one reply keep their order.
+    std::stable_sort(scheduled_.begin(), scheduled_.end(),
+                     [](const Scheduled& a, const Scheduled& b) { return a.at < b.at; });
+    std::size_t done = 0;
+    for (; done < scheduled_.size() && scheduled_[done].at <= now; ++done) {
+        const Scheduled& part = scheduled_[done];
+        if (part.fd >= 0) {
+            ::send(part.fd, part.bytes.data(), part.bytes.size(), MSG_NOSIGNAL);
+            if (part.last) {
+                ::close(part.fd);
+            }
+        } else {
+            ::sendto(udp_, part.bytes.data(), part.bytes.size(), 0,
+                     reinterpret_cast<const sockaddr*>(&part.to), sizeof part.to);
+        }
+    }
+    scheduled_.erase(scheduled_.begin(), scheduled_.begin() + static_cast<std::ptrdiff_t>(done));
+    if (scheduled_.empty()) {
+        return -1;
+    }
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(scheduled_.front().at - now);
+    return static_cast<int>(std::max<std::chrono::milliseconds::rep>(wait.count(), 0));
 }
 
 void Server::AcceptAll() {
@@ -152,11 +192,27 @@ void Server::ReadFrom(int fd, Pending* p) {
         return;
     }
     std::uint8_t reply[kMaxPacket];
-    const std::size_t length = Reply(p->data, p->have, reply);
-    if (length > 0) {
-        ::send(fd, reply, length, MSG_NOSIGNAL);
+    const keyservice::Reply r = Answer(p->data, p->have, reply);
+    const std::uint8_t* bytes = reply;
+    std::size_t left = r.length;
+    if (r.plan.kind == ReplyPlan::kAtOnce || left == 0) {
+        if (left > 0) {
+            ::send(fd, bytes, left, MSG_NOSIGNAL);
+        }
+        Close(fd);
+        return;
     }
-    Close(fd);
+    // The connection leaves the loop's watch and waits in the schedule.
+    ::epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
+    pending_.erase(fd);
+    if (r.plan.kind == ReplyPlan::kSplit) {
+        const std::size_t first = std::min<std::size_t>(r.plan.splitAt, left);
+        ::send(fd, bytes, first, MSG_NOSIGNAL);
+        bytes += first;
+        left -= first;
+    }
+    scheduled_.push_back({Clock::now() + std::chrono::milliseconds(r.plan.ms), fd, {},
+                          std::vector<std::uint8_t>(bytes, bytes + left), true});
 }
 
 void Server::Close(int fd) {
@@ -165,11 +221,11 @@ void Server::Close(int fd) {
     pending_.erase(fd);
 }
 
-std::size_t Server::Reply(std::uint8_t* packet, std::size_t length, std::uint8_t* reply) {
+keyservice::Reply Server::Answer(std::uint8_t* packet, std::size_t length, std::uint8_t* reply) {
     cipher_->Decipher(packet, length);
-    const std::size_t n = service_->Answer(packet, length, reply);
-    cipher_->Encipher(reply, n);
-    return n;
+    const keyservice::Reply r = service_->Answer(packet, length, reply);
+    cipher_->Encipher(reply, r.length);
+    return r;
 }
 
 void Server::ServeDatagrams() {
@@ -183,9 +239,22 @@ void Server::ServeDatagrams() {
             return;
         }
         std::uint8_t reply[kMaxPacket];
-        const std::size_t length = Reply(packet, static_cast<std::size_t>(got), reply);
-        if (length > 0) {
-            ::sendto(udp_, reply, length, 0, reinterpret_cast<const sockaddr*>(&from), fromLength);
+        const keyservice::Reply r = Answer(packet, static_cast<std::size_t>(got), reply);
+        if (r.length == 0) {
+            continue;
+        }
+        // A datagram goes whole: a split plan only delays it.
+        const bool late = r.plan.kind != ReplyPlan::kAtOnce;
+        for (std::uint32_t copy = 0; copy < r.udpCopies; ++copy) {
+            const auto delay =
+                std::chrono::milliseconds((late ? r.plan.ms : 0) + copy * r.udpCopyGapMs);
+            if (delay.count() == 0) {
+                ::sendto(udp_, reply, r.length, 0, reinterpret_cast<const sockaddr*>(&from),
+                         fromLength);
+            } else {
+                scheduled_.push_back({Clock::now() + delay, -1, from,
+                                      std::vector<std::uint8_t>(reply, reply + r.length), true});
+            }
         }
     }
 }

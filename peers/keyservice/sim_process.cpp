@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/process_info.h"
 
@@ -82,6 +84,30 @@ std::string SimProcess::Log() const {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+bool SimProcess::Restart() {
+    const auto restarts = [this] {
+        const std::string log = Log();
+        std::size_t count = 0;
+        for (auto at = log.find("restarted:"); at != std::string::npos;
+             at = log.find("restarted:", at + 1)) {
+            ++count;
+        }
+        return count;
+    };
+    const std::size_t before = restarts();
+    if (pid_ <= 0 || ::kill(pid_, SIGHUP) != 0) {
+        return false;
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (restarts() == before) {
+        if (std::chrono::steady_clock::now() > until) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
 }
 
 std::string SimProcess::ClientConfig(unsigned timeOutSeconds) const {

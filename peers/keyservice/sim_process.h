@@ -25,6 +25,10 @@ public:
     std::uint16_t UdpPort() const { return udpPort_; }
     // Everything it has logged so far.
     std::string Log() const;
+    // Restarts the key service in the running stand-in (SIGHUP): every key
+    // gets a new handle. Returns once it says so, false when it did not
+    // within 5 seconds.
+    bool Restart();
     // A clicfg.ini that sends every request over TCP to this stand-in.
     std::string ClientConfig(unsigned timeOutSeconds = 2) const;
 

@@ -15,12 +15,13 @@ enum ControlId : int {
     kTree = 1007,
     kConnectButton = 1009,
     kVendorIdEdit = 1010,
-    // The find box (shown by Ctrl+F) and the walk's progress, in free room
-    // of the left pane.
+    // The find box (shown by Ctrl+F), the walk's progress and the line that
+    // says why a walk failed, in free room of the left pane.
     kFindLabel = 1020,
     kFindEdit = 1021,
     kFindStatus = 1022,
     kWalkProgress = 1023,
+    kWalkStatus = 1024,
     // Login dialog.
     kUserNameEdit = 1010,
     kPasswordEdit = 1011,

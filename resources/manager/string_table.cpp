@@ -101,6 +101,49 @@ platform::Text LoadString(StringId id) {
             // ...: it does not serve this VendorID.
             return NETKEY_TEXT("KestrinManager",
                                "网络锁服务返回状态 0x%08X：该服务不提供此 VendorID");
+        case StringId::kNameNotResolved:
+            // The host name HOST has no IPv4 address: nothing was sent.
+            return NETKEY_TEXT("KestrinManager", "无法解析主机名 %s，未发出请求");
+        case StringId::kIpv6Address:
+            // HOST is an IPv6 address; the key service is reached over IPv4 only.
+            return NETKEY_TEXT("KestrinManager", "%s 是 IPv6 地址，网络锁服务只能通过 IPv4 访问");
+        case StringId::kLookupTimedOut:
+            // Looking HOST up took more than N seconds: nothing was sent.
+            return NETKEY_TEXT("KestrinManager", "解析主机名 %s 超过 %d 秒，未发出请求");
+        case StringId::kBrokenReplyTcp:
+            // The key service at HOST port N answered with a reply that is
+            // broken or incomplete (TCP).
+            return NETKEY_TEXT("KestrinManager", "网络锁服务的应答不完整或无效：%s 端口 %u（TCP）");
+        case StringId::kBrokenReplyUdp:
+            return NETKEY_TEXT("KestrinManager", "网络锁服务的应答不完整或无效：%s 端口 %u（UDP）");
+        case StringId::kFindCancelled:
+            return NETKEY_TEXT("KestrinManager", "查找已取消");
+        case StringId::kWalkFailed:
+            // Reading the key's modules and connections failed.
+            return NETKEY_TEXT("KestrinManager", "读取锁信息失败");
+        case StringId::kWalkFailedBecause:
+            return NETKEY_TEXT("KestrinManager", "读取锁信息失败：%s");
+        case StringId::kWalkNoAnswer:
+            // The key service did not answer.
+            return NETKEY_TEXT("KestrinManager", "网络锁服务没有应答");
+        case StringId::kWalkRefused:
+            // The key service no longer accepts the key's handle (status
+            // 0x...); it may have restarted.
+            return NETKEY_TEXT("KestrinManager",
+                               "网络锁服务不再接受锁句柄（状态 0x%08X），可能已重新启动");
+        case StringId::kShownTreeFrom:
+            // The tree shows what was read at TIME.
+            return NETKEY_TEXT("KestrinManager", "树中是 %s 读取的结果");
+        case StringId::kKeyReopened:
+            // The key was opened again.
+            return NETKEY_TEXT("KestrinManager", "已重新打开锁");
+        case StringId::kReopenFailed:
+            // Opening the key again failed: why.
+            return NETKEY_TEXT("KestrinManager", "重新打开锁失败：%s");
+        case StringId::kTargetChanged:
+            // The key was opened again meanwhile: choose the connection to
+            // force off once more.
+            return NETKEY_TEXT("KestrinManager", "锁已重新打开，请重新选择要断开的连接");
         case StringId::kRootNode:
             return NETKEY_TEXT("KestrinManager", "加密锁");
         case StringId::kSharedNode:
@@ -180,11 +223,14 @@ KestrinManager console does when its connect button is pressed.
                    kestrinctl --config ./clicfg.ini tree 00000000
 
 Exit status: 0 done; 1 finding the key failed ("%s", followed by the
-reason: no key service answered at the host, port and transport tried, or the
-service's status in hexadecimal); 2 opening the key failed ("%s");
-3 usage error or a configuration file that cannot be read; 4 wrong user name or password
-("%s"); 5 the key service answered another status (printed in
-hexadecimal).
+reason: the host name did not resolve, no key service answered at the host,
+port and transports tried, its reply was broken, or the service's status in
+hexadecimal); 2 opening the key failed ("%s"); 3 usage error or a
+configuration file that cannot be read (missing, not a regular file, larger
+than 1 MiB); 4 wrong user name or password ("%s"); 5 the key service answered
+another status (printed in hexadecimal); 6 reading the key failed part way
+("%s", followed by the reason: no answer, or the service refused the key's
+handle), and nothing is printed on standard output.
 )");
         case StringId::kCtlTryHelp:
             return NETKEY_TEXT("kestrinctl", "Try 'kestrinctl --help'.");

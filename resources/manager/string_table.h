@@ -54,6 +54,21 @@ enum class StringId {
     kNoTransport,
     kServiceStatus,
     kVendorNotServed,
+    kNameNotResolved,
+    kIpv6Address,
+    kLookupTimedOut,
+    kBrokenReplyTcp,
+    kBrokenReplyUdp,
+    kFindCancelled,
+    // A walk that failed, the key opened again, a stale force-disconnect.
+    kWalkFailed,
+    kWalkFailedBecause,
+    kWalkNoAnswer,
+    kWalkRefused,
+    kShownTreeFrom,
+    kKeyReopened,
+    kReopenFailed,
+    kTargetChanged,
     // Texts of the tree's nodes. Force-disconnect recognises a connection
     // node by kConnectionMarker, which every translation of kConnectionNode
     // must contain.

@@ -19,7 +19,7 @@
 #include "manager/core/session_output.h"
 #include "manager/core/tree_output.h"
 #include "manager/core/walk.h"
-#include "platform/config_folders.h"
+#include "platform/config_file.h"
 #include "resources/manager/string_table.h"
 #include "resources/manager/translations.h"
 #include "tools/kestrinctl/password_entry.h"
@@ -32,7 +32,8 @@ enum Exit {
     kOpenFailed = 2,
     kUsage = 3,
     kBadLogin = 4,
-    kOtherStatus = 5
+    kOtherStatus = 5,
+    kWalkFailed = 6
 };
 
 using manager::FormatString;
@@ -83,7 +84,8 @@ std::optional<int> ParseOptions(const std::vector<std::string>& args, Options& o
         if (a == "--help" || a == "-h") {
             std::cout << FormatString(StringId::kCtlHelp, Tr(StringId::kFindFailed).c_str(),
                                       Tr(StringId::kOpenFailed).c_str(),
-                                      Tr(StringId::kBadLogin).c_str());
+                                      Tr(StringId::kBadLogin).c_str(),
+                                      Tr(StringId::kWalkFailed).c_str());
             return kOk;
         } else if (a == "--json") {
             o.json = true;
@@ -148,7 +150,7 @@ std::optional<int> Connect(manager::KeyService& service, const std::string& vend
                            std::uint32_t& handle) {
     if (const std::uint32_t status = service.Find(vendorId); status != 0) {
         std::cerr << Tr(StringId::kFindFailed) << "\n"
-                  << manager::FindFailureReason(status, service.Target()) << "\n";
+                  << manager::FindFailureReason(status, service.LastFind()) << "\n";
         return kFindFailed;
     }
     if (service.Open(&handle, 1) != 0) {
@@ -158,14 +160,20 @@ std::optional<int> Connect(manager::KeyService& service, const std::string& vend
     return std::nullopt;
 }
 
-// Connects and walks the key once into `sink`.
+// Connects and walks the key once into `sink`. A walk that failed prints
+// nothing of what it read: it is not the key.
 std::optional<int> ConnectAndWalk(manager::KeyService& service, const Options& o,
                                   manager::WalkSink& sink) {
     std::uint32_t handle = 0;
     if (auto failed = Connect(service, o.vendorId, handle))
         return failed;
     auto table = std::make_unique<manager::ModuleTable>();
-    manager::Walk(service, handle, *table, sink, {});
+    const manager::WalkOutcome outcome = manager::Walk(service, handle, *table, sink, {});
+    if (outcome.kind != manager::WalkOutcome::kComplete) {
+        std::cerr << Tr(StringId::kWalkFailed) << "\n" << manager::WalkFailureReason(outcome)
+                  << "\n";
+        return kWalkFailed;
+    }
     return std::nullopt;
 }
 

@@ -223,7 +223,7 @@ TEST(Scenario, CountsSlotsInUseUnlessTold) {
         "[Module1]\nMaxConnections=4\nCurrentConnections=3\n",
         &error);
     ASSERT_TRUE(sc) << error;
-    KeyService service(*sc, {});
+    KeyService service({*sc}, {});
     std::uint8_t request[64] = {};
     std::uint8_t reply[512];
     for (std::uint8_t m : {0, 1}) {
@@ -231,7 +231,7 @@ TEST(Scenario, CountsSlotsInUseUnlessTold) {
         keyclient::PutLe32(request + keyclient::kHeaderSize, sc->keyHandle);
         request[keyclient::kHeaderSize + 4] = m;
         // A data reply: header, length word at 28, the module's data from 32.
-        ASSERT_EQ(service.Answer(request, keyclient::kHeaderSize + 5, reply), 32u + 9u);
+        ASSERT_EQ(service.Answer(request, keyclient::kHeaderSize + 5, reply).length, 32u + 9u);
         EXPECT_EQ(ReadLe32(reply + 32 + 1), m == 0 ? 1u : 3u);
     }
 }
