@@ -1,14 +1,19 @@
 // A clicfg.ini that is damaged: whatever parses is taken, everything else
 // keeps its default, and nothing crashes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
+#include <future>
 #include <string>
 
 #include "keyclient/client_option.h"
 #include "keyclient/session.h"
 #include "keyclient/tests/fake_service.h"
+#include "platform/config_file.h"
 
 namespace keyclient::test {
 namespace {
@@ -62,8 +67,67 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"NumbersWithTrailingText", "[Common]\nTimeOut=7 seconds\n[TCPUDP]\nTcpPort=4004x\n",
                 7, 4004, "127.0.0.1"},
         BadFile{"NotNumbers", "[Common]\nTimeOut=soon\n[TCPUDP]\nTcpPort=\n", 0, kDefaultPort,
-                "127.0.0.1"}),
+                "127.0.0.1"},
+        // Every wait is bounded: a time-out past a minute, or a negative
+        // one (a huge number in 32 bits), is a minute.
+        BadFile{"TimeOutAtTheLimit", "[Common]\nTimeOut=60\n", 60, kDefaultPort, "127.0.0.1"},
+        BadFile{"TimeOutPastTheLimit", "[Common]\nTimeOut=61\n", 60, kDefaultPort, "127.0.0.1"},
+        BadFile{"TimeOutLargest", "[Common]\nTimeOut=4294967295\n", 60, kDefaultPort,
+                "127.0.0.1"},
+        BadFile{"TimeOutNegative", "[Common]\nTimeOut=-5\n", 60, kDefaultPort, "127.0.0.1"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// clicfg.ini that is no regular file, or too large to be one: read as
+// missing, at once, whatever it is. A FIFO is opened for writing by the test
+// only if the read is stuck, so that a fault fails instead of hanging.
+class NotAConfigFile : public ::testing::Test {
+protected:
+    // Loads clicfg.ini from the folder; false when it did not come back
+    // within 5 seconds.
+    bool LoadsAtOnce(CClientOption& option) {
+        auto load = std::async(std::launch::async, [&option] { option.Load("clicfg.ini"); });
+        if (load.wait_for(std::chrono::seconds(5)) == std::future_status::ready)
+            return true;
+        const int writer = ::open(Path().c_str(), O_WRONLY | O_NONBLOCK);
+        load.wait();
+        ::close(writer);
+        return false;
+    }
+    std::string Path() const { return dir_.Path() + "/clicfg.ini"; }
+    void ExpectDefaults(const CClientOption& option) {
+        EXPECT_EQ(option.TimeOut, 2u);
+        EXPECT_EQ(option.TcpPort, kDefaultPort);
+        EXPECT_STREQ(option.SearchList, "127.0.0.1");
+    }
+    TempDir dir_;
+};
+
+TEST_F(NotAConfigFile, FifoIsMissing) {
+    ASSERT_EQ(::mkfifo(Path().c_str(), 0600), 0);
+    CClientOption option({dir_.Path()});
+    ASSERT_TRUE(LoadsAtOnce(option)) << "opening a FIFO waits for a writer";
+    ExpectDefaults(option);
+}
+
+TEST_F(NotAConfigFile, LinkToADeviceIsMissing) {
+    ASSERT_EQ(::symlink("/dev/zero", Path().c_str()), 0);
+    CClientOption option({dir_.Path()});
+    ASSERT_TRUE(LoadsAtOnce(option));
+    ExpectDefaults(option);
+}
+
+TEST_F(NotAConfigFile, LargerThanOneMebibyteIsMissing) {
+    const std::string settings = "[TCPUDP]\nTcpPort=4000\n";
+    std::string text = settings + std::string(platform::kMaxConfigFileSize - settings.size(), ';');
+    dir_.Write("clicfg.ini", text);
+    CClientOption option({dir_.Path()});
+    option.Load("clicfg.ini");
+    EXPECT_EQ(option.TcpPort, 4000u) << "1 MiB is read";
+
+    dir_.Write("clicfg.ini", text + ";");
+    option.Load("clicfg.ini");
+    ExpectDefaults(option);
+}
 
 TEST(ConfigFile, NamedWhileTheCurrentDirectoryIsGoneDoesNotThrow) {
     char before[PATH_MAX];

@@ -1,6 +1,6 @@
-// A broadcast request, tried only inside a pair of network namespaces that
-// the test makes itself: the client in one, keyservice-sim in the other,
-// joined by a veth pair. Nothing leaves those namespaces.
+// Broadcast requests, tried only inside network namespaces that the test
+// makes itself: the client in one, keyservice-sim in another (or two more
+// behind a bridge), joined by veth pairs. Nothing leaves those namespaces.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -54,6 +54,17 @@ std::string Sender(const NetMessage& m) {
     return from;
 }
 
+// Starts `body` on a thread inside the network namespace `name`.
+std::thread InNamespace(const std::string& name, std::function<void()> body) {
+    return std::thread([name, body = std::move(body)] {
+        const int fd = ::open(("/run/netns/" + name).c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::setns(fd, CLONE_NEWNET), 0) << std::strerror(errno);
+        ::close(fd);
+        body();
+    });
+}
+
 class Broadcast : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -87,16 +98,6 @@ protected:
             Shell("ip netns del " + client_);
             Shell("ip netns del " + service_);
         }
-    }
-    // Starts `body` on a thread inside the network namespace `name`.
-    static std::thread InNamespace(const std::string& name, std::function<void()> body) {
-        return std::thread([name, body = std::move(body)] {
-            const int fd = ::open(("/run/netns/" + name).c_str(), O_RDONLY | O_CLOEXEC);
-            ASSERT_GE(fd, 0);
-            ASSERT_EQ(::setns(fd, CLONE_NEWNET), 0) << std::strerror(errno);
-            ::close(fd);
-            body();
-        });
     }
     void InClientNamespace(std::function<void()> body) {
         InNamespace(client_, std::move(body)).join();
@@ -189,6 +190,117 @@ TEST_F(Broadcast, JunkAndEmptyDatagramsAfterAGoodReplyAreIgnored) {
     });
     junk.join();
     EXPECT_TRUE(answered) << "the second socket did not hear the broadcast";
+}
+
+// Two key services on one network segment, both serving VendorID 00000000
+// with keys of their own: the client's namespace holds a bridge, and each
+// service's namespace hangs on it by a veth pair.
+class TwoServices : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string id = std::to_string(::getpid() % 100000);
+        client_ = "kpc" + id;
+        for (int i = 0; i < 2; ++i)
+            services_[i] = "kps" + std::to_string(i) + "-" + id;
+        made_ = Shell("ip netns add " + client_);
+        if (!made_ || !Shell("ip netns add " + services_[0]) ||
+            !Shell("ip netns add " + services_[1])) {
+            GTEST_SKIP() << "the pinned service is not tested: creating network namespaces (ip "
+                            "netns add) is not permitted here";
+        }
+        bool wired = Shell("ip -n " + client_ + " link add kpbr type bridge") &&
+                     Shell("ip -n " + client_ + " addr add " + kClientAddress + "/24 dev kpbr") &&
+                     Shell("ip -n " + client_ + " link set kpbr up");
+        for (int i = 0; wired && i < 2; ++i) {
+            const std::string port = "kpp" + std::to_string(i);
+            const std::string address = "10.213.0." + std::to_string(2 + i);
+            wired = Shell("ip -n " + client_ + " link add " + port + " type veth peer name kpv" +
+                          " netns " + services_[i]) &&
+                    Shell("ip -n " + client_ + " link set " + port + " master kpbr up") &&
+                    Shell("ip -n " + services_[i] + " addr add " + address + "/24 dev kpv") &&
+                    Shell("ip -n " + services_[i] + " link set kpv up") &&
+                    Shell("ip -n " + services_[i] + " link set lo up");
+        }
+        wired = wired && Shell("ip -n " + client_ + " route add default dev kpbr");
+        if (!wired) {
+            GTEST_SKIP() << "the pinned service is not tested: the bridge between the test's "
+                            "network namespaces could not be set up";
+        }
+    }
+    void TearDown() override {
+        if (made_) {
+            Shell("ip netns del " + client_);
+            Shell("ip netns del " + services_[0]);
+            Shell("ip netns del " + services_[1]);
+        }
+    }
+    std::unique_ptr<keyservice::SimProcess> StartSim(int i, const std::string& scenario) {
+        auto sim = std::make_unique<keyservice::SimProcess>(
+            std::vector<std::string>{
+                "--scenario",
+                std::string(NETKEY_SOURCE_DIR) + "/peers/keyservice/scenarios/" + scenario,
+                "--bind", "0.0.0.0", "--port", std::to_string(kPort)},
+            std::vector<std::string>{"ip", "netns", "exec", services_[i]});
+        EXPECT_TRUE(sim->Ready()) << sim->Log();
+        return sim;
+    }
+
+    std::string client_;
+    std::string services_[2];
+    bool made_ = false;
+};
+
+// After a find sent to every service, every request goes to the one whose
+// answer was taken, never to the broadcast address again: its key's
+// handle works for every query, the other service hears no keep-alive, and
+// no delete, with its password, ever reaches it.
+TEST_F(TwoServices, RequestsAfterABroadcastFindGoToTheServiceThatAnswered) {
+    const std::unique_ptr<keyservice::SimProcess> sims[2] = {StartSim(0, "demo.ini"),
+                                                             StartSim(1, "heavy.ini")};
+    ASSERT_TRUE(sims[0]->Ready() && sims[1]->Ready());
+    std::thread client = InNamespace(client_, [] {
+        TempDir dir;
+        dir.Write("clicfg.ini", ClientConfig(0, kPort, 0, 1, "255.255.255.255"));
+        SessionSetup setup;
+        setup.configFolders = {dir.Path()};
+        setup.adapterAddress = [](platform::HardwareAddress* a, std::string*) {
+            *a = {0x00, 0x1a, 0x2b, 0x3c, 0x4d, 0x5e};
+            return true;
+        };
+        Session client(std::move(setup));
+        std::uint32_t value = 0;
+        ASSERT_EQ(client.FindKeyService("00000000", &value), KS_OK);
+        std::uint32_t handle = 0;
+        ASSERT_EQ(client.OpenKeyService(&handle, 1), KS_OK);
+        for (int i = 0; i < 20; ++i) {
+            std::uint8_t out[kMaxReplyData];
+            std::uint32_t length = 0;
+            EXPECT_EQ(client.QueryModule(handle, 0, out, &length), KS_OK) << "query " << i;
+        }
+        // The first connection of each key's module 0.
+        const bool demo = handle == 0x4B530001;
+        const std::uint8_t demoMac[6] = {0x00, 0x1a, 0x2b, 0x3c, 0x4d, 0x5e};
+        const std::uint8_t heavyMac[6] = {0x02, 0x4B, 0x00, 0x00, 0x00, 0x01};
+        EXPECT_EQ(client.DeleteConnection(handle, 0, demo ? demoMac : heavyMac, 0, "admin",
+                                          "kestrin"),
+                  KS_DELETED);
+    });
+    client.join();
+    int deletedBy = -1;
+    int keptAliveBy = -1;
+    for (int i = 0; i < 2; ++i) {
+        const std::string log = sims[i]->Log();
+        if (log.find("delete") != std::string::npos) {
+            EXPECT_EQ(deletedBy, -1) << "both services received the delete";
+            deletedBy = i;
+        }
+        if (log.find("keep-alive") != std::string::npos) {
+            EXPECT_EQ(keptAliveBy, -1) << "both services received a keep-alive";
+            keptAliveBy = i;
+        }
+    }
+    EXPECT_NE(deletedBy, -1);
+    EXPECT_EQ(keptAliveBy, deletedBy);
 }
 
 }  // namespace

@@ -174,13 +174,13 @@ void FakeService::Serve() {
             if (got < 0) {
                 continue;
             }
-            a = Record(Bytes(buffer, buffer + got), false);
+            a = Record(Bytes(buffer, buffer + got), false, ntohs(from.sin_port));
             Send(udp_, a, &from, n, false);
         }
     }
 }
 
-Answer FakeService::Record(Bytes wire, bool tcp) {
+Answer FakeService::Record(Bytes wire, bool tcp, std::uint16_t port) {
     Received r;
     r.wire = std::move(wire);
     r.plain = r.wire;
@@ -189,6 +189,7 @@ Answer FakeService::Record(Bytes wire, bool tcp) {
         r.command = keyservice::ReadBe32(&r.plain[20]);
     }
     r.tcp = tcp;
+    r.port = port;
     {
         std::lock_guard l(lock_);
         requests_.push_back(r);

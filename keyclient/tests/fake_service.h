@@ -22,6 +22,7 @@ struct Received {
     Bytes plain;                // deciphered
     std::uint32_t command = 0;  // the header's, at offset 20
     bool tcp;
+    std::uint16_t port = 0;  // UDP: the client's local port
 };
 
 // Bytes written as hexadecimal digits, two per byte.
@@ -59,7 +60,7 @@ private:
     void Serve();
     // Deciphers and keeps the request before answering, so a client that has
     // its reply sees it kept.
-    Answer Record(Bytes wire, bool tcp);
+    Answer Record(Bytes wire, bool tcp, std::uint16_t port = 0);
     void Send(int fd, const Answer& a, const void* to, unsigned toLength, bool tcp);
 
     Handler handler_;

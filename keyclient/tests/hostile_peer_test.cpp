@@ -1,9 +1,11 @@
 // Key services that are broken or hostile, beyond the malformed replies of
 // the session tests: an oversized reply, a reply split over several TCP
-// segments, a connection accepted and never answered and a host that never
-// completes the connection. Each ends with its documented status within the
-// transport's time-outs, or at once when the caller stops it, and the next
-// request after the service behaves again works.
+// segments, a connection accepted and never answered, a host that never
+// completes the connection, a slow service that another thread's requests
+// wait for and a service that sends every UDP reply many times. Each ends
+// with its documented status within the transport's time-outs, or at once
+// when the caller stops it, and the next request after the service behaves
+// again works.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -14,11 +16,15 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <mutex>
+#include <set>
+#include <sstream>
 #include <thread>
 #include <vector>
 
 #include "keyclient/tests/session_fixture.h"
+#include "peers/keyservice/sim_process.h"
 #include "peers/keyservice/wire.h"
 
 namespace keyclient::test {
@@ -272,6 +278,86 @@ TEST_F(SessionTest, ConnectThatNeverCompletesEndsWithinTheTimeOut) {
     const auto took = Clock::now() - start;
     EXPECT_GE(took, 900ms);
     EXPECT_LT(took, 4s) << "a blocked connect waits for the system's time-out, minutes";
+}
+
+// A walk's thread sends one slow query after another; a request of another
+// thread that comes meanwhile goes next, after the query in flight only.
+TEST_F(SessionTest, ARequestWaitsForTheExchangeInFlightOnly) {
+    FakeService service(
+        [](const Received& r) {
+            if (r.command == CMD_QUERY_MODULE)
+                std::this_thread::sleep_for(200ms);
+            return ServeKey(r);
+        },
+        FakeService::kTcp);
+    Configure(ClientConfig(service.TcpPort(), 0));
+    ASSERT_EQ(Find(), KS_OK);
+    std::jthread walk([this] {
+        std::uint8_t out[kMaxReplyData];
+        std::uint32_t length = 0;
+        for (int i = 0; i < 5; ++i)
+            client_->QueryModule(kTestHandle, 0, out, &length);
+    });
+    ASSERT_TRUE(service.WaitForRequests(2, 5000));  // the find, then the first query in flight
+    EXPECT_EQ(client_->DeleteConnection(kTestHandle, 0, nullptr, 0, "admin", "pw"), KS_DELETED);
+    walk.join();
+    std::vector<std::uint32_t> commands;
+    for (const Received& r : service.Requests())
+        commands.push_back(r.command);
+    ASSERT_EQ(commands.size(), 7u);
+    EXPECT_EQ(commands[2], CMD_DELETE_CONNECTION)
+        << "the walk's thread took the lock again first";
+}
+
+// A copy of a UDP reply, or a reply that comes late, reaches the local port
+// its query left from: no later query listens there while one can still
+// come. The system hands ports out at random and gives recent ones again.
+TEST_F(SessionTest, UdpQueriesNeverReuseARecentLocalPort) {
+    FakeService service(ServeKey, FakeService::kUdp);
+    Configure(ClientConfig(0, service.UdpPort(), 0, 1));
+    ASSERT_EQ(Find(), KS_OK);
+    std::uint8_t out[kMaxReplyData];
+    std::uint32_t length = 0;
+    for (int i = 0; i < 3000; ++i)
+        ASSERT_EQ(client_->QueryModule(kTestHandle, 0, out, &length), KS_OK);
+    std::set<std::uint16_t> ports;
+    for (const Received& r : service.Requests())
+        ports.insert(r.port);
+    EXPECT_EQ(ports.size(), service.Requests().size());
+}
+
+// A service that sends each UDP reply many times, the copies spread over a
+// while: each query gets its own answer (each process query here has one of
+// its own). Whether a copy meets a later query depends on the ports the
+// system hands out; the test above shows that none can.
+TEST(UdpCopies, NeverAnswerALaterQuery) {
+    TempDir dir;
+    std::ifstream heavy(std::string(NETKEY_SOURCE_DIR) + "/peers/keyservice/scenarios/heavy.ini");
+    std::stringstream scenario;
+    scenario << heavy.rdbuf() << "\n[Replies]\nUdpCopies=20 3\n";
+    dir.Write("copies.ini", scenario.str());
+    keyservice::SimProcess sim({"--scenario", dir.Path() + "/copies.ini", "--port", "0"});
+    ASSERT_TRUE(sim.Ready()) << sim.Log();
+    dir.Write("clicfg.ini", ClientConfig(0, sim.UdpPort(), 0, 1));
+    SessionSetup setup;
+    setup.configFolders = {dir.Path()};
+    Session client(std::move(setup));
+    std::uint32_t value = 0;
+    ASSERT_EQ(client.FindKeyService("00000000", &value), KS_OK);
+    constexpr std::uint32_t kHeavyHandle = 0x4B530002;
+    int wrong = 0;
+    for (std::uint32_t slot = 0; slot < 50; ++slot) {
+        for (std::uint32_t index = 0; index < 8; ++index) {
+            std::uint8_t out[kMaxReplyData] = {};
+            std::uint32_t length = 0;
+            ASSERT_EQ(client.QueryConnectionProcess(kHeavyHandle, 1, out, &length, slot, index),
+                      KS_OK);
+            // The heavy key's made-up process ids.
+            if (GetLe32(out) != 10000 + 100000 + slot * 16 + index)
+                ++wrong;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace

@@ -50,6 +50,8 @@ protected:
             *a = kTestMac;
             return true;
         };
+        setup.resolveHost = resolveHost_;
+        setup.hostLookupLimit = hostLookupLimit_;
         client_ = std::make_unique<Session>(std::move(setup));
     }
     std::uint32_t Find(const char* vendorId = "00000000") {
@@ -59,6 +61,8 @@ protected:
 
     TempDir dir_;
     std::chrono::milliseconds keepAliveInterval_{std::chrono::hours(1)};
+    platform::HostResolver resolveHost_ = platform::ResolveIpv4;
+    std::chrono::milliseconds hostLookupLimit_ = platform::kHostLookupLimit;
     std::unique_ptr<Session> client_;
 };
 

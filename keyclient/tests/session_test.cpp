@@ -3,8 +3,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <arpa/inet.h>
+
+#include <atomic>
 #include <cstring>
 #include <functional>
+#include <future>
+#include <memory>
+#include <optional>
+#include <thread>
 
 #include "keyclient/packet.h"
 #include "keyclient/tests/session_fixture.h"
@@ -119,6 +126,140 @@ TEST_F(SessionTest, OpenCopiesTheHandleWhateverTheStatus) {
     EXPECT_EQ(handle, 0xCAFE0001u);
     EXPECT_FALSE(client_->KeepAliveRunning());
 }
+
+// ---- Where requests go, and what a find tells of its failure ------------------------------
+
+// A name of the search list is looked up once per find, not for every
+// request: a walk of a heavy key makes thousands.
+TEST_F(SessionTest, TheHostIsLookedUpOncePerFind) {
+    FakeService service(ServeKey, FakeService::kTcp);
+    auto lookUps = std::make_shared<std::atomic<int>>(0);
+    resolveHost_ = [lookUps](const std::string& host) -> std::optional<std::uint32_t> {
+        ++*lookUps;
+        return host == "keys.example" ? std::optional<std::uint32_t>(htonl(INADDR_LOOPBACK))
+                                      : std::nullopt;
+    };
+    Configure(ClientConfig(service.TcpPort(), 0, 1, 0, "keys.example"));
+    ASSERT_EQ(Find(), KS_OK);
+    std::uint32_t handle = 0;
+    ASSERT_EQ(client_->OpenKeyService(&handle, 1), KS_OK);
+    std::uint8_t out[kMaxReplyData];
+    std::uint32_t length = 0;
+    for (int i = 0; i < 20; ++i)
+        ASSERT_EQ(client_->QueryModule(handle, 0, out, &length), KS_OK);
+    EXPECT_EQ(*lookUps, 1);
+    ASSERT_EQ(Find(), KS_OK);
+    EXPECT_EQ(*lookUps, 2);
+}
+
+// Once a find has succeeded, requests go to the service that answered it;
+// a later find that fails leaves them there, with the handle that service
+// gave.
+TEST_F(SessionTest, AFailedFindLeavesRequestsWithTheServiceThatAnsweredBefore) {
+    FakeService first(ServeKey, FakeService::kTcp);
+    Configure(ClientConfig(first.TcpPort(), 0));
+    ASSERT_EQ(Find(), KS_OK);
+    dir_.Write("clicfg.ini", ClientConfig(UnusedLoopbackPort(), 0));
+    ASSERT_EQ(Find(), KS_ERR_EXCHANGE);
+    std::uint8_t out[kMaxReplyData];
+    std::uint32_t length = 0;
+    EXPECT_EQ(client_->QueryModule(kTestHandle, 0, out, &length), KS_OK);
+    EXPECT_EQ(first.Requests().back().command, CMD_QUERY_MODULE);
+}
+
+// A host name whose look-up never ends: held until the test ends.
+struct HungLookUp {
+    std::shared_ptr<std::promise<void>> release = std::make_shared<std::promise<void>>();
+    platform::HostResolver Resolver() const {
+        return [ended = release->get_future().share()](const std::string&) {
+            ended.wait();
+            return std::optional<std::uint32_t>();
+        };
+    }
+    ~HungLookUp() { release->set_value(); }
+};
+
+TEST_F(SessionTest, ALookUpEndsAtItsLimitOrWhenTheFindIsStopped) {
+    FakeService service(ServeKey, FakeService::kTcp);
+    HungLookUp hung;
+    resolveHost_ = hung.Resolver();
+    hostLookupLimit_ = std::chrono::milliseconds(200);
+    Configure(ClientConfig(service.TcpPort(), 0, 1, 0, "slow.example"));
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Find(), KS_ERR_EXCHANGE);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(client_->LastFind().failure, FindReport::kLookupTimedOut);
+
+    hostLookupLimit_ = std::chrono::hours(1);
+    MakeClient();
+    std::stop_source stop;
+    std::jthread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        stop.request_stop();
+    });
+    std::uint32_t value = 0;
+    start = std::chrono::steady_clock::now();
+    EXPECT_EQ(client_->FindKeyService("00000000", &value, stop.get_token()), KS_ERR_EXCHANGE);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(client_->LastFind().failure, FindReport::kCancelled);
+    EXPECT_TRUE(service.Requests().empty());
+}
+
+struct FindFailureCase {
+    const char* name;
+    std::function<Answer(const Received&)> answer;  // the find's
+    int protocols;                                  // where the service listens
+    int useTcp;
+    const char* searchList;
+    FindReport::Failure failure;
+    bool overUdp;
+    bool sent;
+};
+
+void PrintTo(const FindFailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FindFailure : public SessionTest, public ::testing::WithParamInterface<FindFailureCase> {};
+
+TEST_P(FindFailure, SaysWhatHappened) {
+    const FindFailureCase& c = GetParam();
+    FakeService service(c.answer, c.protocols);
+    resolveHost_ = [](const std::string&) { return std::optional<std::uint32_t>(); };
+    const std::uint16_t port = c.useTcp ? (c.protocols & FakeService::kTcp ? service.TcpPort()
+                                                                           : UnusedLoopbackPort())
+                                        : service.UdpPort();
+    Configure(ClientConfig(port, port, c.useTcp, c.useTcp ? 0 : 1, c.searchList));
+    EXPECT_EQ(Find(), KS_ERR_EXCHANGE);
+    const FindReport report = client_->LastFind();
+    EXPECT_EQ(report.failure, c.failure);
+    if (c.failure == FindReport::kBrokenReply) {
+        EXPECT_EQ(report.overUdp, c.overUdp);
+    }
+    EXPECT_EQ(report.target.host, c.searchList);
+    EXPECT_EQ(!service.Requests().empty(), c.sent);
+}
+
+Answer Broken(const Received&) {
+    Bytes junk = ValueReply(0, 1);
+    junk[3] ^= 0x55;
+    return {junk};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Finds, FindFailure,
+    ::testing::Values(
+        FindFailureCase{"NameNotResolved", ServeKey, FakeService::kTcp, 1, "nowhere.invalid",
+                        FindReport::kNotResolved, false, false},
+        FindFailureCase{"Ipv6Address", ServeKey, FakeService::kTcp, 1, "::1",
+                        FindReport::kIpv6Address, false, false},
+        FindFailureCase{"NoAnswerOverTcpThenUdp", ServeKey, FakeService::kUdp, 1, "127.0.0.1",
+                        FindReport::kNoAnswer, false, false},
+        FindFailureCase{"BrokenReplyOverTcp", Broken, FakeService::kTcp, 1, "127.0.0.1",
+                        FindReport::kBrokenReply, false, true},
+        FindFailureCase{"BrokenReplyOverUdp", Broken, FakeService::kUdp, 0, "127.0.0.1",
+                        FindReport::kBrokenReply, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The find request as it leaves the library, compared with the bytes that
 // the stand-in's code and the known answer agree on.

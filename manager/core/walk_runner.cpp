@@ -68,7 +68,8 @@ bool WalkRunner::Suspend() {
 bool WalkRunner::Resume() {
     std::lock_guard lock(mutex_);
     suspended_ = false;
-    if (!pending_ || stopping_)
+    // A walk still running takes what was asked for when it ends.
+    if (!pending_ || stopping_ || running_)
         return true;
     pending_ = false;
     return StartLocked();

@@ -493,6 +493,45 @@ INSTANTIATE_TEST_SUITE_P(
                       MenuCase{"ProcessLeaf", "4321", true, 4321}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// While the login dialog is up, a refresh finds that the service no longer
+// knows the handle and the key is opened again: the target read from the
+// tree before goes nowhere with the new handle.
+TEST_F(Console, ATargetReadBeforeTheKeyWasOpenedAgainIsNotSent) {
+    ConnectAndWalk();
+    MessageRecorder messages;
+    AnswerLogin login([this](CLogDlg* shown) {
+        service_.knownHandle = 0x5678;
+        service_.nextHandle = 0x5678;
+        const int ended = walks_->Ended();
+        Refresh()->click();
+        ProcessEventsUntil([&] { return walks_->Ended() >= ended + 2; });
+        TypeLogin(shown, QStringLiteral("admin"), QStringLiteral("kestrin"), false);
+        Press(shown, kDisconnectButton);
+    });
+    ForceDisconnect(QStringLiteral("4321"));
+    ASSERT_TRUE(login.Answered());
+    EXPECT_EQ(service_.finds.size(), 2u) << "opened again";
+    EXPECT_TRUE(service_.deletes.empty());
+    EXPECT_EQ(messages.Texts(),
+              std::vector<QString>{QStringLiteral("锁已重新打开，请重新选择要断开的连接")});
+}
+
+// A service that refuses every handle it gives: the key is opened again
+// once, and then the console says that the walk failed and leaves it there.
+TEST_F(Console, ARefusedHandleOpensTheKeyAgainOnlyOnce) {
+    service_.knownHandle = 0x7777;
+    ConnectButton()->click();
+    ASSERT_TRUE(walks_->Wait(2));
+    Refresh()->click();
+    ASSERT_TRUE(walks_->Wait());
+    EXPECT_EQ(service_.finds.size(), 2u);
+    EXPECT_EQ(TreeText(Tree()), "加密锁\n");
+    QLabel* status = Control<QLabel>(dialog_.get(), kWalkStatus);
+    EXPECT_TRUE(status->isVisible());
+    EXPECT_EQ(status->text(), QStringLiteral("读取锁信息失败：网络锁服务不再接受锁句柄（状态 0xF0000005），"
+                                             "可能已重新启动"));
+}
+
 TEST_F(Console, ContextMenuOnEmptySpaceUsesTheSelectedItemOrNothing) {
     ConnectAndWalk();
     Tree()->expandAll();

@@ -54,8 +54,8 @@ Server::~Server() {
     for (const auto& [fd, unused] : pending_) {
         ::close(fd);
     }
-    for (const Scheduled& part : scheduled_) {
-        if (part.fd >= 0 && part.last) {
+    for (const auto& [at, part] : scheduled_) {
+        if (part.fd >= 0) {
             ::close(part.fd);
         }
     }
@@ -127,27 +127,21 @@ void Server::Run(int signalFd) {
 
 int Server::SendDue() {
     const auto now = Clock::now();
-    // In the order they are due; parts of one reply keep their order.
-    std::stable_sort(scheduled_.begin(), scheduled_.end(),
-                     [](const Scheduled& a, const Scheduled& b) { return a.at < b.at; });
-    std::size_t done = 0;
-    for (; done < scheduled_.size() && scheduled_[done].at <= now; ++done) {
-        const Scheduled& part = scheduled_[done];
+    while (!scheduled_.empty() && scheduled_.begin()->first <= now) {
+        const Scheduled& part = scheduled_.begin()->second;
         if (part.fd >= 0) {
             ::send(part.fd, part.bytes.data(), part.bytes.size(), MSG_NOSIGNAL);
-            if (part.last) {
-                ::close(part.fd);
-            }
+            ::close(part.fd);
         } else {
             ::sendto(udp_, part.bytes.data(), part.bytes.size(), 0,
                      reinterpret_cast<const sockaddr*>(&part.to), sizeof part.to);
         }
+        scheduled_.erase(scheduled_.begin());
     }
-    scheduled_.erase(scheduled_.begin(), scheduled_.begin() + static_cast<std::ptrdiff_t>(done));
     if (scheduled_.empty()) {
         return -1;
     }
-    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(scheduled_.front().at - now);
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(scheduled_.begin()->first - now);
     return static_cast<int>(std::max<std::chrono::milliseconds::rep>(wait.count(), 0));
 }
 
@@ -211,8 +205,8 @@ void Server::ReadFrom(int fd, Pending* p) {
         bytes += first;
         left -= first;
     }
-    scheduled_.push_back({Clock::now() + std::chrono::milliseconds(r.plan.ms), fd, {},
-                          std::vector<std::uint8_t>(bytes, bytes + left), true});
+    scheduled_.emplace(Clock::now() + std::chrono::milliseconds(r.plan.ms),
+                       Scheduled{fd, {}, std::vector<std::uint8_t>(bytes, bytes + left)});
 }
 
 void Server::Close(int fd) {
@@ -252,8 +246,9 @@ void Server::ServeDatagrams() {
                 ::sendto(udp_, reply, r.length, 0, reinterpret_cast<const sockaddr*>(&from),
                          fromLength);
             } else {
-                scheduled_.push_back({Clock::now() + delay, -1, from,
-                                      std::vector<std::uint8_t>(reply, reply + r.length), true});
+                scheduled_.emplace(
+                    Clock::now() + delay,
+                    Scheduled{-1, from, std::vector<std::uint8_t>(reply, reply + r.length)});
             }
         }
     }

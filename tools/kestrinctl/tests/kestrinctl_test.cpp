@@ -1,6 +1,7 @@
 // kestrinctl against keyservice-sim: output and exit statuses.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -35,19 +36,22 @@ protected:
     }
     static void TearDownTestSuite() {
         delete sim_;
-        for (const char* file : {"clicfg.ini", "heavy.ini", "big_pid.ini", "big_pid_cfg.ini"})
+        for (const char* file :
+             {"clicfg.ini", "heavy.ini", "big_pid.ini", "big_pid_cfg.ini", "split_cfg.ini"})
             std::remove((dir_ + "/" + file).c_str());
         ::rmdir(dir_.c_str());
     }
 
     // Runs kestrinctl with `args` (and `input` on standard input, and
     // `environment`, as env(1) takes it, added to the tests'); standard
-    // error joins standard output.
+    // error joins standard output. One that hangs is ended after a minute
+    // (status 124), so that a fault fails instead of holding the tests.
     static Outcome Kestrin(const std::string& args, const std::string& input = "",
                            const std::string& environment = "") {
-        const std::string command = "printf '%s' '" + input + "' | env " + environment + " " +
-                                    platform::ExecutableDirectory() + "/kestrinctl --config " +
-                                    dir_ + "/clicfg.ini " + args + " 2>&1";
+        const std::string command = "printf '%s' '" + input + "' | env " + environment +
+                                    " timeout 60 " + platform::ExecutableDirectory() +
+                                    "/kestrinctl --config " + dir_ + "/clicfg.ini " + args +
+                                    " 2>&1";
         FILE* pipe = ::popen(command.c_str(), "r");
         Outcome run{-1, {}};
         char buffer[4096];
@@ -137,13 +141,98 @@ TEST_F(Kestrinctl, MessagesInTheUsersLanguage) {
 }
 
 TEST_F(Kestrinctl, ConfigFileThatCannotBeReadIsAnError) {
-    for (const std::string& file : {dir_ + "/missing.ini", dir_}) {
+    const std::string fifo = dir_ + "/fifo.ini";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string large = dir_ + "/large.ini";
+    std::ofstream(large) << std::string(1024 * 1024 + 1, ';');
+    for (const auto& [file, why] :
+         {std::pair{dir_ + "/missing.ini", std::string("No such file or directory")},
+          std::pair{dir_, std::string("Is a directory")},
+          std::pair{fifo, std::string("not a regular file")},
+          std::pair{std::string("/dev/zero"), std::string("not a regular file")},
+          std::pair{large, std::string("larger than 1 MiB")}}) {
         const Outcome run = Kestrin("--config " + file + " tree 00000000");
         EXPECT_EQ(run.status, 3) << file;
-        EXPECT_NE(run.out.find("kestrinctl: cannot read the configuration file " + file + ": "),
-                  std::string::npos)
-            << run.out;
+        EXPECT_EQ(run.out,
+                  "kestrinctl: cannot read the configuration file " + file + ": " + why + "\n");
     }
+    std::remove(fifo.c_str());
+    std::remove(large.c_str());
+}
+
+// The line under "查找锁失败" names what happened.
+TEST_F(Kestrinctl, FailedFindSaysWhatHappened) {
+    keyclient::test::FakeService broken(
+        [](const keyclient::test::Received&) {
+            keyclient::test::Bytes junk = keyclient::test::ValueReply(0, 1);
+            junk[2] ^= 0x55;
+            return keyclient::test::Answer{junk};
+        },
+        keyclient::test::FakeService::kTcp);
+    const std::string port = std::to_string(broken.TcpPort());
+    // A label longer than 63 characters is refused by the resolver itself,
+    // without asking a name server.
+    const std::string name = std::string(64, 'n') + ".example";
+    for (const auto& [host, reason] :
+         {std::pair{name, "无法解析主机名 " + name + "，未发出请求"},
+          std::pair{std::string("::1"), std::string("::1 是 IPv6 地址，网络锁服务只能通过 IPv4 访问")},
+          std::pair{std::string("127.0.0.1"),
+                    "网络锁服务的应答不完整或无效：127.0.0.1 端口 " + port + "（TCP）"}}) {
+        const std::string config = dir_ + "/reason.ini";
+        std::ofstream(config) << "[Common]\nTimeOut=1\n[TCPUDP]\nTcpPort=" << port
+                              << "\nSearchList=" << host << "\n";
+        const Outcome run = Kestrin("--config " + config + " tree 00000000");
+        std::remove(config.c_str());
+        EXPECT_EQ(run.status, 1) << host;
+        EXPECT_EQ(run.out, "查找锁失败\n" + reason + "\n");
+    }
+}
+
+// A walk that fails prints nothing of what it read, says why and exits 6.
+TEST_F(Kestrinctl, FailedWalkSaysWhyAndPrintsNothing) {
+    using keyclient::test::Answer;
+    using keyclient::test::Received;
+    for (const auto& [refusal, reason] :
+         {std::pair{Answer{keyclient::test::DataReply(0xF0000005, {})},
+                    std::string("网络锁服务不再接受锁句柄（状态 0xF0000005），可能已重新启动")},
+          std::pair{Answer{}, std::string("网络锁服务没有应答")}}) {
+        keyclient::test::FakeService service(
+            [&refusal](const Received& r) {
+                switch (r.command) {
+                    case 1:
+                        return Answer{keyclient::test::ValueReply(0, 1)};
+                    case 2:
+                        return Answer{keyclient::test::ValueReply(0, 0x4B530001)};
+                    case 33:
+                        return refusal;
+                    default:
+                        return Answer{keyclient::test::ReplyPacket(0)};
+                }
+            },
+            keyclient::test::FakeService::kTcp);
+        const std::string config = dir_ + "/walk.ini";
+        std::ofstream(config) << keyclient::test::ClientConfig(service.TcpPort(), 0);
+        for (const char* command : {"tree 00000000", "sessions 00000000 --csv"}) {
+            const Outcome run = Kestrin("--config " + config + " " + command);
+            EXPECT_EQ(run.status, 6) << command;
+            EXPECT_EQ(run.out, "读取锁信息失败\n" + reason + "\n") << command;
+        }
+        std::remove(config.c_str());
+    }
+}
+
+// Process replies cut after their 33rd byte, in the middle of the process
+// id, read whole.
+TEST_F(Kestrinctl, ProcessRepliesInTwoSegmentsAreReadWhole) {
+    const std::string scenario = dir_ + "/split.ini";
+    std::ifstream demo(std::string(NETKEY_SOURCE_DIR) + "/peers/keyservice/scenarios/demo.ini");
+    std::ofstream(scenario) << demo.rdbuf() << "\n[Replies]\nQueryProcess=split 33 50\n";
+    const OwnStandIn split = StartStandIn(scenario, "split_cfg");
+    ASSERT_TRUE(split.sim->Ready());
+    const Outcome run = Kestrin("--config " + split.config + " sessions 00000000 --csv");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, Kestrin("sessions 00000000 --csv").out);
+    std::remove(scenario.c_str());
 }
 
 TEST_F(Kestrinctl, DisconnectStatuses) {
