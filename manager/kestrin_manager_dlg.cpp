@@ -442,8 +442,7 @@ void CKestrinManagerDlg::OnWalkEnded(const WalkOutcome& outcome) {
     // complete one, and what is new is still measured against it.
     ShowLastCompleteTree();
     const QString why = QString::fromStdString(WalkFailureReason(outcome));
-    QString status = QString::fromStdString(
-        FormatString(StringId::kWalkFailedBecause, why.toStdString().c_str()));
+    QString status = UiText(StringId::kWalkFailed) + QLatin1Char('\n') + why;
     if (haveComplete_) {
         status += QLatin1Char('\n') + QString::fromStdString(FormatString(
                                           StringId::kShownTreeFrom,

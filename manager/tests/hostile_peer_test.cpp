@@ -102,7 +102,7 @@ TEST_F(ServiceGone, DuringAWalkTheTreeKeepsTheLastCompleteOneAndSaysSo) {
     service_.beforeConnectionQuery = nullptr;
     EXPECT_EQ(TreeText(Tree()), full) << "no partial tree";
     EXPECT_TRUE(status->isVisible());
-    EXPECT_EQ(status->text().toStdString().rfind("读取锁信息失败：网络锁服务没有应答\n树中是 ", 0), 0u)
+    EXPECT_EQ(status->text().toStdString().rfind("读取锁信息失败\n网络锁服务没有应答\n树中是 ", 0), 0u)
         << status->text().toStdString();
     EXPECT_TRUE(Button(kRefreshButton)->isEnabled());
     EXPECT_TRUE(Button(kConnectButton)->isEnabled());

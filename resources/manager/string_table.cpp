@@ -121,8 +121,6 @@ platform::Text LoadString(StringId id) {
         case StringId::kWalkFailed:
             // Reading the key's modules and connections failed.
             return NETKEY_TEXT("KestrinManager", "读取锁信息失败");
-        case StringId::kWalkFailedBecause:
-            return NETKEY_TEXT("KestrinManager", "读取锁信息失败：%s");
         case StringId::kWalkNoAnswer:
             // The key service did not answer.
             return NETKEY_TEXT("KestrinManager", "网络锁服务没有应答");

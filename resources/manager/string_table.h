@@ -62,7 +62,6 @@ enum class StringId {
     kFindCancelled,
     // A walk that failed, the key opened again, a stale force-disconnect.
     kWalkFailed,
-    kWalkFailedBecause,
     kWalkNoAnswer,
     kWalkRefused,
     kShownTreeFrom,
