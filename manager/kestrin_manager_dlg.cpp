@@ -488,7 +488,8 @@ void CKestrinManagerDlg::SetStatus(const QString& text) {
 
 void CKestrinManagerDlg::ShowWalkState() {
     progressRoom_->setVisible(walkShowing_);
-    walkStatus_->setVisible(!walkShowing_ && !status_.isEmpty());
+    // The find box, while it is open, has the room.
+    walkStatus_->setVisible(!walkShowing_ && !status_.isEmpty() && !find_->isVisibleTo(this));
 }
 
 void CKestrinManagerDlg::EndOfWalk() {
@@ -617,6 +618,7 @@ void CKestrinManagerDlg::OnCopy() {
 void CKestrinManagerDlg::ShowFindBox(bool shown) {
     for (int id : {kFindLabel, kFindEdit, kFindStatus})
         built_.Control(id)->setVisible(shown);
+    ShowWalkState();
 }
 
 void CKestrinManagerDlg::OnFind() {

@@ -118,7 +118,8 @@ private:
     // A walk that did not end completely leaves the tree as the last
     // complete walk left it (the root alone when there was none).
     void ShowLastCompleteTree();
-    // The progress bar while a walk's nodes come, else the status line.
+    // The progress bar while a walk's nodes come, else the lines that say
+    // why the last walk failed, unless the find box has their room.
     void ShowWalkState();
     void SetStatus(const QString& text);
     // The refresh controls as the end of a walk leaves them.

@@ -277,8 +277,7 @@ TEST_F(StandInKeys, AfterARestartTheKeyIsOpenedAgain) {
     ASSERT_TRUE(walks_->Wait(2));  // the refused walk, then the one after the reopen
     EXPECT_EQ(TreeText(Tree()), full);
     EXPECT_TRUE(Status()->isVisible());
-    EXPECT_EQ(Status()->text(), QStringLiteral("网络锁服务不再接受锁句柄（状态 0xF0000005），可能已重新"
-                                               "启动\n已重新打开锁"));
+    EXPECT_EQ(Status()->text(), QStringLiteral("网络锁服务拒绝了锁句柄（0xF0000005），可能已重新启动\n已重新打开锁"));
     // The walk after the next shows no word of it.
     Button(kRefreshButton)->click();
     ASSERT_TRUE(walks_->Wait());

@@ -57,8 +57,8 @@ DialogTemplate MainTemplate() {
              platform::ui::style::kHidden},
             {kWalkProgress, ControlKind::kCustom, QString(), 10, 207, 84, 12,
              platform::ui::style::kHidden},
-            // In the progress bar's place once a walk has ended.
-            {kWalkStatus, ControlKind::kStatic, QString(), 10, 202, 84, 33,
+            // Where the find box shows, while it does not.
+            {kWalkStatus, ControlKind::kStatic, QString(), 10, 68, 84, 55,
              platform::ui::style::kHidden},
         }};
 }

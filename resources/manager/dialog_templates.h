@@ -15,8 +15,9 @@ enum ControlId : int {
     kTree = 1007,
     kConnectButton = 1009,
     kVendorIdEdit = 1010,
-    // The find box (shown by Ctrl+F), the walk's progress and the line that
-    // says why a walk failed, in free room of the left pane.
+    // The find box (shown by Ctrl+F), the walk's progress and the lines that
+    // say why a walk failed (in the find box's room, while it is closed), in
+    // free room of the left pane.
     kFindLabel = 1020,
     kFindEdit = 1021,
     kFindStatus = 1022,

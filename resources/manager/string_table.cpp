@@ -125,13 +125,12 @@ platform::Text LoadString(StringId id) {
             // The key service did not answer.
             return NETKEY_TEXT("KestrinManager", "网络锁服务没有应答");
         case StringId::kWalkRefused:
-            // The key service no longer accepts the key's handle (status
-            // 0x...); it may have restarted.
-            return NETKEY_TEXT("KestrinManager",
-                               "网络锁服务不再接受锁句柄（状态 0x%08X），可能已重新启动");
+            // The key service refused the key's handle (status 0x...); it
+            // may have restarted.
+            return NETKEY_TEXT("KestrinManager", "网络锁服务拒绝了锁句柄（0x%08X），可能已重新启动");
         case StringId::kShownTreeFrom:
-            // The tree shows what was read at TIME.
-            return NETKEY_TEXT("KestrinManager", "树中是 %s 读取的结果");
+            // The tree is what was read at TIME.
+            return NETKEY_TEXT("KestrinManager", "树中是 %s 的结果");
         case StringId::kKeyReopened:
             // The key was opened again.
             return NETKEY_TEXT("KestrinManager", "已重新打开锁");

@@ -194,7 +194,7 @@ TEST_F(Kestrinctl, FailedWalkSaysWhyAndPrintsNothing) {
     using keyclient::test::Received;
     for (const auto& [refusal, reason] :
          {std::pair{Answer{keyclient::test::DataReply(0xF0000005, {})},
-                    std::string("网络锁服务不再接受锁句柄（状态 0xF0000005），可能已重新启动")},
+                    std::string("网络锁服务拒绝了锁句柄（0xF0000005），可能已重新启动")},
           std::pair{Answer{}, std::string("网络锁服务没有应答")}}) {
         keyclient::test::FakeService service(
             [&refusal](const Received& r) {
