@@ -51,8 +51,10 @@ void CNetConfigFile::Load(const char* file) {
                                     sizeof TransportKey, text);
     bUsedTCP = platform::ProfileIntFromText("TCPUDP", "bUsedTCP", 1, text);
     bUsedUDP = platform::ProfileIntFromText("TCPUDP", "bUsedUDP", 0, text);
-    TcpPort = platform::ProfileIntFromText("TCPUDP", "TcpPort", static_cast<int>(kDefaultPort), text);
-    UdpPort = platform::ProfileIntFromText("TCPUDP", "UdpPort", static_cast<int>(kDefaultPort), text);
+    TcpPort =
+        platform::ProfileIntFromText("TCPUDP", "TcpPort", static_cast<int>(kDefaultPort), text);
+    UdpPort =
+        platform::ProfileIntFromText("TCPUDP", "UdpPort", static_cast<int>(kDefaultPort), text);
     platform::ProfileStringFromText("TCPUDP", "SearchList", "127.0.0.1", SearchList,
                                     sizeof SearchList, text);
 }

@@ -59,8 +59,7 @@ void InitKeyClient();
 // broadcast address; a find that fails leaves them going where they went.
 // LastFindReport() says what was tried. Once `stop` is asked to stop, the
 // find ends at once, failed.
-std::uint32_t FindKeyService(const char* vendorId, std::uint32_t* value,
-                             std::stop_token stop = {});
+std::uint32_t FindKeyService(const char* vendorId, std::uint32_t* value, std::stop_token stop = {});
 
 // Opens the key; `*handle` receives the service's 4 handle bytes whatever
 // the status of the reply. The first successful open starts the keep-alive

@@ -16,14 +16,14 @@ struct ServiceTarget {
 // What the last FindKeyService tried, and why it got no usable answer.
 struct FindReport {
     enum Failure {
-        kAnswered,       // the service answered; its status says the rest
-        kNoTransport,    // neither transport is switched on: nothing was sent
-        kNotResolved,    // the host name has no IPv4 address: nothing was sent
-        kIpv6Address,    // the host is an IPv6 address, which the protocol cannot reach
-        kLookupTimedOut, // the name's look-up took longer than its limit: nothing was sent
-        kNoAnswer,       // no reply over the route's transports within the time-outs
-        kBrokenReply,    // a reply came that is not a whole reply of this protocol
-        kCancelled,      // the caller stopped it
+        kAnswered,        // the service answered; its status says the rest
+        kNoTransport,     // neither transport is switched on: nothing was sent
+        kNotResolved,     // the host name has no IPv4 address: nothing was sent
+        kIpv6Address,     // the host is an IPv6 address, which the protocol cannot reach
+        kLookupTimedOut,  // the name's look-up took longer than its limit: nothing was sent
+        kNoAnswer,        // no reply over the route's transports within the time-outs
+        kBrokenReply,     // a reply came that is not a whole reply of this protocol
+        kCancelled,       // the caller stopped it
     };
     ServiceTarget target;
     Failure failure = kAnswered;

@@ -193,6 +193,17 @@ Session::Exchanged Session::Exchange(std::uint32_t command, const std::uint8_t* 
     }
 }
 
+void Session::PinAnswerer(std::uint32_t command, const NetMessage& reply, const Endpoint& to) {
+    if (ReplyStatus(reply) != KS_OK) {
+        return;
+    }
+    // A find answered from a broadcast names the service that answered; so
+    // does an open when no find asked (searching off).
+    if (command == CMD_FIND || (command == CMD_OPEN && !pinned_)) {
+        pinned_ = Endpoint{reply.address, to.port, to.protocol};
+    }
+}
+
 Session::Exchanged Session::Request(std::uint32_t command, const std::uint8_t* payload,
                                     std::size_t length, NetMessage* reply, std::stop_token stop) {
     RequestTurn turn(requestLock_, stop, TurnDeadline());
@@ -203,7 +214,11 @@ Session::Exchanged Session::Request(std::uint32_t command, const std::uint8_t* p
     if (!to) {
         return Exchanged::kNoService;
     }
-    return Exchange(command, payload, length, *to, reply, std::move(stop));
+    const Exchanged exchanged = Exchange(command, payload, length, *to, reply, std::move(stop));
+    if (exchanged == Exchanged::kAnswered) {
+        PinAnswerer(command, *reply, *to);
+    }
+    return exchanged;
 }
 
 std::uint32_t Session::FindKeyService(const char* vendorId, std::uint32_t* value,
@@ -255,16 +270,12 @@ std::uint32_t Session::FindKeyService(const char* vendorId, std::uint32_t* value
             finish(FindReport::kNoAnswer);
             return KS_ERR_EXCHANGE;
     }
-    const std::uint32_t status = ReplyStatus(reply);
+    PinAnswerer(CMD_FIND, reply, *configured_);
     if (const auto answered = ReplyValue(reply)) {
         *value = *answered;
     }
-    if (status == KS_OK) {
-        // The service that answered, also when every one was asked.
-        pinned_ = Endpoint{reply.address, configured_->port, configured_->protocol};
-    }
     finish(FindReport::kAnswered);
-    return status;
+    return ReplyStatus(reply);
 }
 
 std::uint32_t Session::OpenKeyService(std::uint32_t* handle, std::uint32_t openMode,
@@ -275,24 +286,12 @@ std::uint32_t Session::OpenKeyService(std::uint32_t* handle, std::uint32_t openM
     std::uint8_t payload[kOpenPayload];
     PutLe32(payload, openMode);
     NetMessage reply;
-    std::uint32_t status = 0;
-    std::optional<std::uint32_t> opened;
-    {
-        RequestTurn turn(requestLock_, stop, TurnDeadline());
-        if (!turn) {
-            return KS_ERR_EXCHANGE;
-        }
-        const std::optional<Endpoint> to = RequestEndpoint(CMD_OPEN, stop);
-        if (!to || Exchange(CMD_OPEN, payload, sizeof payload, *to, &reply, std::move(stop)) !=
-                       Exchanged::kAnswered) {
-            return KS_ERR_EXCHANGE;
-        }
-        status = ReplyStatus(reply);
-        opened = ReplyValue(reply);
-        if (status == KS_OK && !pinned_) {
-            pinned_ = Endpoint{reply.address, to->port, to->protocol};
-        }
+    if (Request(CMD_OPEN, payload, sizeof payload, &reply, std::move(stop)) !=
+        Exchanged::kAnswered) {
+        return KS_ERR_EXCHANGE;
     }
+    std::uint32_t status = ReplyStatus(reply);
+    const std::optional<std::uint32_t> opened = ReplyValue(reply);
     // The handle bytes are the caller's whatever the status says.
     if (opened) {
         *handle = *opened;

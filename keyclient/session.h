@@ -112,7 +112,10 @@ private:
     // reply of the command's shape.
     Exchanged Exchange(std::uint32_t command, const std::uint8_t* payload, std::size_t length,
                        const Endpoint& to, NetMessage* reply, std::stop_token stop);
-    // Exchange under the request lock, with RequestEndpoint.
+    // After a whole reply from `to`: a successful find or open names the
+    // service that later requests go to. The caller holds the request lock.
+    void PinAnswerer(std::uint32_t command, const NetMessage& reply, const Endpoint& to);
+    // Exchange under the request lock, with RequestEndpoint and PinAnswerer.
     Exchanged Request(std::uint32_t command, const std::uint8_t* payload, std::size_t length,
                       NetMessage* reply, std::stop_token stop = {});
     // A request waits for another thread's exchange no longer than it would

@@ -403,7 +403,7 @@ void CKestrinManagerDlg::AddConnection(const SessionRow& row, const TreeNode& no
     AddConnectionItem(shown_.connections.back());
 }
 
-QTreeWidgetItem* CKestrinManagerDlg::AddConnectionItem(const ShownConnection& shown) {
+void CKestrinManagerDlg::AddConnectionItem(const ShownConnection& shown) {
     QTreeWidgetItem* item = MakeItem(shown.node);
     if (shown.news.connection)
         item->setFont(0, bold_);
@@ -414,7 +414,6 @@ QTreeWidgetItem* CKestrinManagerDlg::AddConnectionItem(const ShownConnection& sh
     }
     moduleItems_[shown.row.module]->addChild(item);
     memory_.Restore(item);
-    return item;
 }
 
 void CKestrinManagerDlg::ShowProgress(int modulesDone) {
@@ -444,11 +443,11 @@ void CKestrinManagerDlg::OnWalkEnded(const WalkOutcome& outcome) {
     const QString why = QString::fromStdString(WalkFailureReason(outcome));
     QString status = UiText(StringId::kWalkFailed) + QLatin1Char('\n') + why;
     if (haveComplete_) {
-        status += QLatin1Char('\n') + QString::fromStdString(FormatString(
-                                          StringId::kShownTreeFrom,
-                                          lastComplete_.read.toString(QStringLiteral("HH:mm:ss"))
-                                              .toStdString()
-                                              .c_str()));
+        status +=
+            QLatin1Char('\n') +
+            QString::fromStdString(FormatString(
+                StringId::kShownTreeFrom,
+                lastComplete_.read.toString(QStringLiteral("HH:mm:ss")).toStdString().c_str()));
     }
     SetStatus(status);
     EndOfWalk();
@@ -465,7 +464,8 @@ void CKestrinManagerDlg::ShowLastCompleteTree() {
     memory_.Remember();
     tree_->clear();
     moduleItems_.fill(nullptr);
-    shown_ = haveComplete_ ? lastComplete_ : ShownTree{{Tr(StringId::kRootNode), kImageBranch, {}}, {}, {}, {}};
+    shown_ = haveComplete_ ? lastComplete_
+                           : ShownTree{{Tr(StringId::kRootNode), kImageBranch, {}}, {}, {}, {}};
     rootItem_ = MakeItem(shown_.root);
     tree_->addTopLevelItem(rootItem_);
     memory_.Restore(rootItem_);

@@ -125,7 +125,7 @@ private:
     // The refresh controls as the end of a walk leaves them.
     void EndOfWalk();
     QTreeWidgetItem* MakeItem(const TreeNode& node) const;
-    QTreeWidgetItem* AddConnectionItem(const ShownConnection& shown);
+    void AddConnectionItem(const ShownConnection& shown);
 
     KeyService& service_;
     platform::ui::BuiltDialog built_;

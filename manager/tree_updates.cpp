@@ -56,7 +56,8 @@ bool TreeUpdates::Poster::AddModule(int module, TreeNode node) {
 bool TreeUpdates::Poster::AddConnection(SessionRow row) {
     // The texts are made here, on the walk's thread.
     TreeNode node = ConnectionNode(row);
-    updates_.Post({Change::kConnection, generation_, row.module, std::move(node), std::move(row), {}});
+    updates_.Post(
+        {Change::kConnection, generation_, row.module, std::move(node), std::move(row), {}});
     return true;
 }
 

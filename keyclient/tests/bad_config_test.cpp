@@ -72,8 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         // one (a huge number in 32 bits), is a minute.
         BadFile{"TimeOutAtTheLimit", "[Common]\nTimeOut=60\n", 60, kDefaultPort, "127.0.0.1"},
         BadFile{"TimeOutPastTheLimit", "[Common]\nTimeOut=61\n", 60, kDefaultPort, "127.0.0.1"},
-        BadFile{"TimeOutLargest", "[Common]\nTimeOut=4294967295\n", 60, kDefaultPort,
-                "127.0.0.1"},
+        BadFile{"TimeOutLargest", "[Common]\nTimeOut=4294967295\n", 60, kDefaultPort, "127.0.0.1"},
         BadFile{"TimeOutNegative", "[Common]\nTimeOut=-5\n", 60, kDefaultPort, "127.0.0.1"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -281,9 +281,9 @@ TEST_F(TwoServices, RequestsAfterABroadcastFindGoToTheServiceThatAnswered) {
         const bool demo = handle == 0x4B530001;
         const std::uint8_t demoMac[6] = {0x00, 0x1a, 0x2b, 0x3c, 0x4d, 0x5e};
         const std::uint8_t heavyMac[6] = {0x02, 0x4B, 0x00, 0x00, 0x00, 0x01};
-        EXPECT_EQ(client.DeleteConnection(handle, 0, demo ? demoMac : heavyMac, 0, "admin",
-                                          "kestrin"),
-                  KS_DELETED);
+        EXPECT_EQ(
+            client.DeleteConnection(handle, 0, demo ? demoMac : heavyMac, 0, "admin", "kestrin"),
+            KS_DELETED);
     });
     client.join();
     int deletedBy = -1;

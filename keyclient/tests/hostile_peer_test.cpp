@@ -305,8 +305,7 @@ TEST_F(SessionTest, ARequestWaitsForTheExchangeInFlightOnly) {
     for (const Received& r : service.Requests())
         commands.push_back(r.command);
     ASSERT_EQ(commands.size(), 7u);
-    EXPECT_EQ(commands[2], CMD_DELETE_CONNECTION)
-        << "the walk's thread took the lock again first";
+    EXPECT_EQ(commands[2], CMD_DELETE_CONNECTION) << "the walk's thread took the lock again first";
 }
 
 // A copy of a UDP reply, or a reply that comes late, reaches the local port

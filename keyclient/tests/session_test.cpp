@@ -226,9 +226,9 @@ TEST_P(FindFailure, SaysWhatHappened) {
     const FindFailureCase& c = GetParam();
     FakeService service(c.answer, c.protocols);
     resolveHost_ = [](const std::string&) { return std::optional<std::uint32_t>(); };
-    const std::uint16_t port = c.useTcp ? (c.protocols & FakeService::kTcp ? service.TcpPort()
-                                                                           : UnusedLoopbackPort())
-                                        : service.UdpPort();
+    const std::uint16_t port =
+        c.useTcp ? (c.protocols & FakeService::kTcp ? service.TcpPort() : UnusedLoopbackPort())
+                 : service.UdpPort();
     Configure(ClientConfig(port, port, c.useTcp, c.useTcp ? 0 : 1, c.searchList));
     EXPECT_EQ(Find(), KS_ERR_EXCHANGE);
     const FindReport report = client_->LastFind();
@@ -248,17 +248,16 @@ Answer Broken(const Received&) {
 
 INSTANTIATE_TEST_SUITE_P(
     Finds, FindFailure,
-    ::testing::Values(
-        FindFailureCase{"NameNotResolved", ServeKey, FakeService::kTcp, 1, "nowhere.invalid",
-                        FindReport::kNotResolved, false, false},
-        FindFailureCase{"Ipv6Address", ServeKey, FakeService::kTcp, 1, "::1",
-                        FindReport::kIpv6Address, false, false},
-        FindFailureCase{"NoAnswerOverTcpThenUdp", ServeKey, FakeService::kUdp, 1, "127.0.0.1",
-                        FindReport::kNoAnswer, false, false},
-        FindFailureCase{"BrokenReplyOverTcp", Broken, FakeService::kTcp, 1, "127.0.0.1",
-                        FindReport::kBrokenReply, false, true},
-        FindFailureCase{"BrokenReplyOverUdp", Broken, FakeService::kUdp, 0, "127.0.0.1",
-                        FindReport::kBrokenReply, true, true}),
+    ::testing::Values(FindFailureCase{"NameNotResolved", ServeKey, FakeService::kTcp, 1,
+                                      "nowhere.invalid", FindReport::kNotResolved, false, false},
+                      FindFailureCase{"Ipv6Address", ServeKey, FakeService::kTcp, 1, "::1",
+                                      FindReport::kIpv6Address, false, false},
+                      FindFailureCase{"NoAnswerOverTcpThenUdp", ServeKey, FakeService::kUdp, 1,
+                                      "127.0.0.1", FindReport::kNoAnswer, false, false},
+                      FindFailureCase{"BrokenReplyOverTcp", Broken, FakeService::kTcp, 1,
+                                      "127.0.0.1", FindReport::kBrokenReply, false, true},
+                      FindFailureCase{"BrokenReplyOverUdp", Broken, FakeService::kUdp, 0,
+                                      "127.0.0.1", FindReport::kBrokenReply, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The find request as it leaves the library, compared with the bytes that
@@ -514,18 +513,16 @@ Bytes ClaimsMoreThanItBrings() {
     return p;
 }
 
-INSTANTIATE_TEST_SUITE_P(Replies, Malformed,
-                         ::testing::Values(MalformedCase{"TwentyBytes", {Truncated(20)}},
-                                           MalformedCase{"ShorterThanTheHeader", {Truncated(27)}},
-                                           MalformedCase{"WithoutTheMagic", {WithoutMagic()}},
-                                           MalformedCase{"NotEnciphered",
-                                                         {DataReply(0, {1, 2, 3}), false}},
-                                           MalformedCase{"ClosedWithoutSending", {Bytes{}}},
-                                           MalformedCase{"HeaderAloneWithStatusZero",
-                                                         {ReplyPacket(0)}},
-                                           MalformedCase{"LengthWordClaimsMore",
-                                                         {ClaimsMoreThanItBrings()}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Replies, Malformed,
+    ::testing::Values(MalformedCase{"TwentyBytes", {Truncated(20)}},
+                      MalformedCase{"ShorterThanTheHeader", {Truncated(27)}},
+                      MalformedCase{"WithoutTheMagic", {WithoutMagic()}},
+                      MalformedCase{"NotEnciphered", {DataReply(0, {1, 2, 3}), false}},
+                      MalformedCase{"ClosedWithoutSending", {Bytes{}}},
+                      MalformedCase{"HeaderAloneWithStatusZero", {ReplyPacket(0)}},
+                      MalformedCase{"LengthWordClaimsMore", {ClaimsMoreThanItBrings()}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Value replies too short for their value ----------------------------------------------
 

@@ -31,9 +31,8 @@ std::string FindFailureReason(std::uint32_t status, const keyclient::FindReport&
                                     : StringId::kNoAnswerTcpThenUdp,
                                 host, port);
         case keyclient::FindReport::kBrokenReply:
-            return FormatString(report.overUdp ? StringId::kBrokenReplyUdp
-                                               : StringId::kBrokenReplyTcp,
-                                host, port);
+            return FormatString(
+                report.overUdp ? StringId::kBrokenReplyUdp : StringId::kBrokenReplyTcp, host, port);
         case keyclient::FindReport::kCancelled:
             return Tr(StringId::kFindCancelled);
     }

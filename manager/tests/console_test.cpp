@@ -528,7 +528,9 @@ TEST_F(Console, ARefusedHandleOpensTheKeyAgainOnlyOnce) {
     EXPECT_EQ(TreeText(Tree()), "加密锁\n");
     QLabel* status = Control<QLabel>(dialog_.get(), kWalkStatus);
     EXPECT_TRUE(status->isVisible());
-    EXPECT_EQ(status->text(), QStringLiteral("读取锁信息失败\n网络锁服务拒绝了锁句柄（0xF0000005），可能已重新启动"));
+    EXPECT_EQ(
+        status->text(),
+        QStringLiteral("读取锁信息失败\n网络锁服务拒绝了锁句柄（0xF0000005），可能已重新启动"));
 }
 
 TEST_F(Console, ContextMenuOnEmptySpaceUsesTheSelectedItemOrNothing) {

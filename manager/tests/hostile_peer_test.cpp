@@ -15,9 +15,9 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <memory>
 #include <new>
+#include <sstream>
 #include <string>
 
 #include "keyclient/keyclient.h"
@@ -102,7 +102,8 @@ TEST_F(ServiceGone, DuringAWalkTheTreeKeepsTheLastCompleteOneAndSaysSo) {
     service_.beforeConnectionQuery = nullptr;
     EXPECT_EQ(TreeText(Tree()), full) << "no partial tree";
     EXPECT_TRUE(status->isVisible());
-    EXPECT_EQ(status->text().toStdString().rfind("读取锁信息失败\n网络锁服务没有应答\n树中是 ", 0), 0u)
+    EXPECT_EQ(status->text().toStdString().rfind("读取锁信息失败\n网络锁服务没有应答\n树中是 ", 0),
+              0u)
         << status->text().toStdString();
     EXPECT_TRUE(Button(kRefreshButton)->isEnabled());
     EXPECT_TRUE(Button(kConnectButton)->isEnabled());
@@ -124,9 +125,8 @@ constexpr char kKeyBScenario[] =
     "[Module3]\nShared=1\nMaxConnections=4\n"
     "Slot0=00-bb-00-00-00-01, 2026-12-12 08:00:00, 1, 777 888\n";
 // The demo key's adapter addresses, none of which key B has.
-const char* const kKeyAAddresses[] = {"00-1a-2b-3c-4d-5e", "00-1a-2b-3c-4d-61",
-                                      "00-50-56-c0-00-08", "00-1a-2b-3c-4d-70",
-                                      "00-e0-4c-68-01-2a"};
+const char* const kKeyAAddresses[] = {"00-1a-2b-3c-4d-5e", "00-1a-2b-3c-4d-61", "00-50-56-c0-00-08",
+                                      "00-1a-2b-3c-4d-70", "00-e0-4c-68-01-2a"};
 
 // The demo key, whose replies travel as `replies` (a [Replies] section's
 // lines) says, and key B, on one stand-in; the console connected to it
@@ -159,8 +159,8 @@ protected:
     QTreeWidget* Tree() { return Control<QTreeWidget>(dialog_.get(), kTree); }
     QLabel* Status() { return Control<QLabel>(dialog_.get(), kWalkStatus); }
     QTreeWidgetItem* Find(const char* text) {
-        const auto found = Tree()->findItems(QString::fromUtf8(text),
-                                             Qt::MatchExactly | Qt::MatchRecursive);
+        const auto found =
+            Tree()->findItems(QString::fromUtf8(text), Qt::MatchExactly | Qt::MatchRecursive);
         return found.isEmpty() ? nullptr : found.first();
     }
     void Connect(const char* vendorId) {
@@ -207,8 +207,8 @@ public:
                          [this](const QModelIndex& parent, int first, int last) {
                              for (int row = first; row <= last; ++row)
                                  AppendTreeText(
-                                     tree_->itemFromIndex(tree_->model()->index(row, 0, parent)),
-                                     0, texts_);
+                                     tree_->itemFromIndex(tree_->model()->index(row, 0, parent)), 0,
+                                     texts_);
                          });
     }
     const std::string& Texts() const { return texts_; }
@@ -235,10 +235,11 @@ TEST_F(StandInKeys, AConnectStopsTheWalkOfTheKeyBefore) {
     ProcessEventsUntil([] { return false; }, std::chrono::milliseconds(500));
     for (const char* address : kKeyAAddresses)
         EXPECT_EQ(inserted.Texts().find(address), std::string::npos) << inserted.Texts();
-    EXPECT_EQ(TreeText(Tree()),
-              "加密锁\n  Module3\n    共享打开\n    当前连接数:1\n    最大连接数:4\n"
-              "    客户连接情况\n      00-bb-00-00-00-01\n      最近连接时间:2026-12-12 16:00:00\n"
-              "      共享连接数:2\n      使用状态:1\n      正在使用的进程ID\n        777\n        888\n");
+    EXPECT_EQ(
+        TreeText(Tree()),
+        "加密锁\n  Module3\n    共享打开\n    当前连接数:1\n    最大连接数:4\n"
+        "    客户连接情况\n      00-bb-00-00-00-01\n      最近连接时间:2026-12-12 16:00:00\n"
+        "      共享连接数:2\n      使用状态:1\n      正在使用的进程ID\n        777\n        888\n");
 
     QTreeWidgetItem* connection = Find("客户连接情况");
     ASSERT_NE(connection, nullptr);
@@ -277,7 +278,8 @@ TEST_F(StandInKeys, AfterARestartTheKeyIsOpenedAgain) {
     ASSERT_TRUE(walks_->Wait(2));  // the refused walk, then the one after the reopen
     EXPECT_EQ(TreeText(Tree()), full);
     EXPECT_TRUE(Status()->isVisible());
-    EXPECT_EQ(Status()->text(), QStringLiteral("网络锁服务拒绝了锁句柄（0xF0000005），可能已重新启动\n已重新打开锁"));
+    EXPECT_EQ(Status()->text(),
+              QStringLiteral("网络锁服务拒绝了锁句柄（0xF0000005），可能已重新启动\n已重新打开锁"));
     // The walk after the next shows no word of it.
     Button(kRefreshButton)->click();
     ASSERT_TRUE(walks_->Wait());

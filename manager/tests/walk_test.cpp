@@ -162,8 +162,7 @@ TEST(Walk, EndsAtTheFirstFailureAndSaysWhy) {
     EXPECT_EQ(outcome.kind, WalkOutcome::kRefused);
     EXPECT_EQ(outcome.status, FakeKeyService::kBadHandle);
     EXPECT_EQ(service.moduleQueries, 1);
-    EXPECT_EQ(WalkFailureReason(outcome),
-              "网络锁服务拒绝了锁句柄（0xF0000005），可能已重新启动");
+    EXPECT_EQ(WalkFailureReason(outcome), "网络锁服务拒绝了锁句柄（0xF0000005），可能已重新启动");
 
     service.knownHandle = 0;
     service.silent = true;

@@ -127,7 +127,8 @@ platform::Text LoadString(StringId id) {
         case StringId::kWalkRefused:
             // The key service refused the key's handle (status 0x...); it
             // may have restarted.
-            return NETKEY_TEXT("KestrinManager", "网络锁服务拒绝了锁句柄（0x%08X），可能已重新启动");
+            return NETKEY_TEXT("KestrinManager",
+                               "网络锁服务拒绝了锁句柄（0x%08X），可能已重新启动");
         case StringId::kShownTreeFrom:
             // The tree is what was read at TIME.
             return NETKEY_TEXT("KestrinManager", "树中是 %s 的结果");

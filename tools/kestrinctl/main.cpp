@@ -170,8 +170,8 @@ std::optional<int> ConnectAndWalk(manager::KeyService& service, const Options& o
     auto table = std::make_unique<manager::ModuleTable>();
     const manager::WalkOutcome outcome = manager::Walk(service, handle, *table, sink, {});
     if (outcome.kind != manager::WalkOutcome::kComplete) {
-        std::cerr << Tr(StringId::kWalkFailed) << "\n" << manager::WalkFailureReason(outcome)
-                  << "\n";
+        std::cerr << Tr(StringId::kWalkFailed) << "\n"
+                  << manager::WalkFailureReason(outcome) << "\n";
         return kWalkFailed;
     }
     return std::nullopt;

@@ -175,7 +175,8 @@ TEST_F(Kestrinctl, FailedFindSaysWhatHappened) {
     const std::string name = std::string(64, 'n') + ".example";
     for (const auto& [host, reason] :
          {std::pair{name, "无法解析主机名 " + name + "，未发出请求"},
-          std::pair{std::string("::1"), std::string("::1 是 IPv6 地址，网络锁服务只能通过 IPv4 访问")},
+          std::pair{std::string("::1"),
+                    std::string("::1 是 IPv6 地址，网络锁服务只能通过 IPv4 访问")},
           std::pair{std::string("127.0.0.1"),
                     "网络锁服务的应答不完整或无效：127.0.0.1 端口 " + port + "（TCP）"}}) {
         const std::string config = dir_ + "/reason.ini";
