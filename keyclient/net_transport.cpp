@@ -119,27 +119,21 @@ std::uint16_t LocalPort(int fd) {
 
 enum class Received { kIncomplete, kWhole, kBroken };
 
-// Whether the `have` bytes of `data`, as they came, are a whole reply of
-// `shape`; `ended` when no more can come (a datagram, a closed connection).
-// The bytes themselves are left enciphered. Without the magic in its first
-// block a reply is broken as soon as that block is there. A refusal may be
-// the header alone: a reply with a status other than 0 that ends after the
-// header is whole, whatever its shape.
-Received Check(const CTransEncrypt& cipher, ReplyShape shape, const std::uint8_t* data,
-               std::size_t have, bool ended) {
-    // The first bytes as the whole reply deciphers them: whole blocks, then
-    // a tail in clear.
-    std::uint8_t head[kOffData];
-    const std::size_t seen = std::min(have, sizeof head);
-    std::memcpy(head, data, seen);
-    cipher.DecryptBuffer(head, seen);
-    if (seen >= 8 && std::memcmp(head, kPacketMagic, sizeof kPacketMagic) != 0) {
+// Whether the `have` bytes of `plain` are a whole reply of `shape`; `ended`
+// when no more can come (a datagram, a closed connection). `plain` is
+// deciphered as a reply of `have` bytes is: its whole blocks, and a tail in
+// clear. Without the magic in its first block a reply is broken as soon as
+// that block is there. A refusal may be the header alone: a reply with a
+// status other than 0 that ends after the header is whole, whatever its
+// shape.
+Received Check(ReplyShape shape, const std::uint8_t* plain, std::size_t have, bool ended) {
+    if (have >= 8 && std::memcmp(plain, kPacketMagic, sizeof kPacketMagic) != 0) {
         return Received::kBroken;
     }
-    if (have >= ReplyHeadLength(shape) && have >= WholeReplyLength(shape, head)) {
+    if (have >= ReplyHeadLength(shape) && have >= WholeReplyLength(shape, plain)) {
         return Received::kWhole;
     }
-    if (ended && have >= kHeaderSize && GetBe32(head + kOffStatus) != 0) {
+    if (ended && have >= kHeaderSize && GetBe32(plain + kOffStatus) != 0) {
         return Received::kWhole;
     }
     return Received::kIncomplete;
@@ -216,9 +210,11 @@ int CNetTransport::SendTcp(NetMessage* message, bool waitReply, int cancel) {
         return NET_OK;
     }
     // Read until the reply is whole, over as many segments as it takes,
-    // within one wait for all of it.
+    // within one wait for all of it. Every block is enciphered that the
+    // reply holds whole, so each is deciphered as soon as it is there.
     const auto replyDeadline = Clock::now() + ReplyWait();
     std::size_t have = 0;
+    std::size_t deciphered = 0;
     for (;;) {
         switch (WaitUntil(s.Fd(), POLLIN, replyDeadline, cancel)) {
             case Wait::kReady:
@@ -236,7 +232,10 @@ int CNetTransport::SendTcp(NetMessage* message, bool waitReply, int cancel) {
             return have == 0 ? NET_ERR_RECV : NET_ERR_BAD_REPLY;
         }
         have += static_cast<std::size_t>(got);
-        const Received received = Check(cipher_, message->reply, message->data, have, got == 0);
+        const std::size_t blocks = have / 8 * 8;
+        cipher_.DecryptBuffer(message->data + deciphered, blocks - deciphered);
+        deciphered = blocks;
+        const Received received = Check(message->reply, message->data, have, got == 0);
         if (received == Received::kWhole) {
             break;
         }
@@ -245,7 +244,7 @@ int CNetTransport::SendTcp(NetMessage* message, bool waitReply, int cancel) {
             return NET_ERR_BAD_REPLY;
         }
     }
-    OnReceive(message, static_cast<std::uint32_t>(have));
+    message->length = static_cast<std::uint32_t>(have);
     return NET_OK;
 }
 
@@ -327,7 +326,8 @@ int CNetTransport::SendUdp(NetMessage* message, bool waitReply, int cancel) {
         // A datagram is the whole reply or none: one longer than 512 bytes
         // comes cut to them, as over TCP.
         const auto length = static_cast<std::uint32_t>(got);
-        if (Check(cipher_, message->reply, datagram, length, true) != Received::kWhole) {
+        cipher_.DecryptBuffer(datagram, length);
+        if (Check(message->reply, datagram, length, true) != Received::kWhole) {
             // Any host may answer a broadcast: only a whole packet of this
             // protocol counts, so that a stray, junk or empty datagram
             // neither ends the gathering nor replaces a good answer.
@@ -336,7 +336,6 @@ int CNetTransport::SendUdp(NetMessage* message, bool waitReply, int cancel) {
             }
             return NET_ERR_BAD_REPLY;
         }
-        cipher_.DecryptBuffer(datagram, length);
         std::memcpy(message->data, datagram, length);
         message->length = length;
         message->address = from.sin_addr.s_addr;
@@ -403,11 +402,6 @@ void CNetTransport::RetireUdpPort(std::uint16_t port) {
 
 CNetTransport::Clock::duration CNetTransport::ReplyWait() const {
     return std::chrono::seconds(timeoutSeconds_) + kReplyGrace;
-}
-
-void CNetTransport::OnReceive(NetMessage* message, std::uint32_t length) const {
-    message->length = length;
-    cipher_.DecryptBuffer(message->data, length);
 }
 
 }  // namespace keyclient

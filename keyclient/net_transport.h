@@ -70,9 +70,6 @@ public:
     // `stop` is asked to stop, every wait ends with NET_ERR_CANCELLED.
     int Send(NetMessage* message, bool waitReply, std::stop_token stop = {});
 
-    // Deciphers a reply of `length` bytes in place.
-    void OnReceive(NetMessage* message, std::uint32_t length) const;
-
     std::uint32_t TimeoutSeconds() const { return timeoutSeconds_; }
 
 private:

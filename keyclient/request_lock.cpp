@@ -9,9 +9,10 @@ bool RequestLock::Acquire(std::stop_token stop, Clock::time_point deadline) {
     const std::uint64_t ticket = nextTicket_++;
     waiting_.push_back(ticket);
     const auto myTurn = [&] { return !held_ && waiting_.front() == ticket; };
-    const bool turn = deadline == Clock::time_point::max()
-                          ? turn_.wait(lock, stop, myTurn)
-                          : turn_.wait_until(lock, stop, deadline, myTurn);
+    // Most requests find the lock free: no wait to set up for them.
+    const bool turn = myTurn() || (deadline == Clock::time_point::max()
+                                       ? turn_.wait(lock, stop, myTurn)
+                                       : turn_.wait_until(lock, stop, deadline, myTurn));
     if (!turn) {
         waiting_.erase(std::find(waiting_.begin(), waiting_.end(), ticket));
         // The request behind this one may be first now.

@@ -282,7 +282,7 @@ void CKestrinManagerDlg::ForgetKey() {
     tree_->clear();
     rootItem_ = nullptr;
     moduleItems_.fill(nullptr);
-    shown_ = {};
+    building_ = {};
     lastComplete_ = {};
     haveComplete_ = false;
     reopened_ = false;
@@ -377,7 +377,7 @@ void CKestrinManagerDlg::RestartTree(const TreeNode& root) {
     news_.StartWalk();
     tree_->clear();
     moduleItems_.fill(nullptr);
-    shown_ = {root, {}, {}, {}};
+    building_ = {root, {}, {}, {}};
     rootItem_ = MakeItem(root);
     tree_->addTopLevelItem(rootItem_);
     memory_.Restore(rootItem_);
@@ -392,19 +392,19 @@ void CKestrinManagerDlg::AddModule(int module, const TreeNode& node) {
         moduleItems_[module] = MakeItem(node);
         rootItem_->addChild(moduleItems_[module]);
         memory_.Restore(moduleItems_[module]);
-        shown_.modules.emplace_back(module, node);
+        building_.modules.emplace_back(module, node);
     }
 }
 
 void CKestrinManagerDlg::AddConnection(const SessionRow& row, const TreeNode& node) {
     if (!moduleItems_[row.module])
         return;
-    shown_.connections.push_back({row, node, news_.Add(row)});
-    AddConnectionItem(shown_.connections.back());
+    building_.connections.push_back({row, news_.Add(row)});
+    AddConnectionItem(building_.connections.back(), node);
 }
 
-void CKestrinManagerDlg::AddConnectionItem(const ShownConnection& shown) {
-    QTreeWidgetItem* item = MakeItem(shown.node);
+void CKestrinManagerDlg::AddConnectionItem(const ShownConnection& shown, const TreeNode& node) {
+    QTreeWidgetItem* item = MakeItem(node);
     if (shown.news.connection)
         item->setFont(0, bold_);
     QTreeWidgetItem* processes = item->child(item->childCount() - 1);
@@ -426,8 +426,9 @@ void CKestrinManagerDlg::OnWalkEnded(const WalkOutcome& outcome) {
     if (outcome.kind == WalkOutcome::kComplete) {
         memory_.Finish();
         news_.EndWalk();
-        shown_.read = QTime::currentTime();
-        lastComplete_ = shown_;
+        building_.read = QTime::currentTime();
+        lastComplete_ = std::move(building_);
+        building_ = {};
         haveComplete_ = true;
         // The line that says the key was opened again stays until the walk
         // after the one it started.
@@ -464,18 +465,19 @@ void CKestrinManagerDlg::ShowLastCompleteTree() {
     memory_.Remember();
     tree_->clear();
     moduleItems_.fill(nullptr);
-    shown_ = haveComplete_ ? lastComplete_
-                           : ShownTree{{Tr(StringId::kRootNode), kImageBranch, {}}, {}, {}, {}};
-    rootItem_ = MakeItem(shown_.root);
+    building_ = {};
+    if (!haveComplete_)
+        lastComplete_ = {{Tr(StringId::kRootNode), kImageBranch, {}}, {}, {}, {}};
+    rootItem_ = MakeItem(lastComplete_.root);
     tree_->addTopLevelItem(rootItem_);
     memory_.Restore(rootItem_);
-    for (const auto& [module, node] : shown_.modules) {
+    for (const auto& [module, node] : lastComplete_.modules) {
         moduleItems_[module] = MakeItem(node);
         rootItem_->addChild(moduleItems_[module]);
         memory_.Restore(moduleItems_[module]);
     }
-    for (const ShownConnection& connection : shown_.connections)
-        AddConnectionItem(connection);
+    for (const ShownConnection& connection : lastComplete_.connections)
+        AddConnectionItem(connection, ConnectionNode(connection.row));
     memory_.Finish();
     ShowWalkState();
 }
@@ -596,8 +598,8 @@ void CKestrinManagerDlg::OnExport() {
     const bool asJson = suffix == QStringLiteral("json") ||
                         (suffix != QStringLiteral("csv") && dialog.selectedNameFilter() == json);
     std::vector<SessionRow> rows;
-    rows.reserve(shown_.connections.size());
-    for (const ShownConnection& connection : shown_.connections)
+    rows.reserve(Shown().connections.size());
+    for (const ShownConnection& connection : Shown().connections)
         rows.push_back(connection.row);
     const std::string text = asJson ? SessionsToJson(rows) : SessionsToCsv(rows);
     QSaveFile file(path);

@@ -96,10 +96,10 @@ private:
     void RequestWalk();
     void RunWalk(std::stop_token stop);
 
-    // What the tree shows, kept so that it can be shown again.
+    // What a walk showed, kept so that it can be shown again; a
+    // connection's node is made again from its row.
     struct ShownConnection {
         SessionRow row;
-        TreeNode node;
         NewSinceLastWalk::News news;
     };
     struct ShownTree {
@@ -125,7 +125,9 @@ private:
     // The refresh controls as the end of a walk leaves them.
     void EndOfWalk();
     QTreeWidgetItem* MakeItem(const TreeNode& node) const;
-    void AddConnectionItem(const ShownConnection& shown);
+    void AddConnectionItem(const ShownConnection& shown, const TreeNode& node);
+    // What the tree shows: the walk coming in, else the last complete one.
+    const ShownTree& Shown() const { return walkShowing_ ? building_ : lastComplete_; }
 
     KeyService& service_;
     platform::ui::BuiltDialog built_;
@@ -165,7 +167,7 @@ private:
     TreeUpdates* treeUpdates_;  // the walks' tree changes
     TreeMemory memory_;
     NewSinceLastWalk news_;  // connections and processes shown in bold
-    ShownTree shown_;        // what the tree shows
+    ShownTree building_;     // by the walk whose nodes are coming in
     ShownTree lastComplete_;
     bool haveComplete_ = false;  // of this key
     bool walkShowing_ = false;   // a walk's nodes are coming into the tree
