@@ -16,7 +16,7 @@
 #include "exporter/walk_key_reader.h"
 #include "exporter/walk_loop.h"
 #include "keyclient/keyclient.h"
-#include "platform/config_file.h"
+#include "platform/regular_file.h"
 #include "resources/manager/string_table.h"
 
 namespace {

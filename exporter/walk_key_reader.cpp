@@ -71,7 +71,8 @@ KeyReading WalkKeyReader::Read(const std::string& vendorId, std::stop_token stop
         case manager::WalkOutcome::kRefused:
             // What a key service says to a handle it does not know, after a
             // restart for instance.
-            reading.failure = StatusText("the key service refused the key's handle", outcome.status);
+            reading.failure =
+                StatusText("the key service refused the key's handle", outcome.status);
             break;
     }
     handles_.erase(open);

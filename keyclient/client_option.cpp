@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/config_file.h"
 #include "platform/config_folders.h"
 #include "platform/ini_profile.h"
+#include "platform/regular_file.h"
 
 namespace keyclient {
 
@@ -44,7 +44,8 @@ void CNetConfigFile::Load(const char* file) {
     }
     // Read once: a file that is not a regular one, or is too large, reads as
     // missing and gives every default.
-    const std::string text = platform::ReadConfigFile(path).text;
+    const std::string text =
+        platform::ReadRegularFile(path, platform::kMaxConfigFileBytes).value_or(std::string());
     TimeOut = platform::ProfileIntFromText("Common", "TimeOut", 2, text);
     SearchFlag = platform::ProfileIntFromText("Common", "SearchFlag", 1, text);
     platform::ProfileStringFromText("Common", "TransportKey", kDefaultTransportKey, TransportKey,

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/codepage.h"
-#include "platform/config_file.h"
+#include "platform/regular_file.h"
 #include "platform/trim.h"
 
 namespace platform {
@@ -153,12 +153,15 @@ std::size_t ProfileStringFromText(const char* section, const char* key, const ch
 std::uint32_t ProfileInt(const char* section, const char* key, int fallback,
                          const std::string& file) {
     // A file that cannot be read reads as an empty one: every key missing.
-    return ProfileIntFromText(section, key, fallback, ReadConfigFile(file).text);
+    return ProfileIntFromText(section, key, fallback,
+                              ReadRegularFile(file, kMaxConfigFileBytes).value_or(std::string()));
 }
 
 std::size_t ProfileString(const char* section, const char* key, const char* fallback, char* buffer,
                           std::size_t size, const std::string& file) {
-    return ProfileStringFromText(section, key, fallback, buffer, size, ReadConfigFile(file).text);
+    return ProfileStringFromText(
+        section, key, fallback, buffer, size,
+        ReadRegularFile(file, kMaxConfigFileBytes).value_or(std::string()));
 }
 
 }  // namespace platform

@@ -10,8 +10,8 @@
 
 namespace platform {
 
-// The file is read as ReadConfigFile reads it (config_file.h): one that is
-// not a regular file or is larger than 1 MiB counts as missing.
+// The file is read as ReadRegularFile reads it (regular_file.h): one that is
+// not a regular file or is larger than kMaxConfigFileBytes counts as missing.
 
 // Integer value of [section] key in the file; `fallback` when the file, the
 // section or the key is missing, or the value is empty once its quotes are

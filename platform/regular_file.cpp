@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 namespace platform {
 namespace {
@@ -70,6 +71,27 @@ std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t 
     if (error != nullptr)
         *error = RegularFileError::kNone;
     return text;
+}
+
+std::optional<std::string> UnreadableFileReason(const std::string& path) {
+    RegularFileError error = RegularFileError::kNone;
+    const bool read = ReadRegularFile(path, kMaxConfigFileBytes, &error).has_value();
+    // The open or read that failed was the last call to set it.
+    const int cause = errno;
+    if (read)
+        return std::nullopt;
+    switch (error) {
+        case RegularFileError::kNotRegular: {
+            struct stat status {};
+            if (::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+                return std::strerror(EISDIR);
+            return "not a regular file";
+        }
+        case RegularFileError::kTooLarge:
+            return "larger than 1 MiB";
+        default:
+            return std::strerror(cause);
+    }
 }
 
 }  // namespace platform

@@ -9,6 +9,9 @@
 
 namespace platform {
 
+// The most a configuration file may hold.
+inline constexpr std::size_t kMaxConfigFileBytes = 1 << 20;
+
 enum class RegularFileError { kNone, kCannotOpen, kNotRegular, kTooLarge, kReadFailed };
 
 // The bytes of the file at `path` when it is a regular file (through
@@ -16,5 +19,12 @@ enum class RegularFileError { kNone, kCannotOpen, kNotRegular, kTooLarge, kReadF
 // reason in *error when that is not null.
 std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t limit,
                                            RegularFileError* error = nullptr);
+
+// Why a configuration file named on a command line cannot be read as
+// ReadRegularFile reads it (up to kMaxConfigFileBytes): the system's words,
+// or the rule it breaks; nothing when it can. Such a file must be there:
+// silently using the defaults would send requests somewhere the user did
+// not ask for.
+std::optional<std::string> UnreadableFileReason(const std::string& path);
 
 }  // namespace platform

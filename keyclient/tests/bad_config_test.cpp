@@ -13,7 +13,7 @@
 #include "keyclient/client_option.h"
 #include "keyclient/session.h"
 #include "keyclient/tests/fake_service.h"
-#include "platform/config_file.h"
+#include "platform/regular_file.h"
 
 namespace keyclient::test {
 namespace {
@@ -117,7 +117,7 @@ TEST_F(NotAConfigFile, LinkToADeviceIsMissing) {
 
 TEST_F(NotAConfigFile, LargerThanOneMebibyteIsMissing) {
     const std::string settings = "[TCPUDP]\nTcpPort=4000\n";
-    std::string text = settings + std::string(platform::kMaxConfigFileSize - settings.size(), ';');
+    std::string text = settings + std::string(platform::kMaxConfigFileBytes - settings.size(), ';');
     dir_.Write("clicfg.ini", text);
     CClientOption option({dir_.Path()});
     option.Load("clicfg.ini");

@@ -25,7 +25,8 @@ constexpr long kDefaultPort = 3152;
 constexpr int kUsageError = 2;
 
 void Usage(std::ostream& out) {
-    out << "usage: keyservice-sim --scenario FILE [--scenario FILE...] [--bind ADDRESS] [--port N]\n"
+    out << "usage: keyservice-sim --scenario FILE [--scenario FILE...] [--bind ADDRESS] [--port "
+           "N]\n"
            "                      [--config FILE]\n"
            "  Serves the keys of the scenario FILEs on TCP and UDP, as a key service does;\n"
            "  each FILE is one key.\n"

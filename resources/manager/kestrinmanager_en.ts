@@ -247,6 +247,58 @@ such as /usr/bin), $XDG_CONFIG_HOME/kestrinmanager/ (~/.config/kestrinmanager/),
   --help   this text
 </translation>
     </message>
+    <message>
+        <source>无法解析主机名 %s，未发出请求</source>
+        <translation>The host name %s could not be resolved: nothing was sent</translation>
+    </message>
+    <message>
+        <source>%s 是 IPv6 地址，网络锁服务只能通过 IPv4 访问</source>
+        <translation>%s is an IPv6 address; the key service is reached over IPv4 only</translation>
+    </message>
+    <message>
+        <source>解析主机名 %s 超过 %d 秒，未发出请求</source>
+        <translation>Looking up the host name %s took more than %d seconds: nothing was sent</translation>
+    </message>
+    <message>
+        <source>网络锁服务的应答不完整或无效：%s 端口 %u（TCP）</source>
+        <translation>The key service sent a broken or incomplete reply: %s port %u (TCP)</translation>
+    </message>
+    <message>
+        <source>网络锁服务的应答不完整或无效：%s 端口 %u（UDP）</source>
+        <translation>The key service sent a broken or incomplete reply: %s port %u (UDP)</translation>
+    </message>
+    <message>
+        <source>查找已取消</source>
+        <translation>The search was cancelled</translation>
+    </message>
+    <message>
+        <source>读取锁信息失败</source>
+        <translation>Reading the key failed</translation>
+    </message>
+    <message>
+        <source>网络锁服务没有应答</source>
+        <translation>The key service did not answer</translation>
+    </message>
+    <message>
+        <source>网络锁服务拒绝了锁句柄（0x%08X），可能已重新启动</source>
+        <translation>The key service refused the handle (0x%08X); it may have restarted</translation>
+    </message>
+    <message>
+        <source>树中是 %s 的结果</source>
+        <translation>As read at %s</translation>
+    </message>
+    <message>
+        <source>已重新打开锁</source>
+        <translation>The key was opened again</translation>
+    </message>
+    <message>
+        <source>重新打开锁失败：%s</source>
+        <translation>Opening the key again failed: %s</translation>
+    </message>
+    <message>
+        <source>锁已重新打开，请重新选择要断开的连接</source>
+        <translation>The key was opened again meanwhile: choose the connection to force off once more</translation>
+    </message>
 </context>
 <context>
     <name>kestrin-exporter</name>
@@ -467,11 +519,14 @@ KestrinManager console does when its connect button is pressed.
                    kestrinctl --config ./clicfg.ini tree 00000000
 
 Exit status: 0 done; 1 finding the key failed (&quot;%s&quot;, followed by the
-reason: no key service answered at the host, port and transport tried, or the
-service&apos;s status in hexadecimal); 2 opening the key failed (&quot;%s&quot;);
-3 usage error or a configuration file that cannot be read; 4 wrong user name or password
-(&quot;%s&quot;); 5 the key service answered another status (printed in
-hexadecimal).
+reason: the host name did not resolve, no key service answered at the host,
+port and transports tried, its reply was broken, or the service&apos;s status in
+hexadecimal); 2 opening the key failed (&quot;%s&quot;); 3 usage error or a
+configuration file that cannot be read (missing, not a regular file, larger
+than 1 MiB); 4 wrong user name or password (&quot;%s&quot;); 5 the key service answered
+another status (printed in hexadecimal); 6 reading the key failed part way
+(&quot;%s&quot;, followed by the reason: no answer, or the service refused the key&apos;s
+handle), and nothing is printed on standard output.
 </source>
         <translation>Usage:
   kestrinctl [--config FILE] tree VENDORID [--json]
@@ -512,11 +567,14 @@ KestrinManager console does when its connect button is pressed.
                    kestrinctl --config ./clicfg.ini tree 00000000
 
 Exit status: 0 done; 1 finding the key failed (&quot;%s&quot;, followed by the
-reason: no key service answered at the host, port and transport tried, or the
-service&apos;s status in hexadecimal); 2 opening the key failed (&quot;%s&quot;);
-3 usage error or a configuration file that cannot be read; 4 wrong user name or password
-(&quot;%s&quot;); 5 the key service answered another status (printed in
-hexadecimal).
+reason: the host name did not resolve, no key service answered at the host,
+port and transports tried, its reply was broken, or the service&apos;s status in
+hexadecimal); 2 opening the key failed (&quot;%s&quot;); 3 usage error or a
+configuration file that cannot be read (missing, not a regular file, larger
+than 1 MiB); 4 wrong user name or password (&quot;%s&quot;); 5 the key service answered
+another status (printed in hexadecimal); 6 reading the key failed part way
+(&quot;%s&quot;, followed by the reason: no answer, or the service refused the key&apos;s
+handle), and nothing is printed on standard output.
 </translation>
     </message>
 </context>

@@ -19,7 +19,7 @@
 #include "manager/core/session_output.h"
 #include "manager/core/tree_output.h"
 #include "manager/core/walk.h"
-#include "platform/config_file.h"
+#include "platform/regular_file.h"
 #include "resources/manager/string_table.h"
 #include "resources/manager/translations.h"
 #include "tools/kestrinctl/password_entry.h"
