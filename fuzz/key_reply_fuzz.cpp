@@ -1,8 +1,10 @@
 // The key-service reply path from the socket on: deciphering, the magic
 // check, the header conversion and the value and data replies with their
-// length words. The first input byte picks the request (and, with its top
-// bit, a reply sent without enciphering); the rest is the reply as the
-// service would mean it, enciphered in whole blocks by a loopback peer.
+// length words, and the reading of a reply whole. The first input byte picks
+// the request (and, with its top bit, a reply sent without enciphering); the
+// rest is the reply as the service would mean it, enciphered in whole blocks
+// by a loopback peer.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -89,9 +91,22 @@ struct Harness {
     }
 };
 
-// What the client must make of `reply` (in clear) as it arrives in one read.
-bool IsPacket(const fuzz::Bytes& reply) {
-    return keyservice::ReadRequest(reply).has_value();
+// Whether `reply` (in clear, at most 512 bytes, followed by the end of the
+// connection) is a whole reply to `command`: a packet with as many bytes as
+// its shape says (the header; a 4-byte value; a length word and that many
+// data bytes, up to 512 in all), or a refusal (a status other than 0) that
+// ends before its value or length word.
+bool IsWholeReply(std::uint32_t command, const fuzz::Bytes& reply) {
+    if (!keyservice::ReadRequest(reply))
+        return false;
+    if (command == CMD_DELETE_CONNECTION || command == CMD_KEEP_ALIVE)
+        return true;
+    if (reply.size() < 32)
+        return keyservice::ReadBe32(&reply[24]) != 0;
+    if (command == CMD_FIND || command == CMD_OPEN)
+        return true;
+    const std::uint64_t whole = 32 + std::uint64_t{keyservice::ReadLe32(&reply[28])};
+    return reply.size() >= std::min<std::uint64_t>(whole, keyservice::kMaxPacket);
 }
 
 }  // namespace
@@ -104,10 +119,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool encipher = (data[0] & 0x80) == 0;
     fuzz::Bytes reply(data + 1, data + size);
     harness.Set(command, reply, encipher);
-    // The client reads one segment of at most 512 bytes.
+    // The client reads at most 512 bytes, however many segments they take.
     if (reply.size() > keyservice::kMaxPacket)
         reply.resize(keyservice::kMaxPacket);
-    const bool packet = encipher && IsPacket(reply);
+    const bool whole = encipher && IsWholeReply(command, reply);
 
     // Exactly the 480 bytes the interface asks for: a byte more is caught.
     auto out = std::make_unique<std::uint8_t[]>(kMaxReplyData);
@@ -143,9 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (!encipher)
         return 0;  // garbage after deciphering: anything but a crash will do
-    // A find or open reply too short for its value is no answer either.
-    const bool valueReply = command == CMD_FIND || command == CMD_OPEN;
-    if (!packet || (valueReply && reply.size() < 32)) {
+    if (!whole) {
         if (status != KS_ERR_EXCHANGE || value != 0xDEADBEEF || outLen != 0xDEADBEEF)
             __builtin_trap();
         return 0;
@@ -155,7 +168,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint32_t serviceStatus = keyservice::ReadBe32(&reply[24]);
     if (status != serviceStatus && !(command == CMD_OPEN && status == KS_ERR_THREAD))
         __builtin_trap();
-    if (valueReply && value != keyservice::ReadLe32(&reply[28]))
+    const bool valueReply = command == CMD_FIND || command == CMD_OPEN;
+    if (valueReply && value != (reply.size() < 32 ? 0xDEADBEEF : keyservice::ReadLe32(&reply[28])))
         __builtin_trap();
     if (command == CMD_QUERY_MODULE || command == CMD_QUERY_CONNECTION ||
         command == CMD_QUERY_PROCESS) {
@@ -163,7 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (outLen != 0)
                 __builtin_trap();
         } else {
-            // The length word as it came; the data only as far as it came.
+            // The length word as it came; the data, up to 480 bytes.
             if (outLen != keyservice::ReadLe32(&reply[28]))
                 __builtin_trap();
             std::size_t arrived = reply.size() - 32;

@@ -124,8 +124,8 @@ enum class Received { kIncomplete, kWhole, kBroken };
 // deciphered as a reply of `have` bytes is: its whole blocks, and a tail in
 // clear. Without the magic in its first block a reply is broken as soon as
 // that block is there. A refusal may be the header alone: a reply with a
-// status other than 0 that ends after the header is whole, whatever its
-// shape.
+// status other than 0 that ends before the value or length word would
+// begin is whole, whatever its shape.
 Received Check(ReplyShape shape, const std::uint8_t* plain, std::size_t have, bool ended) {
     if (have >= 8 && std::memcmp(plain, kPacketMagic, sizeof kPacketMagic) != 0) {
         return Received::kBroken;
@@ -133,7 +133,7 @@ Received Check(ReplyShape shape, const std::uint8_t* plain, std::size_t have, bo
     if (have >= ReplyHeadLength(shape) && have >= WholeReplyLength(shape, plain)) {
         return Received::kWhole;
     }
-    if (ended && have >= kHeaderSize && GetBe32(plain + kOffStatus) != 0) {
+    if (ended && have >= kHeaderSize && have < kOffData && GetBe32(plain + kOffStatus) != 0) {
         return Received::kWhole;
     }
     return Received::kIncomplete;

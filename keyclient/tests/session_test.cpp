@@ -507,8 +507,8 @@ Bytes WithoutMagic() {
 
 // A reply is read whole: one whose length word claims more than comes before
 // the connection closes is not whole.
-Bytes ClaimsMoreThanItBrings() {
-    Bytes p = DataReply(0, {9, 8, 7, 6});
+Bytes ClaimsMoreThanItBrings(std::uint32_t status = 0) {
+    Bytes p = DataReply(status, {9, 8, 7, 6});
     keyservice::WriteLe32(&p[28], 1000);
     return p;
 }
@@ -521,7 +521,9 @@ INSTANTIATE_TEST_SUITE_P(
                       MalformedCase{"NotEnciphered", {DataReply(0, {1, 2, 3}), false}},
                       MalformedCase{"ClosedWithoutSending", {Bytes{}}},
                       MalformedCase{"HeaderAloneWithStatusZero", {ReplyPacket(0)}},
-                      MalformedCase{"LengthWordClaimsMore", {ClaimsMoreThanItBrings()}}),
+                      MalformedCase{"LengthWordClaimsMore", {ClaimsMoreThanItBrings()}},
+                      MalformedCase{"RefusalWhoseLengthWordClaimsMore",
+                                    {ClaimsMoreThanItBrings(0xF0000005)}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Value replies too short for their value ----------------------------------------------
