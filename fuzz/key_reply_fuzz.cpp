@@ -70,7 +70,9 @@ struct Harness {
         encipher = e;
     }
 
-    std::optional<fuzz::Bytes> Answer(fuzz::Bytes request) {
+    // One reply, then the connection closes, as a key service does: a reply
+    // that is not whole ends there.
+    std::optional<fuzz::PeerReply> Answer(fuzz::Bytes request) {
         cipher.Decipher(request.data(), request.size());
         const auto asked = keyservice::ReadRequest(request);
         std::lock_guard guard(lock);
@@ -87,7 +89,7 @@ struct Harness {
             return std::nullopt;
         if (!fuzzed || encipher)
             cipher.Encipher(answer.data(), answer.size());
-        return answer;
+        return fuzz::PeerReply(std::move(answer), true);
     }
 };
 
