@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -298,6 +299,41 @@ TEST_F(Console, SecondConnectReplacesTheTree) {
     });
     ConnectAndWalk();
     EXPECT_EQ(service_.queriedHandle, 0x5678u);
+    EXPECT_EQ(TreeText(Tree()),
+              "加密锁\n  Module12\n    私有打开\n    当前连接数:1\n    最大连接数:1\n");
+}
+
+// What a walk has posted but the tree has not taken yet when the user
+// connects to another key never reaches the new key's tree: neither its
+// nodes nor the end of that walk.
+TEST_F(Console, WhatTheWalkBeforePostedNeverReachesTheNewTree) {
+    service_.HoldConnectionsFrom(0);
+    ConnectButton()->click();
+    // No events are processed meanwhile: the root and Module3 of the first
+    // key wait to be handed to the tree while the walk waits on the service.
+    for (auto end = std::chrono::steady_clock::now() + 10s;
+         service_.heldQueries == 0 && std::chrono::steady_clock::now() < end;)
+        std::this_thread::sleep_for(1ms);
+    ASSERT_EQ(service_.heldQueries, 1);
+    ConnectButton()->click();  // back to Idle
+
+    service_.nextHandle = 0x5678;
+    service_.Edit([](auto& modules) {
+        modules.clear();
+        modules[12] = FakeModule{{0, 1, 1}, {}};
+    });
+    service_.Release();
+    std::vector<QString> inserted;
+    QObject guard;
+    QObject::connect(
+        Tree()->model(), &QAbstractItemModel::rowsInserted, &guard,
+        [&](const QModelIndex& parent, int first, int last) {
+            for (int row = first; row <= last; ++row)
+                inserted.push_back(Tree()->model()->index(row, 0, parent).data().toString());
+        });
+    ConnectAndWalk();
+    EXPECT_EQ(std::count(inserted.begin(), inserted.end(), QStringLiteral("Module3")), 0);
+    EXPECT_EQ(walks_->Ended(), 1) << "the end of the walk before was taken for this one's";
     EXPECT_EQ(TreeText(Tree()),
               "加密锁\n  Module12\n    私有打开\n    当前连接数:1\n    最大连接数:1\n");
 }

@@ -49,6 +49,7 @@ public:
     std::atomic<int> moduleQueries{0};
     std::atomic<std::uint32_t> queriedHandle{0};  // the handle of the latest module query
     std::atomic<int> connectionQueries{0};
+    std::atomic<int> heldQueries{0};  // connection queries that have come to a hold
     // (module, slot, index) of every process query.
     std::vector<std::array<std::uint32_t, 3>> processQueries;
 
@@ -81,6 +82,8 @@ public:
         {
             // A slow service: held until released or the walk is stopped.
             std::unique_lock lock(holdMutex_);
+            if (slot >= holdFrom_)
+                ++heldQueries;
             if (!released_.wait(lock, stop, [&] { return slot < holdFrom_; }))
                 return {};
         }
