@@ -27,7 +27,8 @@ void WalkKeyReader::Count(manager::QueryKind, std::uint32_t status) {
 
 KeyReading WalkKeyReader::Read(const std::string& vendorId, std::stop_token stop) {
     KeyReading reading;
-    tally_ = {};
+    tally_.exchanges = 0;
+    tally_.unanswered = 0;
     auto open = handles_.find(vendorId);
     if (open == handles_.end()) {
         // Find and open, as the console's connect button does; neither can
@@ -66,7 +67,10 @@ KeyReading WalkKeyReader::Read(const std::string& vendorId, std::stop_token stop
             reading.failure = "stopped";
             break;
         case manager::WalkOutcome::kNoAnswer:
-            reading.failure = "query " + std::to_string(tally_.exchanges) + " got no answer";
+            // Several queries may have been in flight: how many of them
+            // went unanswered says more than which one was read first.
+            reading.failure = "a query got no answer (" + std::to_string(tally_.unanswered) +
+                              " of " + std::to_string(tally_.exchanges) + " unanswered)";
             break;
         case manager::WalkOutcome::kRefused:
             // What a key service says to a handle it does not know, after a

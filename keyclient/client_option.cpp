@@ -48,6 +48,8 @@ void CNetConfigFile::Load(const char* file) {
         platform::ReadRegularFile(path, platform::kMaxConfigFileBytes).value_or(std::string());
     TimeOut = platform::ProfileIntFromText("Common", "TimeOut", 2, text);
     SearchFlag = platform::ProfileIntFromText("Common", "SearchFlag", 1, text);
+    MaxInFlight = platform::ProfileIntFromText("Common", "MaxInFlight",
+                                               static_cast<int>(kDefaultMaxInFlight), text);
     platform::ProfileStringFromText("Common", "TransportKey", kDefaultTransportKey, TransportKey,
                                     sizeof TransportKey, text);
     bUsedTCP = platform::ProfileIntFromText("TCPUDP", "bUsedTCP", 1, text);
@@ -81,6 +83,8 @@ void CClientOption::Load(const char* file) {
     bUsedTCP = config.bUsedTCP;
     bUsedUDP = config.bUsedUDP;
     SearchFlag = config.SearchFlag;
+    // Read in 32 bits, a negative value is huge: the limit, as for TimeOut.
+    MaxInFlight = std::clamp(config.MaxInFlight, 1u, kMaxInFlight);
     CopyField(SearchList, config.SearchList);
     CopyField(TransportKey, config.TransportKey);
 }

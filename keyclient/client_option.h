@@ -13,6 +13,10 @@ inline constexpr std::uint32_t kDefaultPort = 3152;
 inline constexpr char kDefaultTransportKey[] = "QBWillowIXCrownfez";
 // The longest transport time-out, in seconds, that a file can set.
 inline constexpr std::uint32_t kMaxTimeOut = 60;
+// How many queries may be in flight at once: [Common] MaxInFlight, 1 for
+// one after another, at most kMaxInFlight.
+inline constexpr std::uint32_t kDefaultMaxInFlight = 16;
+inline constexpr std::uint32_t kMaxInFlight = 64;
 
 class CNetConfigFile {
 public:
@@ -32,6 +36,7 @@ public:
     std::uint32_t bUsedUDP = 0;
     std::uint32_t TimeOut = 0;
     std::uint32_t SearchFlag = 0;
+    std::uint32_t MaxInFlight = 0;
     // Common/TransportKey: the transport cipher's key, a setting rather than
     // a built-in so that a site can change it on both sides.
     char TransportKey[256] = {};
@@ -54,7 +59,7 @@ public:
     // Chooses the file (null: clicfg6.ini in the configuration folder if it
     // exists, else "clicfg.ini" there), reads it and copies every value; what
     // cannot be read takes the file defaults. Never fails. TimeOut is at
-    // most kMaxTimeOut.
+    // most kMaxTimeOut, MaxInFlight within 1..kMaxInFlight.
     void Load(const char* path);
 
     std::uint32_t TcpPort = kDefaultPort;
@@ -63,6 +68,7 @@ public:
     std::uint32_t bUsedTCP = 1;
     std::uint32_t bUsedUDP = 1;
     std::uint32_t SearchFlag = 0;
+    std::uint32_t MaxInFlight = kDefaultMaxInFlight;
     char SearchList[1024] = {};
     char TransportKey[256] = {};
     CNetConfigFile config;

@@ -44,6 +44,10 @@ std::uint32_t DeleteConnection(std::uint32_t handle, std::uint8_t module, const 
                                              std::move(stop));
 }
 
+std::uint32_t MaxQueriesInFlight() {
+    return ProcessSession().MaxInFlight();
+}
+
 std::uint32_t SendKeepAlive(std::uint32_t handle, std::uint8_t module) {
     return ProcessSession().SendKeepAlive(handle, module);
 }

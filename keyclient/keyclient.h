@@ -5,7 +5,8 @@
 // Every operation returns an unsigned 32-bit status: 0 for success, one of
 // the library's own KS_ERR_* values, or the key service's status passed
 // through unchanged. No operation throws. All operations may be called from
-// any thread; requests are serialised inside the library.
+// any thread. Queries run beside each other, up to MaxQueriesInFlight() at
+// once; every other request runs alone, in the order requests came.
 #include <cstddef>
 #include <cstdint>
 #include <stop_token>
@@ -74,9 +75,10 @@ std::uint32_t OpenKeyService(std::uint32_t* handle, std::uint32_t openMode,
 // KS_ERR_EXCHANGE, also while it waits for another thread's request or for
 // the service. records.h reads the data.
 //
-// Every request waits for the requests of other threads in the order they
-// came, and no longer than it would wait for its own reply (TimeOut + 10
-// seconds); then it fails with KS_ERR_EXCHANGE, nothing sent.
+// Every request waits for its turn behind the requests of other threads in
+// the order they came, and no longer than it would wait for its own reply
+// (TimeOut + 10 seconds); then it fails with KS_ERR_EXCHANGE, nothing sent.
+// Over UDP, a query that got no answer within TimeOut is sent once more.
 std::uint32_t QueryModule(std::uint32_t handle, std::uint8_t module, std::uint8_t* out,
                           std::uint32_t* outLen, std::stop_token stop = {});
 std::uint32_t QueryConnection(std::uint32_t handle, std::uint8_t module, std::uint8_t* out,
@@ -84,6 +86,11 @@ std::uint32_t QueryConnection(std::uint32_t handle, std::uint8_t module, std::ui
 std::uint32_t QueryConnectionProcess(std::uint32_t handle, std::uint8_t module, std::uint8_t* out,
                                      std::uint32_t* outLen, std::uint32_t slot, std::uint32_t index,
                                      std::stop_token stop = {});
+
+// How many queries may be in flight at once: [Common] MaxInFlight of the
+// configuration the last find (or the initialisation) read, 1..64, by
+// default 16; 1 sends them strictly one after another.
+std::uint32_t MaxQueriesInFlight();
 
 // Forces a connection (pid 0) or one process of it off the key, in the name
 // of the administrator. `mac` is 6 bytes or null (sent as zeros); `user` and

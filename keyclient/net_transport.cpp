@@ -295,16 +295,28 @@ int CNetTransport::SendUdp(NetMessage* message, bool waitReply, int cancel) {
     const auto start = Clock::now();
     // The first answer may take the full reply wait, however many stray
     // datagrams come before it; a broadcast then gathers until its window
-    // closes.
+    // closes. A datagram may be lost on its way, either way: one that may be
+    // asked again is sent once more when the time-out passes unanswered, and
+    // the reply to either copy counts.
     const auto firstDeadline = start + ReplyWait();
+    bool resend = message->resendable && !broadcast;
     bool gathered = false;
     for (;;) {
-        switch (WaitUntil(s.Fd(), POLLIN, gathered ? start + timeout : firstDeadline, cancel)) {
+        const auto deadline =
+            gathered ? start + timeout : (resend ? start + timeout : firstDeadline);
+        switch (WaitUntil(s.Fd(), POLLIN, deadline, cancel)) {
             case Wait::kReady:
                 break;
             case Wait::kCancelled:
                 return NET_ERR_CANCELLED;
             case Wait::kTimedOut:
+                if (resend) {
+                    resend = false;
+                    if (::send(s.Fd(), message->data, message->length, MSG_NOSIGNAL) < 0) {
+                        return NET_ERR_SENDTO;
+                    }
+                    continue;
+                }
                 return gathered ? NET_OK : NET_ERR_UDP_NO_REPLY;
             case Wait::kFailed:
                 return NET_ERR_RECVFROM;

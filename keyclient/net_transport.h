@@ -3,8 +3,8 @@
 // TCP, UDP, or TCP with a UDP retry; a UDP request to 255.255.255.255 gathers
 // the answers of every service that replies. Each exchange has a socket of
 // its own, every wait has its time-out, and a stop request ends any wait at
-// once. A reply is taken only whole: as many bytes as its shape and its
-// length word say, over as many TCP segments as it takes, at most 512.
+// once; exchanges may run on several threads at once. A reply is taken only whole: as many bytes as
+// its shape and its length word say, over as many TCP segments as it takes, at most 512.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -29,6 +29,9 @@ struct NetMessage {
     std::uint32_t length = 0;   // bytes to send; after a reply, bytes received
     ReplyShape reply = ReplyShape::kStatus;  // what the reply must bring to be whole
     bool overUdp = false;                    // after Send: the last attempt went over UDP
+    // A datagram to one service that got no answer within the time-out is
+    // sent once more (queries: asking twice changes nothing).
+    bool resendable = false;
     std::uint8_t data[kMessageCapacity] = {};
 };
 

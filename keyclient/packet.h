@@ -11,7 +11,7 @@ inline constexpr std::uint32_t kProtocolVersion = 3;
 
 inline constexpr std::size_t kHeaderSize = 28;
 inline constexpr std::size_t kMessageCapacity = 512;  // NetMessage data area
-inline constexpr std::size_t kRequestCapacity = 540;  // shared request buffer
+inline constexpr std::size_t kRequestCapacity = 540;  // a request's buffer
 inline constexpr std::size_t kMaxRequestPayload = kRequestCapacity - kHeaderSize;
 
 // Header field offsets.
@@ -34,6 +34,12 @@ enum Command : std::uint32_t {
     CMD_KEEP_ALIVE = 36,
     CMD_DELETE_CONNECTION = 51,
 };
+
+// The data queries: those that may be in flight together, and sent again.
+inline constexpr bool IsQuery(std::uint32_t command) {
+    return command == CMD_QUERY_MODULE || command == CMD_QUERY_CONNECTION ||
+           command == CMD_QUERY_PROCESS;
+}
 
 // Request payload sizes.
 inline constexpr std::size_t kFindPayload = 8;

@@ -4,11 +4,18 @@
 
 namespace keyclient {
 
-bool RequestLock::Acquire(std::stop_token stop, Clock::time_point deadline) {
+bool RequestLock::Acquire(std::stop_token stop, Clock::time_point deadline, unsigned sharedBy) {
+    sharedBy = std::max(sharedBy, 1u);
     std::unique_lock lock(mutex_);
     const std::uint64_t ticket = nextTicket_++;
     waiting_.push_back(ticket);
-    const auto myTurn = [&] { return !held_ && waiting_.front() == ticket; };
+    // First in line, and either nothing runs or only requests that may run
+    // beside this one, fewer than any of them allows.
+    const auto myTurn = [&] {
+        return waiting_.front() == ticket &&
+               (holders_ == 0 ||
+                (sharedBy > 1 && holderLimit_ > 1 && holders_ < std::min(holderLimit_, sharedBy)));
+    };
     // Most requests find the lock free: no wait to set up for them.
     const bool turn = myTurn() || (deadline == Clock::time_point::max()
                                        ? turn_.wait(lock, stop, myTurn)
@@ -20,14 +27,19 @@ bool RequestLock::Acquire(std::stop_token stop, Clock::time_point deadline) {
         return false;
     }
     waiting_.pop_front();
-    held_ = true;
+    holderLimit_ = holders_ == 0 ? sharedBy : std::min(holderLimit_, sharedBy);
+    ++holders_;
+    // The next in line may run beside this one.
+    if (!waiting_.empty() && sharedBy > 1) {
+        turn_.notify_all();
+    }
     return true;
 }
 
 void RequestLock::Release() {
     {
         std::lock_guard lock(mutex_);
-        held_ = false;
+        --holders_;
     }
     // Every waiter looks whether it is first; only that one goes on.
     turn_.notify_all();

@@ -74,6 +74,7 @@ void Session::InitLocked() {
     }
     initialised_ = true;
     option_.Load(configFile_.empty() ? nullptr : configFile_.c_str());
+    maxInFlight_ = option_.MaxInFlight;
     transport_.Init(option_.TransportKey, option_.TimeOut);
 }
 
@@ -142,6 +143,7 @@ FindReport::Failure Session::LookUpConfigured(std::stop_token stop) {
 
 std::optional<Session::Endpoint> Session::RequestEndpoint(std::uint32_t command,
                                                           std::stop_token stop) {
+    std::lock_guard lock(endpointLock_);
     if (pinned_) {
         return pinned_;
     }
@@ -164,21 +166,24 @@ RequestLock::Clock::time_point Session::TurnDeadline() const {
 Session::Exchanged Session::Exchange(std::uint32_t command, const std::uint8_t* payload,
                                      std::size_t length, const Endpoint& to, NetMessage* reply,
                                      std::stop_token stop) {
-    PutBe32(request_.packet + kOffCommand, command);
-    std::memcpy(request_.packet + kHeaderSize, payload, length);
-    request_.payloadLength = length;
-    const std::size_t size = kHeaderSize + request_.payloadLength;
-    WriteHeader(request_.packet, setup_.tickCount(), command, 0);
+    // Each exchange builds its request in a buffer of its own, so that
+    // queries can be in flight together.
+    std::uint8_t packet[kRequestCapacity];
+    std::memcpy(packet + kHeaderSize, payload, length);
+    const std::size_t size = kHeaderSize + length;
+    WriteHeader(packet, setup_.tickCount(), command, 0);
     reply->protocol = to.protocol;
     reply->port = htons(to.port);
     reply->address = to.address;
     reply->reply = ReplyShapeOf(command);
+    // A lost query datagram is sent again; a delete never is.
+    reply->resendable = IsQuery(command);
     reply->length = static_cast<std::uint32_t>(std::min(size, kMessageCapacity));
-    std::memcpy(reply->data, request_.packet, reply->length);
+    std::memcpy(reply->data, packet, reply->length);
     const int sent = transport_.Send(reply, true, std::move(stop));
-    // A request may carry the administrator's password: neither the shared
-    // buffer nor the message keeps a copy of it, answered or not.
-    ::explicit_bzero(request_.packet + kHeaderSize, length);
+    // A request may carry the administrator's password: neither the
+    // request's buffer nor the message keeps a copy of it, answered or not.
+    ::explicit_bzero(packet + kHeaderSize, length);
     const std::size_t kept = sent == NET_OK ? reply->length : 0;
     ::explicit_bzero(reply->data + kept, sizeof reply->data - kept);
     switch (sent) {
@@ -206,7 +211,8 @@ void Session::PinAnswerer(std::uint32_t command, const NetMessage& reply, const 
 
 Session::Exchanged Session::Request(std::uint32_t command, const std::uint8_t* payload,
                                     std::size_t length, NetMessage* reply, std::stop_token stop) {
-    RequestTurn turn(requestLock_, stop, TurnDeadline());
+    RequestTurn turn(requestLock_, stop, TurnDeadline(),
+                     IsQuery(command) ? maxInFlight_.load() : 1);
     if (!turn) {
         return stop.stop_requested() ? Exchanged::kCancelled : Exchanged::kNoAnswer;
     }
@@ -235,6 +241,7 @@ std::uint32_t Session::FindKeyService(const char* vendorId, std::uint32_t* value
         return KS_ERR_EXCHANGE;
     }
     option_.Load(configFile_.empty() ? "./clicfg.ini" : configFile_.c_str());
+    maxInFlight_ = option_.MaxInFlight;
     InitLocked();
     target_ = report.target = TargetLocked();
     lookedUp_ = false;

@@ -80,6 +80,8 @@ public:
 
     // What the last load read, and the transport's time-out in seconds.
     const CClientOption& Option() const { return option_; }
+    // How many queries may be in flight at once, as the last load said.
+    std::uint32_t MaxInFlight() const { return maxInFlight_; }
     std::uint32_t TransportTimeout() const { return transport_.TimeoutSeconds(); }
 
     // True while a keep-alive worker runs.
@@ -106,16 +108,16 @@ private:
     // last successful find (or open); without one, the configured host, a
     // broadcast address only for an open. Nothing when there is none.
     std::optional<Endpoint> RequestEndpoint(std::uint32_t command, std::stop_token stop);
-    // Writes the command and payload into the shared buffer, completes the
-    // header, exchanges it with `to` and wipes every copy of the request;
-    // the caller holds the request lock. kAnswered: `reply` holds a whole
-    // reply of the command's shape.
+    // Builds the request from the command and payload, exchanges it with
+    // `to` and wipes every copy of it; the caller holds the request lock.
+    // kAnswered: `reply` holds a whole reply of the command's shape.
     Exchanged Exchange(std::uint32_t command, const std::uint8_t* payload, std::size_t length,
                        const Endpoint& to, NetMessage* reply, std::stop_token stop);
     // After a whole reply from `to`: a successful find or open names the
     // service that later requests go to. The caller holds the request lock.
     void PinAnswerer(std::uint32_t command, const NetMessage& reply, const Endpoint& to);
-    // Exchange under the request lock, with RequestEndpoint and PinAnswerer.
+    // Exchange under the request lock, with RequestEndpoint and PinAnswerer;
+    // a query runs beside up to MaxInFlight others, any other request alone.
     Exchanged Request(std::uint32_t command, const std::uint8_t* payload, std::size_t length,
                       NetMessage* reply, std::stop_token stop = {});
     // A request waits for another thread's exchange no longer than it would
@@ -129,14 +131,15 @@ private:
     const SessionSetup setup_;
 
     RequestLock requestLock_;
-    struct {
-        std::uint8_t packet[kRequestCapacity] = {};
-        std::size_t payloadLength = 0;
-    } request_;
     CClientOption option_;
+    std::atomic<std::uint32_t> maxInFlight_{kDefaultMaxInFlight};
     CNetTransport transport_;
     bool initialised_ = false;
     std::string configFile_;
+    // Queries that run together look the configured host up once, and read
+    // the endpoints below under it; a find or an open, which runs alone,
+    // writes them.
+    std::mutex endpointLock_;
     // The last find's target, and its look-up once made.
     ServiceTarget target_;
     bool lookedUp_ = false;

@@ -23,6 +23,7 @@
 #include "exporter/tests/exporter_process.h"
 #include "exporter/tests/promtool.h"
 #include "exporter/tests/scrape.h"
+#include "keyclient/client_option.h"
 #include "keyclient/tests/fake_service.h"
 #include "peers/keyservice/sim_process.h"
 #include "platform/process_info.h"
@@ -225,12 +226,16 @@ TEST(Exporter, FailedWalkServesTheLastValuesUntilTheKeyIsBack) {
     const auto failed = Samples(AfterWalks(*exporter, 2).body);
     EXPECT_EQ(failed.at("kestrin_up" + ofKey), 0);
     EXPECT_EQ(failed.at("kestrin_walk_failures_total" + ofKey), 1);
-    EXPECT_EQ(failed.at("kestrin_walk_failed_exchanges_total" + ofKey), 1);
+    // The queries in flight when the service went away, at least the one
+    // the walk ended at.
+    EXPECT_GE(failed.at("kestrin_walk_failed_exchanges_total" + ofKey), 1);
+    EXPECT_LE(failed.at("kestrin_walk_failed_exchanges_total" + ofKey),
+              keyclient::kDefaultMaxInFlight);
     EXPECT_EQ(failed.at(module), good.at(module));
     EXPECT_EQ(failed.at(host), good.at(host));
     EXPECT_EQ(failed.at("kestrin_last_successful_walk_timestamp_seconds" + ofKey),
               good.at("kestrin_last_successful_walk_timestamp_seconds" + ofKey));
-    EXPECT_NE(exporter->Log().find("walk of VendorID 00000000 failed: query 1 got no answer"),
+    EXPECT_NE(exporter->Log().find("walk of VendorID 00000000 failed: a query got no answer ("),
               std::string::npos)
         << exporter->Log();
 

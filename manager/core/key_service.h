@@ -34,6 +34,10 @@ public:
     // What the last Find tried, and why it failed if it did.
     virtual keyclient::FindReport LastFind() = 0;
 
+    // How many queries a walk may have in flight at once (1: one after
+    // another). The queries must then be safe to call from several threads.
+    virtual unsigned MaxInFlight() { return 1; }
+
     // Each ends at once, failed, when `stop` is asked to stop.
     virtual Reply<keyclient::ModuleRecord> QueryModule(std::uint32_t handle, std::uint8_t module,
                                                        std::stop_token stop) = 0;

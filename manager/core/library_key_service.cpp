@@ -16,8 +16,11 @@ using ReplyData = std::array<std::uint8_t, keyclient::kMaxReplyData>;
 
 }  // namespace
 
-void LibraryKeyService::Observe(QueryKind kind, std::uint32_t status) const {
-    if (observer_)
+void LibraryKeyService::Observe(QueryKind kind, std::uint32_t status,
+                                const std::stop_token& stop) const {
+    // A query cut short because the walk no longer needs it is no exchange
+    // that went unanswered.
+    if (observer_ && !stop.stop_requested())
         observer_(kind, status);
 }
 
@@ -36,14 +39,17 @@ keyclient::FindReport LibraryKeyService::LastFind() {
     return keyclient::LastFindReport();
 }
 
+unsigned LibraryKeyService::MaxInFlight() {
+    return keyclient::MaxQueriesInFlight();
+}
+
 Reply<keyclient::ModuleRecord> LibraryKeyService::QueryModule(std::uint32_t handle,
                                                               std::uint8_t module,
                                                               std::stop_token stop) {
     ReplyData data{};
     std::uint32_t length = 0;
-    const std::uint32_t status =
-        keyclient::QueryModule(handle, module, data.data(), &length, std::move(stop));
-    Observe(QueryKind::kModule, status);
+    const std::uint32_t status = keyclient::QueryModule(handle, module, data.data(), &length, stop);
+    Observe(QueryKind::kModule, status, stop);
     return {status, keyclient::DecodeModuleData(data)};
 }
 
@@ -54,8 +60,8 @@ Reply<keyclient::ConnectionRecord> LibraryKeyService::QueryConnection(std::uint3
     ReplyData data{};
     std::uint32_t length = 0;
     const std::uint32_t status =
-        keyclient::QueryConnection(handle, module, data.data(), &length, slot, std::move(stop));
-    Observe(QueryKind::kConnection, status);
+        keyclient::QueryConnection(handle, module, data.data(), &length, slot, stop);
+    Observe(QueryKind::kConnection, status, stop);
     return {status, keyclient::DecodeConnectionData(data)};
 }
 
@@ -64,9 +70,9 @@ Reply<std::uint32_t> LibraryKeyService::QueryProcessId(std::uint32_t handle, std
                                                        std::stop_token stop) {
     ReplyData data{};
     std::uint32_t length = 0;
-    const std::uint32_t status = keyclient::QueryConnectionProcess(
-        handle, module, data.data(), &length, slot, index, std::move(stop));
-    Observe(QueryKind::kProcess, status);
+    const std::uint32_t status =
+        keyclient::QueryConnectionProcess(handle, module, data.data(), &length, slot, index, stop);
+    Observe(QueryKind::kProcess, status, stop);
     return {status, keyclient::DecodeProcessData(data)};
 }
 

@@ -8,8 +8,9 @@ namespace manager {
 
 enum class QueryKind { kModule, kConnection, kProcess };
 
-// Told the library's status of every query, on the querying thread: for a
-// caller that counts exchanges.
+// Told the library's status of every query that was not cut short, on the
+// querying thread (a walk queries on several threads at once): for a caller
+// that counts exchanges.
 using QueryObserver = std::function<void(QueryKind kind, std::uint32_t status)>;
 
 class LibraryKeyService : public KeyService {
@@ -20,6 +21,7 @@ public:
     std::uint32_t Find(const std::string& vendorId) override;
     std::uint32_t Open(std::uint32_t* handle, std::uint32_t openMode) override;
     keyclient::FindReport LastFind() override;
+    unsigned MaxInFlight() override;
     Reply<keyclient::ModuleRecord> QueryModule(std::uint32_t handle, std::uint8_t module,
                                                std::stop_token stop) override;
     Reply<keyclient::ConnectionRecord> QueryConnection(std::uint32_t handle, std::uint8_t module,
@@ -32,7 +34,7 @@ public:
                                               const AdminCredentials& credentials) override;
 
 private:
-    void Observe(QueryKind kind, std::uint32_t status) const;
+    void Observe(QueryKind kind, std::uint32_t status, const std::stop_token& stop) const;
 
     QueryObserver observer_;
 };

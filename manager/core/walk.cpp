@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "manager/core/node_text.h"
+#include "manager/core/walk_queries.h"
 #include "resources/manager/string_table.h"
 
 namespace manager {
@@ -16,7 +17,10 @@ class Walker {
 public:
     Walker(KeyService& service, std::uint32_t handle, ModuleTable& table, WalkSink& sink,
            std::stop_token stop)
-        : service_(service), handle_(handle), table_(table), sink_(sink), stop_(std::move(stop)) {}
+        : queries_(service, handle, service.MaxInFlight(), stop),
+          table_(table),
+          sink_(sink),
+          stop_(std::move(stop)) {}
 
     WalkOutcome Run() {
         if (!sink_.Restart(Leaf(Tr(StringId::kRootNode))))
@@ -46,8 +50,7 @@ private:
     }
 
     bool WalkModule(int m) {
-        const auto module = static_cast<std::uint8_t>(m);
-        const Reply<keyclient::ModuleRecord> answer = service_.QueryModule(handle_, module, stop_);
+        const Reply<keyclient::ModuleRecord> answer = queries_.Module(m);
         if (!Answered(answer))
             return false;
         // A module query names nothing but the handle and a module number,
@@ -60,7 +63,12 @@ private:
         const keyclient::ModuleRecord& reply = answer.record;
         if (!sink_.ModuleAnswered(m, reply))
             return false;
-        if (reply.maxConnections == 0 || reply.currentConnections == 0)
+        ModuleSlot& slot = table_.modules[m];
+        slot.shared = reply.openMode;
+        slot.maxConnections = reply.maxConnections;
+        slot.currentConnections = reply.currentConnections;
+        slot.connections.clear();
+        if (!ModuleIsShown(reply))
             return true;
 
         TreeNode node = Leaf(ModuleText(m));
@@ -70,10 +78,7 @@ private:
             Leaf(MaxConnectionsText(reply.maxConnections), kImageLeaf)};
         if (!sink_.AddModule(m, std::move(node)))
             return false;
-        ModuleSlot& slot = table_.modules[m];
-        slot.shared = reply.openMode;
-        slot.maxConnections = reply.maxConnections;
-        slot.currentConnections = reply.currentConnections;
+        slot.connections.resize(std::min<std::uint32_t>(reply.maxConnections, kConnectionSlots));
 
         for (std::uint32_t j = 0; j < kConnectionSlots; ++j) {
             if (stop_.stop_requested() || !WalkConnection(m, reply, slot, j))
@@ -84,42 +89,46 @@ private:
 
     bool WalkConnection(int m, const keyclient::ModuleRecord& moduleRecord, ModuleSlot& moduleSlot,
                         std::uint32_t j) {
-        const auto module = static_cast<std::uint8_t>(m);
-        ConnectionSlot& c = moduleSlot.connections[j];
-        const Reply<keyclient::ConnectionRecord> answer =
-            service_.QueryConnection(handle_, module, j, stop_);
+        const Reply<keyclient::ConnectionRecord> answer = queries_.Connection(m, j);
         if (!Answered(answer))
             return false;
         const keyclient::ConnectionRecord& reply = answer.record;
-        c.adapterAddress = reply.adapterAddress;
-        c.lastConnectTime = reply.lastConnectTime;
-        c.processCount = reply.processCount;
-        c.useState = reply.useState;
-
         // Only ids this walk received are kept for display: a slot that now
         // reads 0 must not go on showing an id from an earlier walk.
-        const std::uint32_t asked =
-            moduleSlot.shared ? std::min<std::uint32_t>(c.processCount, kProcessSlots) : 1;
+        const std::uint32_t asked = ProcessesAsked(moduleSlot.shared != 0, reply.processCount);
+        std::vector<std::uint32_t> ids(asked);
         for (std::uint32_t k = 0; k < asked; ++k) {
-            const Reply<std::uint32_t> id = service_.QueryProcessId(handle_, module, j, k, stop_);
+            const Reply<std::uint32_t> id = queries_.Process(m, j, k);
             if (!Answered(id))
                 return false;
             // A refused process query (a slot without that process) reads as 0.
-            c.processIds[k] = id.record;
+            ids[k] = id.record;
         }
-        if (c.useState == 0)
-            return true;
         SessionRow row{m, moduleRecord, reply, {}};
-        row.processIds.reserve(asked);
-        for (std::uint32_t k = 0; k < asked; ++k) {
-            if (moduleSlot.shared == 0 || c.processIds[k] != 0)
-                row.processIds.push_back(c.processIds[k]);
+        if (reply.useState != 0) {
+            row.processIds.reserve(asked);
+            for (std::uint32_t id : ids) {
+                if (moduleSlot.shared == 0 || id != 0)
+                    row.processIds.push_back(id);
+            }
         }
+        // A slot beyond the module's maximum is kept only when it is in use.
+        if (j < moduleSlot.connections.size() || reply.useState != 0) {
+            if (j >= moduleSlot.connections.size())
+                moduleSlot.connections.resize(j + 1);
+            ConnectionSlot& c = moduleSlot.connections[j];
+            c.adapterAddress = reply.adapterAddress;
+            c.lastConnectTime = reply.lastConnectTime;
+            c.processCount = reply.processCount;
+            c.useState = reply.useState;
+            c.processIds = std::move(ids);
+        }
+        if (reply.useState == 0)
+            return true;
         return sink_.AddConnection(std::move(row));
     }
 
-    KeyService& service_;
-    const std::uint32_t handle_;
+    WalkQueries queries_;
     ModuleTable& table_;
     WalkSink& sink_;
     const std::stop_token stop_;

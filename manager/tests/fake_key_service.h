@@ -42,7 +42,12 @@ public:
     std::atomic<std::uint32_t> knownHandle{0};
     // Every query fails as if nothing answered.
     std::atomic<bool> silent{false};
+    // The connection query of this (module, slot) gets no answer.
+    std::pair<int, std::uint32_t> unanswered{-1, 0};
     static constexpr std::uint32_t kBadHandle = 0xF0000005;
+
+    // Queries a walk may have in flight at once.
+    std::atomic<unsigned> inFlight{1};
 
     std::vector<std::string> finds;
     std::vector<DeleteCall> deletes;
@@ -66,6 +71,7 @@ public:
                 findStatus == keyclient::KS_ERR_EXCHANGE ? keyclient::FindReport::kNoAnswer
                                                          : keyclient::FindReport::kAnswered};
     }
+    unsigned MaxInFlight() override { return inFlight; }
     Reply<keyclient::ModuleRecord> QueryModule(std::uint32_t handle, std::uint8_t module,
                                                std::stop_token) override {
         queriedHandle = handle;
@@ -90,6 +96,8 @@ public:
         ++connectionQueries;
         if (const std::uint32_t refused = Refusal(handle))
             return {refused, {}};
+        if (unanswered == std::pair<int, std::uint32_t>{module, slot})
+            return {};
         std::lock_guard lock(mutex_);
         const FakeConnection* c = Connection(module, slot);
         return {0, c ? c->record : keyclient::ConnectionRecord{}};
