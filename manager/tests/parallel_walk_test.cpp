@@ -61,7 +61,8 @@ FakeConnection Client(std::uint8_t tag, std::uint32_t count, std::uint8_t state)
 // a connection of more processes than there are slots.
 std::map<int, FakeModule> MixedKey() {
     std::map<int, FakeModule> key;
-    key[0] = FakeModule{{1, 3, 16}, {{0, Client(1, 3, 1)}, {1, Client(2, 1, 1)}, {3, Client(3, 2, 0)}}};
+    key[0] =
+        FakeModule{{1, 3, 16}, {{0, Client(1, 3, 1)}, {1, Client(2, 1, 1)}, {3, Client(3, 2, 0)}}};
     key[1] = FakeModule{{0, 1, 1}, {{0, Client(4, 1, 1)}}};
     key[4] = FakeModule{{1, 0, 8}, {}};
     key[7] = FakeModule{{1, 2, 4}, {{2, Client(5, 300, 1)}, {300, Client(6, 2, 1)}}};
@@ -156,7 +157,8 @@ TEST(ParallelWalk, ARestartMidWalkFailsItAsOneQueryAtATimeDoes) {
         service.HoldConnectionsFrom(100);
         auto table = std::make_unique<ModuleTable>();
         RecordingSink sink;
-        auto walk = std::async(std::launch::async, [&] { return Walk(service, 7, *table, sink, {}); });
+        auto walk =
+            std::async(std::launch::async, [&] { return Walk(service, 7, *table, sink, {}); });
         while (service.connectionQueries < 100)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         service.knownHandle = 8;

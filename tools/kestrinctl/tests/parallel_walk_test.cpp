@@ -68,8 +68,8 @@ protected:
     }
 
     static FILE* Start(const std::string& args) {
-        const std::string command = "timeout 120 " + platform::ExecutableDirectory() +
-                                    "/kestrinctl " + args + " 2>&1";
+        const std::string command =
+            "timeout 120 " + platform::ExecutableDirectory() + "/kestrinctl " + args + " 2>&1";
         return ::popen(command.c_str(), "r");
     }
     static Outcome Finish(FILE* pipe) {
