@@ -103,6 +103,8 @@ bench() {
         # resets cannot connect.
         xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bench/startup/startup.sh
     fi
+    echo "== latency"
+    bench/latency/latency.sh
 }
 
 soak() {
