@@ -13,7 +13,8 @@
 
 class HeavyKeyService {
 public:
-    HeavyKeyService()
+    // `maxInFlight` 0 leaves the client's default.
+    explicit HeavyKeyService(unsigned maxInFlight = 0)
         : sim_(std::vector<std::string>{
               "--scenario",
               std::string(NETKEY_SOURCE_DIR) + "/peers/keyservice/scenarios/heavy.ini", "--port",
@@ -22,7 +23,11 @@ public:
             std::fprintf(stderr, "keyservice-sim did not start:\n%s\n", sim_.Log().c_str());
             return;
         }
-        config_ = std::make_unique<keyclient::test::ConfigInUse>(sim_.ClientConfig());
+        std::string config = sim_.ClientConfig();
+        if (maxInFlight != 0)
+            config.insert(config.find('\n') + 1,
+                          "MaxInFlight=" + std::to_string(maxInFlight) + "\n");
+        config_ = std::make_unique<keyclient::test::ConfigInUse>(config);
     }
 
     bool Ready() const { return config_ != nullptr; }

@@ -16,6 +16,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -27,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,19 +77,22 @@ int Relay(const char* a, const char* b, double rttMs) {
     std::fflush(stdout);
     std::vector<unsigned char> buffer(65536);
     for (;;) {
-        int wait = -1;
-        const auto now = Clock::now();
+        // Sleeps until the next packet is due (to the kernel timer's slack,
+        // some 50 microseconds), or a packet comes.
+        std::optional<Clock::time_point> next;
         for (const auto& q : queue) {
-            if (!q.empty()) {
-                const auto left = std::chrono::ceil<std::chrono::milliseconds>(q.front().due - now);
-                wait = std::max<int>(0, wait < 0 ? static_cast<int>(left.count())
-                                                 : std::min<int>(wait, left.count()));
-            }
+            if (!q.empty() && (!next || q.front().due < *next))
+                next = q.front().due;
+        }
+        timespec wait{};
+        if (next) {
+            const auto left = std::max<Clock::duration>(*next - Clock::now(), Clock::duration{});
+            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+            wait.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
+            wait.tv_nsec = static_cast<long>(ns % 1'000'000'000);
         }
         pollfd p[2] = {{tun[0], POLLIN, 0}, {tun[1], POLLIN, 0}};
-        // Sub-millisecond delays: poll's resolution is a millisecond, so the
-        // last stretch is spun.
-        if (::poll(p, 2, wait > 1 ? wait - 1 : 0) < 0 && errno != EINTR)
+        if (::ppoll(p, 2, next ? &wait : nullptr, nullptr) < 0 && errno != EINTR)
             return Fail("poll");
         for (int i = 0; i < 2; ++i) {
             for (;;) {

@@ -1,6 +1,7 @@
 // A full walk of a heavy key (two shared modules, all 512 slots in use with
 // 8 processes each) in the console on the offscreen platform, against the
-// same queries made through the client library alone. The console's tree is
+// same queries made through the client library alone, one query at a time on
+// both sides. The console's tree is
 // fully open, with a process selected and the view scrolled half way, so
 // every walk puts all of that back and compares each connection with the
 // walk before for the bold marks. The ratio shows what the tree, the thread
@@ -88,7 +89,9 @@ void ConsoleWalk(benchmark::State& state) {
 }
 
 bool Connect() {
-    gKeyService = std::make_unique<HeavyKeyService>();
+    // One query at a time, as the library-alone loop asks them: the ratio is
+    // what the console adds, not what queries in flight together save.
+    gKeyService = std::make_unique<HeavyKeyService>(1);
     if (!gKeyService->Ready())
         return false;
     gDialog = std::make_unique<manager::CKestrinManagerDlg>(gService);

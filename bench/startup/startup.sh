@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Start-up figures of trelvik beside a bare Qt dialog, under Xvfb: the time
-# from exec to a visible window (polled every 10 ms), and for trelvik the
-# time until its title names the open device. The stand-in device server
+# Start-up figures of trelvik and kestrin-manager beside a bare Qt dialog,
+# under Xvfb: the time from exec to a visible window (polled every 10 ms),
+# the resident memory half a second after it, and for trelvik the time
+# until its title names the open device. The stand-in device server
 # answers on loopback; "discovery" finds it through HOSTADDR=127.0.0.1,
 # "fixed" names its TCP port.
 #   xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bench/startup/startup.sh [RUNS]
@@ -62,9 +63,13 @@ measure() {
         fi
         sleep 0.01
     done
+    # Resident memory once the program has settled with its window up.
+    sleep 0.5
+    local rss
+    rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status")
     kill "$pid"
     wait "$pid" 2>/dev/null || true
-    echo "$(( (visible - start) / 1000000 ))${open:+ $(( (open - start) / 1000000 ))}"
+    echo "$(( (visible - start) / 1000000 )) $rss${open:+ $(( (open - start) / 1000000 ))}"
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
@@ -75,17 +80,30 @@ series() {
     measure "$@" >/dev/null  # warm-up: caches filled, not counted
     : >"$out"
     for _ in $(seq "$RUNS"); do measure "$@" >>"$out"; done
-    local visible open
+    local visible rss open
     visible=$(cut -d' ' -f1 "$out" | median)
-    open=$(awk 'NF > 1 { print $2 }' "$out" | median)
-    echo "$label $visible ${open:-}"
+    rss=$(cut -d' ' -f2 "$out" | median)
+    open=$(awk 'NF > 2 { print $3 }' "$out" | median)
+    echo "$label $visible $rss ${open:-}"
 }
 
-read -r _ bare _ < <(series bare "$WORK" "$BIN/startup_bare_dialog" '空白对话框')
-printf '%-22s %8s %8s %8s\n' "" "visible" "ratio" "open"
-printf '%-22s %6s ms %8s\n' "bare Qt dialog" "$bare" "1.00"
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+echo "load: $(uptime | sed 's/.*load average/load average/')"
+read -r _ bare bareRss _ < <(series bare "$WORK" "$BIN/startup_bare_dialog" '空白对话框')
+printf '%-26s %8s %6s %9s %6s %8s\n' "" "visible" "ratio" "idle RSS" "ratio" "open"
+printf '%-26s %6s ms %6s %6s MB %6s\n' "bare Qt dialog" "$bare" "1.00" \
+    "$(ratio "$bareRss" 1024)" "1.00"
 for mode in fixed discovery; do
-    read -r _ visible open < <(series "$mode" "$WORK/$mode" "$BIN/trelvik" 'TamrexIV' ' — ')
-    printf '%-22s %6s ms %8s %5s ms\n' "trelvik ($mode)" "$visible" \
-        "$(awk -v a="$visible" -v b="$bare" 'BEGIN { printf "%.2f", a / b }')" "$open"
+    read -r _ visible rss open < <(series "$mode" "$WORK/$mode" "$BIN/trelvik" 'TamrexIV' ' — ')
+    printf '%-26s %6s ms %6s %6s MB %6s %5s ms\n' "trelvik ($mode)" "$visible" \
+        "$(ratio "$visible" "$bare")" "$(ratio "$rss" 1024)" "$(ratio "$rss" "$bareRss")" "$open"
 done
+# KestrinManager idle, before any connect (targets: both ratios <= 1.3).
+if [ -x "$BIN/kestrin-manager" ]; then
+    mkdir -p "$WORK/manager"
+    read -r _ visible rss _ < <(series manager "$WORK/manager" "$BIN/kestrin-manager" '网络锁服务管理')
+    printf '%-26s %6s ms %6s %6s MB %6s\n' "kestrin-manager (idle)" "$visible" \
+        "$(ratio "$visible" "$bare")" "$(ratio "$rss" 1024)" "$(ratio "$rss" "$bareRss")"
+fi
+echo "load: $(uptime | sed 's/.*load average/load average/')"

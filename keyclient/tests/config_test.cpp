@@ -66,6 +66,7 @@ TEST(ClientOption, TheSampleFileGivesTheDefaults) {
     EXPECT_EQ(sample.TcpPort, none.TcpPort);
     EXPECT_EQ(sample.UdpPort, none.UdpPort);
     EXPECT_STREQ(sample.SearchList, none.SearchList);
+    EXPECT_EQ(sample.MaxInFlight, none.MaxInFlight);
 }
 
 TEST(ClientOption, SearchListIsCutAt255Characters) {
