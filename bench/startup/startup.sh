@@ -39,22 +39,25 @@ export XDG_CONFIG_HOME="$WORK/config"
 
 now() { date +%s%N; }
 
-# One run: seconds to a visible window whose name matches $3, and to one
-# matching $4 when given. Prints "visible [open]".
+# One run: milliseconds to a visible window whose name matches $3, and to
+# one matching $4 when given; the resident memory (kB) once settled; the
+# main thread's CPU time (ms) until the window was seen, which a loaded
+# machine changes far less than the time. Prints "visible rss cpu [open]".
 measure() {
     local dir=$1 program=$2 shown=$3 opened=${4:-}
-    local start pid visible="" open=""
+    local start pid visible="" open="" cpu=0""
     start=$(now)
     (cd "$dir" && exec "$program") >"$WORK/program.log" 2>&1 &
     pid=$!
     while [ -z "$visible" ] || { [ -n "$opened" ] && [ -z "$open" ]; }; do
         if [ -z "$visible" ] && xdotool search --onlyvisible --name "$shown" >/dev/null 2>&1; then
             visible=$(now)
+            cpu=$(awk '{ print $1 }' "/proc/$pid/schedstat")
         fi
         if [ -n "$opened" ] && [ -z "$open" ] &&
             xdotool search --onlyvisible --name "$opened" >/dev/null 2>&1; then
             open=$(now)
-            [ -n "$visible" ] || visible=$open
+            [ -n "$visible" ] || { visible=$open; cpu=$(awk '{ print $1 }' "/proc/$pid/schedstat"); }
         fi
         if ! kill -0 "$pid" 2>/dev/null || [ $(( $(now) - start )) -ge 20000000000 ]; then
             echo "no window from $program:" >&2
@@ -69,7 +72,7 @@ measure() {
     rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status")
     kill "$pid"
     wait "$pid" 2>/dev/null || true
-    echo "$(( (visible - start) / 1000000 )) $rss${open:+ $(( (open - start) / 1000000 ))}"
+    echo "$(( (visible - start) / 1000000 )) $rss $(( cpu / 1000000 ))${open:+ $(( (open - start) / 1000000 ))}"
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
@@ -80,30 +83,33 @@ series() {
     measure "$@" >/dev/null  # warm-up: caches filled, not counted
     : >"$out"
     for _ in $(seq "$RUNS"); do measure "$@" >>"$out"; done
-    local visible rss open
+    local visible rss cpu open
     visible=$(cut -d' ' -f1 "$out" | median)
     rss=$(cut -d' ' -f2 "$out" | median)
-    open=$(awk 'NF > 2 { print $3 }' "$out" | median)
-    echo "$label $visible $rss ${open:-}"
+    cpu=$(cut -d' ' -f3 "$out" | median)
+    open=$(awk 'NF > 3 { print $4 }' "$out" | median)
+    echo "$label $visible $rss $cpu ${open:-}"
 }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 echo "load: $(uptime | sed 's/.*load average/load average/')"
-read -r _ bare bareRss _ < <(series bare "$WORK" "$BIN/startup_bare_dialog" '空白对话框')
-printf '%-26s %8s %6s %9s %6s %8s\n' "" "visible" "ratio" "idle RSS" "ratio" "open"
-printf '%-26s %6s ms %6s %6s MB %6s\n' "bare Qt dialog" "$bare" "1.00" \
-    "$(ratio "$bareRss" 1024)" "1.00"
+read -r _ bare bareRss bareCpu _ < <(series bare "$WORK" "$BIN/startup_bare_dialog" '空白对话框')
+printf '%-24s %8s %6s %8s %6s %9s %6s %8s\n' "" "visible" "ratio" "CPU" "ratio" "idle RSS" "ratio" "open"
+row() {  # label visible rss cpu [open]
+    printf '%-24s %5s ms %6s %5s ms %6s %6s MB %6s %8s\n' "$1" "$2" "$(ratio "$2" "$bare")" "$4" \
+        "$(ratio "$4" "$bareCpu")" "$(ratio "$3" 1024)" "$(ratio "$3" "$bareRss")" "${5:+$5 ms}"
+}
+row "bare Qt dialog" "$bare" "$bareRss" "$bareCpu"
 for mode in fixed discovery; do
-    read -r _ visible rss open < <(series "$mode" "$WORK/$mode" "$BIN/trelvik" 'TamrexIV' ' — ')
-    printf '%-26s %6s ms %6s %6s MB %6s %5s ms\n' "trelvik ($mode)" "$visible" \
-        "$(ratio "$visible" "$bare")" "$(ratio "$rss" 1024)" "$(ratio "$rss" "$bareRss")" "$open"
+    read -r _ visible rss cpu open < <(series "$mode" "$WORK/$mode" "$BIN/trelvik" 'TamrexIV' ' — ')
+    row "trelvik ($mode)" "$visible" "$rss" "$cpu" "$open"
 done
-# KestrinManager idle, before any connect (targets: both ratios <= 1.3).
+# KestrinManager idle, before any connect (targets: time and memory each at
+# most 1.3 times the bare dialog's).
 if [ -x "$BIN/kestrin-manager" ]; then
     mkdir -p "$WORK/manager"
-    read -r _ visible rss _ < <(series manager "$WORK/manager" "$BIN/kestrin-manager" '网络锁服务管理')
-    printf '%-26s %6s ms %6s %6s MB %6s\n' "kestrin-manager (idle)" "$visible" \
-        "$(ratio "$visible" "$bare")" "$(ratio "$rss" 1024)" "$(ratio "$rss" "$bareRss")"
+    read -r _ visible rss cpu _ < <(series manager "$WORK/manager" "$BIN/kestrin-manager" '网络锁服务管理')
+    row "kestrin-manager (idle)" "$visible" "$rss" "$cpu"
 fi
 echo "load: $(uptime | sed 's/.*load average/load average/')"
