@@ -3,8 +3,28 @@
 #include <utility>
 
 #include "platform/config_folders.h"
+#include "platform/stop_pipe.h"
 
 namespace deviceapi {
+
+// Lends the call's stop to its waits for as long as the call runs.
+class DeviceApi::CallStop {
+public:
+    CallStop(DeviceApi* api, std::stop_token stop) : api_(api), pipe_(stop) {
+        api_->stop_ = std::move(stop);
+        api_->stopFd_ = pipe_.Fd();
+    }
+    ~CallStop() {
+        api_->stop_ = {};
+        api_->stopFd_ = -1;
+    }
+    CallStop(const CallStop&) = delete;
+    CallStop& operator=(const CallStop&) = delete;
+
+private:
+    DeviceApi* api_;
+    platform::StopPipe pipe_;
+};
 
 DeviceApiSetup DeviceApiSetup::ForProgram() {
     DeviceApiSetup setup;
@@ -14,22 +34,36 @@ DeviceApiSetup DeviceApiSetup::ForProgram() {
 
 DeviceApi::DeviceApi(DeviceApiSetup setup) : setup_(std::move(setup)) {}
 
-std::uint32_t DeviceApi::EnumDevices(DeviceContext* records, std::uint32_t* size) {
+CommDeadline DeviceApi::Until(std::uint32_t timeoutMs) const {
+    return DeadlineAfter(timeoutMs, stopFd_);
+}
+
+std::uint32_t DeviceApi::EnumDevices(DeviceContext* records, std::uint32_t* size,
+                                     std::stop_token stop) {
     std::lock_guard lock(lock_);
+    const CallStop callStop(this, std::move(stop));
     return Enumerate(records, size);
 }
 
-std::uint32_t DeviceApi::OpenDevice(DeviceContext* context) {
+std::uint32_t DeviceApi::OpenDevice(DeviceContext* context, std::stop_token stop) {
     std::lock_guard lock(lock_);
+    const CallStop callStop(this, std::move(stop));
     return Open(context);
 }
 
 std::uint32_t DeviceApi::ExecuteFile(DeviceContext* context, const char* fileName,
                                      const std::uint8_t* input, std::uint32_t inputLength,
                                      std::uint8_t* output, std::uint32_t outputCapacity,
-                                     std::uint32_t* returnedLength) {
+                                     std::uint32_t* returnedLength, std::stop_token stop) {
     std::lock_guard lock(lock_);
+    const CallStop callStop(this, std::move(stop));
     return Execute(context, fileName, input, inputLength, output, outputCapacity, returnedLength);
+}
+
+std::uint32_t DeviceApi::CloseDevice(DeviceContext* context, std::stop_token stop) {
+    std::lock_guard lock(lock_);
+    const CallStop callStop(this, std::move(stop));
+    return Close(context);
 }
 
 std::optional<Endpoint> DeviceApi::SlotServer(std::uint32_t slotIndex) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -57,14 +58,19 @@ public:
     DeviceApi(const DeviceApi&) = delete;
     DeviceApi& operator=(const DeviceApi&) = delete;
 
-    // As the functions of orvik4.h.
-    std::uint32_t EnumDevices(DeviceContext* records, std::uint32_t* size);
-    std::uint32_t OpenDevice(DeviceContext* context);
+    // As the functions of orvik4.h. Once `stop` is asked to stop, the wait in
+    // hand and every later one of the call end at once: EnumDevices gives 18
+    // (no device) without asking the servers it found, OpenDevice 774,
+    // ExecuteFile 774 and ends the session (its answer may still come),
+    // CloseDevice releases the session without waiting for the server.
+    std::uint32_t EnumDevices(DeviceContext* records, std::uint32_t* size,
+                              std::stop_token stop = {});
+    std::uint32_t OpenDevice(DeviceContext* context, std::stop_token stop = {});
     std::uint32_t ExecuteFile(DeviceContext* context, const char* fileName,
                               const std::uint8_t* input, std::uint32_t inputLength,
                               std::uint8_t* output, std::uint32_t outputCapacity,
-                              std::uint32_t* returnedLength);
-    std::uint32_t CloseDevice(DeviceContext* context);
+                              std::uint32_t* returnedLength, std::stop_token stop = {});
+    std::uint32_t CloseDevice(DeviceContext* context, std::stop_token stop = {});
 
     // The server that listed the record of this slot in the last
     // enumeration; nothing for a slot it did not fill.
@@ -82,7 +88,12 @@ private:
     };
     struct Collection;
 
-    // With the lock held.
+    // A call's stop, as its waits watch it.
+    class CallStop;
+
+    // With the lock held: the deadline `timeoutMs` from now, which the
+    // caller's stop ends early.
+    CommDeadline Until(std::uint32_t timeoutMs) const;
     std::uint32_t Enumerate(DeviceContext* records, std::uint32_t* size);
     int Discover(const EnumerationPlan& plan, const std::uint8_t* target, Collection* found);
     void EnumerateServers(std::uint32_t callerSize, const NetConfig& config, Collection* found);
@@ -92,6 +103,7 @@ private:
     std::uint32_t Execute(DeviceContext* context, const char* fileName, const std::uint8_t* input,
                           std::uint32_t inputLength, std::uint8_t* output,
                           std::uint32_t outputCapacity, std::uint32_t* returnedLength);
+    std::uint32_t Close(DeviceContext* context);
     // Says goodbye to the server when the connection is still good, then
     // forgets the session.
     void Release(std::map<std::uint32_t, Session>::iterator session);
@@ -103,6 +115,9 @@ private:
     std::vector<Endpoint> slots_;  // the server of each device of the last enumeration
     std::map<std::uint32_t, Session> sessions_;
     std::uint32_t lastHandle_ = 0;
+    // The stop of the call in hand.
+    std::stop_token stop_;
+    int stopFd_ = -1;
 };
 
 // The process-wide instance behind orvik4.h.

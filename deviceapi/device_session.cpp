@@ -70,7 +70,7 @@ void DeviceApi::Release(std::map<std::uint32_t, Session>::iterator session) {
         MessageStart(message.get(), kCommandClose);
         std::uint32_t received = 0;
         DeviceExchange(s.connection, message.get(), kMessageSize,
-                       DeadlineAfter(setup_.timeouts.closeMs), &received);
+                       Until(setup_.timeouts.closeMs), &received);
     }
     sessions_.erase(session);  // its connection closes with it
 }
@@ -103,7 +103,7 @@ std::uint32_t DeviceApi::Open(DeviceContext* context) {
 
     char identifier[9];
     const std::size_t identifierLength = ReadAtrIdentifier(context->bAtr, identifier);
-    const CommDeadline deadline = DeadlineAfter(setup_.timeouts.openMs);
+    const CommDeadline deadline = Until(setup_.timeouts.openMs);
     Session session;
     session.slotIndex = context->dwSlotIndex;
     session.connection = CommSocket::Stream();
@@ -190,9 +190,11 @@ std::uint32_t DeviceApi::Execute(DeviceContext* context, const char* fileName,
         return broken(kDeviceExchangeFailed, "连接上有未请求的数据!");
     std::uint32_t received = 0;
     const int result = DeviceExchange(session.connection, message.get(), kMessageSize,
-                                      DeadlineAfter(setup_.timeouts.executeMs), &received);
+                                      Until(setup_.timeouts.executeMs), &received);
     if (result == kCommTimeout)
         return broken(kDeviceExecuteTimeout, "接收数据超时!");
+    if (result == kCommStopped)
+        return broken(kDeviceExchangeFailed, "调用方不再等待应答!");
     std::uint32_t status = 0;
     if (result != 0 || !ItemGetU32(*message, received, 1, &status))
         return broken(kDeviceExchangeFailed, "接收数据失败!");
@@ -218,8 +220,7 @@ std::uint32_t DeviceApi::Execute(DeviceContext* context, const char* fileName,
     return kDeviceOk;
 }
 
-std::uint32_t DeviceApi::CloseDevice(DeviceContext* context) {
-    std::lock_guard lock(lock_);
+std::uint32_t DeviceApi::Close(DeviceContext* context) {
     if (!CheckContext(context))
         return InvalidContext();
     const auto found = sessions_.find(context->dwHandle);

@@ -68,22 +68,22 @@ int DeviceApi::Discover(const EnumerationPlan& plan, const std::uint8_t* target,
     Endpoint peer{};
     std::memcpy(peer.address, target, 4);
     peer.port = plan.port;
-    int result = socket.Connect(peer, DeadlineAfter(t.discoverySendMs));
+    int result = socket.Connect(peer, Until(t.discoverySendMs));
     auto message = std::make_unique<DeviceMessage>();
     if (result == 0) {
         MessageStart(message.get(), kCommandEnumerate);
-        result =
-            socket.Send(message->bytes, MessageLength(*message), DeadlineAfter(t.discoverySendMs));
+        result = socket.Send(message->bytes, MessageLength(*message), Until(t.discoverySendMs));
     }
     // Only a new server's answer starts the quiet spell again: junk, or a
     // server that answers over and over, does not hold the call, and a peer
     // that keeps naming new servers is cut off at the limit.
     // One server per address and port, however often it answers.
-    const CommDeadline limit = DeadlineAfter(t.discoveryLimitMs);
-    CommDeadline quiet = std::min(limit, DeadlineAfter(t.discoveryQuietMs));
+    const CommDeadline limit = Until(t.discoveryLimitMs);
+    CommDeadline quiet = limit;
+    quiet.at = std::min(limit.at, Until(t.discoveryQuietMs).at);
     // Checked here too, as a receive past its deadline still takes what is
     // queued: a flood would otherwise never let it time out.
-    while (result == 0 && found->servers.size() < kMaxServers && CommClock::now() < quiet) {
+    while (result == 0 && found->servers.size() < kMaxServers && CommClock::now() < quiet.at) {
         std::size_t received = 0;
         Endpoint sender{};
         std::memset(message->bytes, 0, kMessageSize);
@@ -99,7 +99,7 @@ int DeviceApi::Discover(const EnumerationPlan& plan, const std::uint8_t* target,
             continue;
         }
         found->servers.push_back(*server);
-        quiet = std::min(limit, DeadlineAfter(t.discoveryQuietMs));
+        quiet.at = std::min(limit.at, Until(t.discoveryQuietMs).at);
     }
     return result;
 }
@@ -117,7 +117,7 @@ void DeviceApi::EnumerateServers(std::uint32_t callerSize, const NetConfig& conf
     ItemAppend(request.get(), config.developerId,
                static_cast<std::uint32_t>(std::strlen(config.developerId)));
     const auto replies = ExchangeWithAll(found->servers, *request, kReceiveCapacity,
-                                         DeadlineAfter(setup_.timeouts.enumerateMs));
+                                         Until(setup_.timeouts.enumerateMs));
     for (const auto& reply : replies)
         TakeRecords(*reply, callerSize, found);
 }
@@ -196,8 +196,9 @@ std::uint32_t DeviceApi::Enumerate(DeviceContext* records, std::uint32_t* size) 
         return kDeviceNotFound;
     }
     if (plan.byName) {
-        const auto resolved = ResolveHostName(
-            plan.host, plan.port, std::chrono::milliseconds(setup_.timeouts.nameLookUpMs));
+        const auto resolved =
+            ResolveHostName(plan.host, plan.port,
+                            std::chrono::milliseconds(setup_.timeouts.nameLookUpMs), stop_);
         if (!resolved) {
             TraceWrite(kTraceDetail, "无法解析主机名%s", plan.host.c_str());
             *size = 0;
@@ -210,7 +211,10 @@ std::uint32_t DeviceApi::Enumerate(DeviceContext* records, std::uint32_t* size) 
         std::memcpy(server.address, target, 4);
         server.port = plan.port;
         found->servers.push_back(server);
-    } else if (const int result = Discover(plan, target, found.get()); result != 0) {
+    } else if (const int result = Discover(plan, target, found.get()); result == kCommStopped) {
+        *size = 0;
+        return kDeviceNotFound;
+    } else if (result != 0) {
         return static_cast<std::uint32_t>(result);
     }
     EnumerateServers(*size, config, found.get());

@@ -87,8 +87,8 @@ EnumerationPlan PlanEnumeration(const NetConfig& config) {
 }
 
 std::optional<Endpoint> ResolveHostName(const std::string& host, std::uint16_t port,
-                                        std::chrono::milliseconds limit) {
-    const platform::HostLookup found = platform::LookUpHost(host, limit);
+                                        std::chrono::milliseconds limit, std::stop_token stop) {
+    const platform::HostLookup found = platform::LookUpHost(host, limit, std::move(stop));
     if (found.result != platform::HostLookup::kFound) {
         return std::nullopt;
     }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,8 +51,10 @@ EnumerationPlan PlanEnumeration(const NetConfig& config);
 bool ParseDottedAddress(std::string_view text, std::uint8_t* address);
 
 // The IPv4 address of a host name, looked up through the system's resolver;
-// nothing when it has none or the look-up takes longer than `limit`.
+// nothing when it has none, the look-up takes longer than `limit` or the
+// caller stops waiting.
 std::optional<Endpoint> ResolveHostName(const std::string& host, std::uint16_t port,
-                                        std::chrono::milliseconds limit);
+                                        std::chrono::milliseconds limit,
+                                        std::stop_token stop = {});
 
 }  // namespace deviceapi

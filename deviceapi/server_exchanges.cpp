@@ -85,7 +85,7 @@ std::vector<std::unique_ptr<ServerReply>> ExchangeWithAll(const std::vector<Endp
         }
         // The deadline is checked apart from the wait, which past it still
         // reports what is ready: servers that keep sending must not hold it.
-        if (entries.empty() || CommClock::now() >= deadline ||
+        if (entries.empty() || CommClock::now() >= deadline.at ||
             CommPoll(entries.data(), entries.size(), deadline) != 0) {
             break;
         }

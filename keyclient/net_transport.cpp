@@ -1,7 +1,6 @@
 #include "keyclient/net_transport.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -14,6 +13,8 @@
 #include <limits>
 #include <optional>
 #include <vector>
+
+#include "platform/stop_pipe.h"
 
 namespace keyclient {
 
@@ -37,41 +38,6 @@ public:
 
 private:
     int fd_;
-};
-
-// A pipe whose read end becomes readable once `stop` is asked to stop, so
-// that poll() waits for it beside the socket. Nothing is made for a token
-// that can never stop.
-class StopPipe {
-public:
-    explicit StopPipe(std::stop_token stop) {
-        if (stop.stop_possible() && ::pipe2(fds_, O_CLOEXEC | O_NONBLOCK) == 0) {
-            callback_.emplace(std::move(stop), Notify{fds_[1]});
-        }
-    }
-    ~StopPipe() {
-        callback_.reset();  // no write can come after this
-        for (int fd : fds_) {
-            if (fd >= 0) {
-                ::close(fd);
-            }
-        }
-    }
-    StopPipe(const StopPipe&) = delete;
-    StopPipe& operator=(const StopPipe&) = delete;
-    // -1 when the exchange cannot be stopped; poll() skips it then.
-    int Fd() const { return fds_[0]; }
-
-private:
-    struct Notify {
-        int fd;
-        void operator()() const noexcept {
-            const char byte = 1;
-            [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
-        }
-    };
-    int fds_[2] = {-1, -1};
-    std::optional<std::stop_callback<Notify>> callback_;
 };
 
 enum class Wait { kReady, kTimedOut, kFailed, kCancelled };
@@ -156,7 +122,7 @@ int CNetTransport::Send(NetMessage* message, bool waitReply, std::stop_token sto
         message->length = kMessageCapacity;
     }
     cipher_.EncryptBuffer(message->data, message->length);
-    const StopPipe cancel(std::move(stop));
+    const platform::StopPipe cancel(std::move(stop));
     message->overUdp = false;
     switch (message->protocol) {
         case kViaUdp:

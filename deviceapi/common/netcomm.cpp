@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace deviceapi {
 namespace {
@@ -39,10 +40,11 @@ Endpoint FromAddress(const sockaddr_in& address) {
 // Whole milliseconds left; 0 or less once the deadline has come.
 long MsLeft(CommDeadline deadline) {
     return static_cast<long>(
-        std::chrono::duration_cast<milliseconds>(deadline - CommClock::now()).count());
+        std::chrono::duration_cast<milliseconds>(deadline.at - CommClock::now()).count());
 }
 
-// Waits for `events` until the deadline: 0, kCommTimeout or kCommFailed.
+// Waits for `events` until the deadline: 0, kCommTimeout, kCommStopped or
+// kCommFailed.
 int WaitReady(int handle, short events, CommDeadline deadline) {
     pollfd entry{handle, events, 0};
     const int result = CommPoll(&entry, 1, deadline);
@@ -60,18 +62,26 @@ bool SetBlocking(int handle, bool blocking) {
 
 }  // namespace
 
-CommDeadline DeadlineAfter(std::uint32_t timeoutMs) {
-    return CommClock::now() + milliseconds(timeoutMs);
+CommDeadline DeadlineAfter(std::uint32_t timeoutMs, int stopFd) {
+    return {CommClock::now() + milliseconds(timeoutMs), stopFd};
 }
 
 int CommPoll(pollfd* entries, std::size_t count, CommDeadline deadline) {
+    // The stop is waited for beside the entries, last.
+    std::vector<pollfd> waits(entries, entries + count);
+    waits.push_back(pollfd{deadline.stopFd, POLLIN, 0});
     for (;;) {
         const long left = MsLeft(deadline);
         // Rounded up, so that a wait below one millisecond is still a wait.
-        const int ready =
-            ::poll(entries, static_cast<nfds_t>(count), left < 0 ? 0 : static_cast<int>(left + 1));
-        if (ready > 0)
+        const int ready = ::poll(waits.data(), static_cast<nfds_t>(waits.size()),
+                                 left < 0 ? 0 : static_cast<int>(left + 1));
+        if (ready > 0) {
+            if (waits.back().revents != 0)
+                return kCommStopped;
+            for (std::size_t i = 0; i < count; ++i)
+                entries[i].revents = waits[i].revents;
             return 0;
+        }
         if (ready == 0) {
             if (left <= 0)
                 return kCommTimeout;
@@ -216,11 +226,16 @@ int CommSocket::Receive(void* buffer, std::size_t capacity, std::size_t* receive
 int CommSocket::ReceiveStream(void* buffer, std::size_t capacity, std::size_t* received,
                               CommDeadline deadline) {
     // The wait is the socket's own receive time-out, so that a reply that is
-    // there costs one call; it is set again only when it no longer fits.
+    // there costs one call; it is set again only when it no longer fits. A
+    // wait the caller may stop is a poll() that watches the stop too.
     for (;;) {
         const long left = MsLeft(deadline);
         int flags = 0;
         if (left <= 0) {
+            flags = MSG_DONTWAIT;
+        } else if (deadline.stopFd >= 0) {
+            if (const int ready = WaitReady(handle_, POLLIN, deadline); ready != 0)
+                return ready;
             flags = MSG_DONTWAIT;
         } else if (receiveTimeoutMs_ <= 0 || receiveTimeoutMs_ > left ||
                    receiveTimeoutMs_ < left - kReceiveSlackMs) {

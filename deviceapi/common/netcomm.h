@@ -12,17 +12,25 @@ namespace deviceapi {
 // Results besides 0.
 inline constexpr int kCommTimeout = 258;
 inline constexpr int kCommFailed = -1;
-inline constexpr int kCommPending = 1;  // a connect under way
+inline constexpr int kCommPending = 1;   // a connect under way
+inline constexpr int kCommStopped = -5;  // the caller gave up waiting
 
 using CommClock = std::chrono::steady_clock;
-using CommDeadline = CommClock::time_point;
+
+// When a wait ends at the latest: at its moment, or as soon as `stopFd`
+// becomes readable (the caller no longer wants the answer; -1: never). The
+// default moment has passed: take only what is there.
+struct CommDeadline {
+    CommClock::time_point at;
+    int stopFd = -1;
+};
 
 // The moment `timeoutMs` from now.
-CommDeadline DeadlineAfter(std::uint32_t timeoutMs);
+CommDeadline DeadlineAfter(std::uint32_t timeoutMs, int stopFd = -1);
 
 // Waits until at least one of the `count` entries is ready for its events
-// or has failed (its revents say which), or until the deadline: 0,
-// kCommTimeout or kCommFailed.
+// or has failed (its revents say which), until the deadline or until the
+// caller stops: 0, kCommTimeout, kCommStopped or kCommFailed.
 int CommPoll(pollfd* entries, std::size_t count, CommDeadline deadline);
 
 // An IPv4 address (4 bytes in network order) and a port in host order.

@@ -14,7 +14,10 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <stop_token>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -512,6 +515,114 @@ TEST_F(FaultyNetwork, TheLockIsHeldNoLongerThanACallsTimeOuts) {
     waiting.join();
     EXPECT_EQ(executed, kDeviceExecuteTimeout);
 }
+
+// Asks `source` to stop `after` from now, from a thread of its own, as a
+// window that is closed during a call does.
+class StopLater {
+public:
+    StopLater(std::stop_source& source, std::chrono::milliseconds after)
+        : thread_([&source, after] {
+              std::this_thread::sleep_for(after);
+              source.request_stop();
+          }) {}
+
+private:
+    std::jthread thread_;
+};
+
+// With the program's own time-outs (execute 10 s, the others 5 s), a stop
+// ends the wait in hand at once.
+TEST_F(FaultyNetwork, AStoppedExecuteEndsAtOnceAndEndsTheSession) {
+    TraceAll();
+    DeviceApi api;
+    LiteralPeer peer([](int command, int) {
+        if (command != 60)
+            return Plain(command);
+        Delivery d{ExecuteReply(1, 2, 3)};
+        d.delay = 1500ms;
+        return d;
+    });
+    WriteConfig(1, peer.Port());
+    std::uint32_t size = sizeof record_;
+    ASSERT_EQ(api.EnumDevices(&record_, &size), kDeviceOk);
+    ASSERT_EQ(api.OpenDevice(&record_), kDeviceOk);
+    std::uint8_t output[8] = {};
+    std::uint32_t length = 77;
+    std::stop_source stop;
+    const auto start = Clock::now();
+    {
+        StopLater later(stop, 200ms);
+        EXPECT_EQ(api.ExecuteFile(&record_, "ECHO", output, 1, output, sizeof output, &length,
+                                  stop.get_token()),
+                  kDeviceExchangeFailed);
+    }
+    EXPECT_LT(Clock::now() - start, 1s);
+    EXPECT_EQ(length, 77u);
+    EXPECT_NE(TraceLog().find("调用方不再等待应答!"), std::string::npos);
+    // Its answer may still come: the session is over, and nothing more is sent.
+    EXPECT_EQ(api.ExecuteFile(&record_, "ECHO", output, 1, output, sizeof output, &length),
+              kDeviceExchangeFailed);
+    EXPECT_EQ(peer.executes(), 1);
+    EXPECT_EQ(api.CloseDevice(&record_), kDeviceOk);
+    EXPECT_LT(Clock::now() - start, 1s);  // no goodbye on a broken session
+}
+
+struct StoppedCall {
+    const char* name;
+    std::uint32_t result;
+};
+
+class StoppedEnumerationOrOpen : public FaultyNetwork,
+                                 public ::testing::WithParamInterface<StoppedCall> {};
+
+// Discovery that nobody answers (its quiet spell made 5 s), a server that
+// takes the enumeration and never answers, and one that never answers the
+// open: each ends at the stop with no device or 774.
+TEST_P(StoppedEnumerationOrOpen, EndsAtOnce) {
+    DeviceApiSetup setup;
+    setup.timeouts.discoveryQuietMs = 5000;
+    DeviceApi api(setup);
+    const std::string call = GetParam().name;
+    StallingListener stalling;
+    std::unique_ptr<LiteralPeer> peer;
+    std::uint16_t silentUdp = 0;
+    const int udp = BindLoopback(SOCK_DGRAM, &silentUdp);
+    if (call == "discovery") {
+        WriteConfig(silentUdp, 0);
+    } else if (call == "enumeration") {
+        WriteConfig(1, stalling.Port());
+    } else {
+        peer = std::make_unique<LiteralPeer>([](int command, int) {
+            Delivery d = Plain(command);
+            if (command == 20)
+                d.delay = 1500ms;
+            return d;
+        });
+        WriteConfig(1, peer->Port());
+        std::uint32_t size = sizeof record_;
+        ASSERT_EQ(api.EnumDevices(&record_, &size), kDeviceOk);
+    }
+    std::stop_source stop;
+    const auto start = Clock::now();
+    {
+        StopLater later(stop, 200ms);
+        std::uint32_t size = sizeof record_;
+        EXPECT_EQ(call == "open" ? api.OpenDevice(&record_, stop.get_token())
+                                 : api.EnumDevices(&record_, &size, stop.get_token()),
+                  GetParam().result);
+        if (call != "open") {
+            EXPECT_EQ(size, 0u);
+        }
+    }
+    EXPECT_LT(Clock::now() - start, 1s);
+    ::close(udp);
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, StoppedEnumerationOrOpen,
+                         ::testing::Values(StoppedCall{"discovery", kDeviceNotFound},
+                                           StoppedCall{"enumeration", kDeviceNotFound},
+                                           StoppedCall{"open", kDeviceExchangeFailed}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace deviceapi::test
