@@ -69,8 +69,8 @@ void DeviceApi::Release(std::map<std::uint32_t, Session>::iterator session) {
         auto message = std::make_unique<DeviceMessage>();
         MessageStart(message.get(), kCommandClose);
         std::uint32_t received = 0;
-        DeviceExchange(s.connection, message.get(), kMessageSize,
-                       Until(setup_.timeouts.closeMs), &received);
+        DeviceExchange(s.connection, message.get(), kMessageSize, Until(setup_.timeouts.closeMs),
+                       &received);
     }
     sessions_.erase(session);  // its connection closes with it
 }

@@ -196,9 +196,8 @@ std::uint32_t DeviceApi::Enumerate(DeviceContext* records, std::uint32_t* size) 
         return kDeviceNotFound;
     }
     if (plan.byName) {
-        const auto resolved =
-            ResolveHostName(plan.host, plan.port,
-                            std::chrono::milliseconds(setup_.timeouts.nameLookUpMs), stop_);
+        const auto resolved = ResolveHostName(
+            plan.host, plan.port, std::chrono::milliseconds(setup_.timeouts.nameLookUpMs), stop_);
         if (!resolved) {
             TraceWrite(kTraceDetail, "无法解析主机名%s", plan.host.c_str());
             *size = 0;

@@ -54,7 +54,6 @@ bool ParseDottedAddress(std::string_view text, std::uint8_t* address);
 // nothing when it has none, the look-up takes longer than `limit` or the
 // caller stops waiting.
 std::optional<Endpoint> ResolveHostName(const std::string& host, std::uint16_t port,
-                                        std::chrono::milliseconds limit,
-                                        std::stop_token stop = {});
+                                        std::chrono::milliseconds limit, std::stop_token stop = {});
 
 }  // namespace deviceapi

@@ -1,6 +1,5 @@
 #include "testconsole/page_execute.h"
 
-#include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -15,39 +14,25 @@
 #include "testconsole/core/execute_messages.h"
 #include "testconsole/core/execute_script.h"
 #include "testconsole/core/float_text.h"
+#include "testconsole/device_worker.h"
 #include "testconsole/dlg_execute_result.h"
 #include "testconsole/dlg_script_run.h"
 #include "testconsole/error_box.h"
 #include "testconsole/execute_history.h"
-#include "testconsole/held_input.h"
 #include "testconsole/hex_edit.h"
-#include "testconsole/session/file_run.h"
 #include "testconsole/text_file.h"
 
 namespace testconsole {
-namespace {
-
 using deviceapi::TraceWrite;
 
-// Holds the wait cursor while the device is busy.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-}  // namespace
-
-Page_Execute::Page_Execute(QWidget* parent, deviceapi::DeviceContext* const* openDevice)
+Page_Execute::Page_Execute(QWidget* parent, DeviceWorker& device)
     : QWidget(parent),
       built_(this, ExecutePageTemplate()),
       parameterBox_(new HexEdit(built_.Control(control::kParameters))),
       fileNameBox_(new HexPathEdit(built_.Control(control::kFileName))),
       stringBox_(new HexEdit(built_.Control(control::kFloatString))),
       recentMenu_(new QMenu(this)),
-      openDevice_(openDevice) {
+      device_(device) {
     setObjectName("executePage");
     setAutoFillBackground(true);  // the page covers the main dialog's text
     // Tab leaves the parameter box as it leaves every other box.
@@ -64,6 +49,21 @@ Page_Execute::Page_Execute(QWidget* parent, deviceapi::DeviceContext* const* ope
     connect(built_.As<QPushButton>(control::kRunScript), &QPushButton::clicked, this,
             &Page_Execute::OnRunScript);
     UpdateData(false);
+}
+
+void Page_Execute::SetBusy(bool busy) {
+    // A button that is disabled passes the focus on; it comes back after.
+    QWidget* focus = focusWidget();
+    for (int button : {control::kExecute, control::kRunScript}) {
+        QWidget* control = built_.Control(button);
+        if (busy && control == focus)
+            focusBeforeBusy_ = control;
+        control->setEnabled(!busy);
+    }
+    if (!busy && focusBeforeBusy_ != nullptr) {
+        focusBeforeBusy_->setFocus();
+        focusBeforeBusy_ = nullptr;
+    }
 }
 
 bool Page_Execute::UpdateData(bool saveAndValidate) {
@@ -93,8 +93,13 @@ bool Page_Execute::UpdateData(bool saveAndValidate) {
 }
 
 void Page_Execute::OnExecute() {
-    context_ = *openDevice_;
+    if (device_.Busy())
+        return;
     UpdateData(true);  // a bad float box has had its say; the run goes on
+    if (device_.MustReconnect()) {
+        emit ReconnectRequested();
+        return;
+    }
     const std::string fileName = m_strFileName.toStdString();
     const std::string parameters = m_strParameters.toStdString();
     TraceWrite(deviceapi::kTraceDetail, "准备执行文件%s", fileName.c_str());
@@ -105,14 +110,15 @@ void Page_Execute::OnExecute() {
         return;
     }
     ExecuteHistory().Remember({m_strFileName, m_strParameters});
-    FileRun run;
-    {
-        WaitCursor wait;
-        run = RunFile(context_, fileName, parameters);
-    }
-    if (!DeliverHeldInput(window()))
-        return;  // closed while the device was busy
+    device_.Run(
+        QString::fromStdString(LoadTextWithName(strings::kStatusExecuting, fileName)), this,
+        [fileName, parameters](DeviceConnection& connection, std::stop_token stop) {
+            return connection.Run(fileName, parameters, std::move(stop));
+        },
+        [this, fileName](const FileRun& run) { ShowRun(fileName, run); });
+}
 
+void Page_Execute::ShowRun(const std::string& fileName, const FileRun& run) {
     Dlg_ExecuteResult result(this);
     if (run.status == deviceapi::kDeviceOk) {
         if (!run.message.empty())
@@ -182,7 +188,7 @@ void Page_Execute::OnRunScript() {
     const std::optional<QByteArray> text = ReadUserFile(this, file);
     if (!text)
         return;
-    Dlg_ScriptRun run(this, file, ParseExecuteScript(text->toStdString()), *openDevice_);
+    Dlg_ScriptRun run(this, file, ParseExecuteScript(text->toStdString()), device_);
     run.exec();
 }
 

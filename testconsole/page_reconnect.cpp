@@ -36,8 +36,7 @@ Page_Reconnect::Page_Reconnect(QWidget* parent)
     devices_->header()->setStretchLastSection(true);
     auto* open = built_.As<QPushButton>(control::kOpenChosen);
     open->setEnabled(false);
-    connect(devices_, &QTreeWidget::currentItemChanged, open,
-            [open](QTreeWidgetItem* current) { open->setEnabled(current != nullptr); });
+    connect(devices_, &QTreeWidget::currentItemChanged, this, &Page_Reconnect::EnableOpen);
     connect(open, &QPushButton::clicked, this, &Page_Reconnect::OnOpenChosen);
     connect(devices_, &QTreeWidget::itemActivated, this, &Page_Reconnect::OnOpenChosen);
 }
@@ -61,8 +60,17 @@ void Page_Reconnect::SetDevices(const std::vector<DeviceRow>& devices, int open)
     }
 }
 
+void Page_Reconnect::SetBusy(bool busy) {
+    busy_ = busy;
+    EnableOpen();
+}
+
+void Page_Reconnect::EnableOpen() {
+    built_.Control(control::kOpenChosen)->setEnabled(!busy_ && devices_->currentItem() != nullptr);
+}
+
 void Page_Reconnect::OnOpenChosen() {
-    if (QTreeWidgetItem* current = devices_->currentItem())
+    if (QTreeWidgetItem* current = devices_->currentItem(); current != nullptr && !busy_)
         emit DeviceChosen(devices_->indexOfTopLevelItem(current));
 }
 

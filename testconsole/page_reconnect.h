@@ -32,6 +32,8 @@ public:
     // The devices of the last enumeration; `open` is the row of the open
     // device, -1 when none is open.
     void SetDevices(const std::vector<DeviceRow>& devices, int open);
+    // While a device call runs nothing else may be opened.
+    void SetBusy(bool busy);
 
 signals:
     // The user asked to open the device of this row.
@@ -39,9 +41,11 @@ signals:
 
 private:
     void OnOpenChosen();
+    void EnableOpen();
 
     platform::ui::BuiltDialog built_;
     QTreeWidget* devices_;
+    bool busy_ = false;
     controls::CLinkLabel siteLink_;
     controls::CLinkLabel mailLink_;
 };

@@ -4,7 +4,7 @@
 
 #include "platform/ui/prompt_bridge.h"
 #include "resources/testconsole/translations.h"
-#include "testconsole/trace_site.h"
+#include "testconsole/session/trace_site.h"
 #include "testconsole/user_test_v2_dlg.h"
 
 namespace testconsole {

@@ -13,20 +13,17 @@
 #include "resources/testconsole/link_targets.h"
 #include "resources/testconsole/load_string.h"
 #include "testconsole/about_dlg.h"
-#include "testconsole/core/execute_messages.h"
+#include "testconsole/device_worker.h"
 #include "testconsole/error_box.h"
-#include "testconsole/held_input.h"
 #include "testconsole/page_execute.h"
 #include "testconsole/page_fonts.h"
 #include "testconsole/page_reconnect.h"
-#include "testconsole/session/device_list.h"
-#include "testconsole/trace_site.h"
+#include "testconsole/session/trace_site.h"
 
 namespace testconsole {
 namespace {
 
 using deviceapi::kTraceDetail;
-using deviceapi::kTraceError;
 
 constexpr int kOutBarId = 0xE900;
 constexpr int kCaptionBarId = 0xFFFF;
@@ -50,16 +47,18 @@ QString VersionText(std::uint32_t version) {
 }  // namespace
 
 User_Test_V2Dlg::User_Test_V2Dlg(QWidget* parent)
-    : QDialog(parent), built_(this, MainDialogTemplate()), icon_(ResourceIcon(icon::kApplication)) {
+    : QDialog(parent),
+      built_(this, MainDialogTemplate()),
+      device_(std::make_unique<DeviceWorker>()),
+      icon_(ResourceIcon(icon::kApplication)) {
     outBar_.setObjectName("outBar");
     captionBar_.setObjectName("captionBar");
+    connect(device_.get(), &DeviceWorker::Changed, this, &User_Test_V2Dlg::OnDeviceActivity);
 }
 
 User_Test_V2Dlg::~User_Test_V2Dlg() {
-    if (m_pDeviceList != nullptr) {
-        FreeDeviceList();
-        TRACE_HERE(kTraceDetail, "关闭卡片句柄");  // T14
-    }
+    // Before the pages that wait for its results go.
+    device_.reset();
 }
 
 void User_Test_V2Dlg::showEvent(QShowEvent* event) {
@@ -81,9 +80,11 @@ void User_Test_V2Dlg::paintEvent(QPaintEvent* event) {
 
 void User_Test_V2Dlg::CreatePages() {
     const QRect pageRect = built_.Control(control::kExplanation)->geometry();
-    executePage_ = new Page_Execute(this, &openDevice_);
+    executePage_ = new Page_Execute(this, *device_);
     reconnectPage_ = new Page_Reconnect(this);
     connect(reconnectPage_, &Page_Reconnect::DeviceChosen, this, &User_Test_V2Dlg::OnDeviceChosen);
+    // 执行 on a device whose session ended leads to the reconnect.
+    connect(executePage_, &Page_Execute::ReconnectRequested, this, &User_Test_V2Dlg::ShowReconnect);
     for (QWidget* page :
          {static_cast<QWidget*>(executePage_), static_cast<QWidget*>(reconnectPage_)}) {
         page->setFixedSize(pageRect.size());
@@ -96,9 +97,7 @@ void User_Test_V2Dlg::ConnectAtStart() {
     if (!isVisible())
         return;  // closed before it could connect
     CreatePages();
-    ConnectDevice();
-    auto* explanation = built_.As<QLabel>(control::kExplanation);
-    explanation->setText(LoadString(strings::kExplanation));
+    ConnectDevice(false);
 }
 
 bool User_Test_V2Dlg::OnInitDialog() {
@@ -146,86 +145,51 @@ bool User_Test_V2Dlg::OnInitDialog() {
     siteLink_.Attach(built_.As<QLabel>(control::kSiteLink));
     siteLink_.SetLinkUrl(links::kSiteUrl);
 
-    m_pDeviceList = nullptr;
+    auto* status = built_.As<QLabel>(control::kStatusLine);
+    status->setTextFormat(Qt::PlainText);
+    status->setWordWrap(false);
     return true;
 }
 
-void User_Test_V2Dlg::FreeDeviceList() {
-    // Only an opened record is closed; one that failed to open is just freed.
+void User_Test_V2Dlg::ConnectDevice(bool reconnecting) {
+    device_->Run(
+        LoadString(strings::kStatusConnecting), this,
+        [choice = chosen_](DeviceConnection& connection, std::stop_token stop) {
+            return connection.Connect(choice, std::move(stop));
+        },
+        [this, reconnecting](const ConnectOutcome& outcome) {
+            OnConnected(outcome, reconnecting);
+        });
+}
+
+void User_Test_V2Dlg::OnConnected(const ConnectOutcome& outcome, bool reconnecting) {
+    devices_ = outcome.devices;
+    openDevice_ = outcome.open;
+    m_bDeviceOpen = outcome.OpenDevice() != nullptr ? 1 : 0;
     if (m_bDeviceOpen == 1)
-        deviceapi::CloseDevice(openDevice_);
-    devices_.clear();
-    m_pDeviceList = nullptr;
-    openDevice_ = nullptr;
-}
-
-bool User_Test_V2Dlg::DeviceChoice::Matches(const deviceapi::DeviceContext& record) const {
-    return std::equal(atr.begin(), atr.end(), record.bAtr) && DeviceServerText(record) == server;
-}
-
-int User_Test_V2Dlg::ConnectDevice() {
-    TRACE_HERE(kTraceDetail, "准备重新连接卡片");      // T1
-    TRACE_HERE(kTraceDetail, "准备关闭硬件设备句柄");  // T2
-    if (m_pDeviceList != nullptr) {
-        FreeDeviceList();
-        TRACE_HERE(kTraceDetail, "关闭原来的卡片句柄");  // T3
-    }
-    m_pDeviceList = nullptr;
-    m_bDeviceOpen = 0;
-    TRACE_HERE(kTraceDetail, "准备第一次列举硬件设备句柄，得到存储大小");  // T4
-
-    // One enumeration with room for every record, not a size query first.
-    std::uint32_t result = EnumerateDevices(&devices_);
-    if (devices_.empty()) {
-        UpdateTitleAndItems();
-        ShowDevices();
-        if (DeliverHeldInput(this))  // else closed while the enumeration ran
-            ShowError(this, LoadString(strings::kNoDevice));
-        TRACE_HERE(kTraceError, "没有到列举硬件设备句柄，返回错误代码为0x%08X", result);  // T5
-        return 0;
-    }
-    m_pDeviceList = devices_.data();
-    // The device the user chose when this enumeration lists it, else the first.
-    openDevice_ = m_pDeviceList;
-    if (chosen_) {
-        const auto chosen =
-            std::find_if(devices_.begin(), devices_.end(),
-                         [this](const auto& record) { return chosen_->Matches(record); });
-        if (chosen != devices_.end())
-            openDevice_ = &*chosen;
-    }
-    TRACE_HERE(kTraceDetail, "第二次列举硬件设备句柄成功，开始打开硬件设备句柄");  // T9
-    result = deviceapi::OpenDevice(openDevice_);
-    if (result != deviceapi::kDeviceOk) {
-        UpdateTitleAndItems();
-        ShowDevices();
-        if (DeliverHeldInput(this))  // else closed while the device was opened
-            ShowError(this, QString::fromStdString(ConnectFailedMessage(result)));
-        TRACE_HERE(kTraceError, "打开硬件设备句柄失败，返回错误代码为%d",
-                   static_cast<int>(result));  // T10
-        return 0;
-    }
-    m_bDeviceOpen = 1;
-    m_dwDeviceVersion = openDevice_->dwDeviceVersion;
-    TRACE_HERE(kTraceDetail, "打开硬件设备句柄成功");  // T11
-    if (m_dwDeviceVersion >= 0x20000) {
-        TRACE_HERE(kTraceDetail, "该硬件设备内的Vantok为2.0版");  // T12
-    }
+        m_dwDeviceVersion = outcome.OpenDevice()->version;
+    // The title and the items first, then the box.
     UpdateTitleAndItems();
     ShowDevices();
-    return 1;
+    if (m_bDeviceOpen == 0)
+        ShowError(this, QString::fromStdString(outcome.FailureMessage()));
+    if (reconnecting) {
+        reconnectPage_->SetStatusText(
+            LoadString(m_bDeviceOpen == 1 ? strings::kReconnected : strings::kReconnectFailed));
+        reconnectPage_->show();
+    } else {
+        built_.As<QLabel>(control::kExplanation)->setText(LoadString(strings::kExplanation));
+    }
 }
 
 void User_Test_V2Dlg::ShowDevices() {
     std::vector<DeviceRow> rows;
-    for (const deviceapi::DeviceContext& record : devices_) {
-        rows.push_back({QString::number(record.dwSlotIndex),
-                        VersionText(record.dwDeviceVersion).trimmed(),
-                        QString::fromStdString(DeviceIdentifier(record)),
-                        QString::fromStdString(DeviceServerText(record))});
+    for (const ListedDevice& device : devices_) {
+        rows.push_back({QString::number(device.slot), VersionText(device.version).trimmed(),
+                        QString::fromStdString(device.identifier),
+                        QString::fromStdString(device.server)});
     }
-    reconnectPage_->SetDevices(
-        rows, m_bDeviceOpen == 1 ? static_cast<int>(openDevice_ - m_pDeviceList) : -1);
+    reconnectPage_->SetDevices(rows, openDevice_);
 }
 
 void User_Test_V2Dlg::UpdateTitleAndItems() {
@@ -234,7 +198,7 @@ void User_Test_V2Dlg::UpdateTitleAndItems() {
     if (m_bDeviceOpen == 1) {
         title += VersionText(m_dwDeviceVersion);
         // Which of the devices found is open.
-        if (const std::string identifier = DeviceIdentifier(*openDevice_); !identifier.empty())
+        if (const std::string& identifier = devices_[openDevice_].identifier; !identifier.empty())
             title += QString::fromStdString(LoadTextWithName(strings::kTitleDevice, identifier));
     }
 
@@ -279,24 +243,42 @@ long User_Test_V2Dlg::OnOutbarNotify(int code, int index) {
     return 0;
 }
 
+void User_Test_V2Dlg::ShowReconnect() {
+    executePage_->hide();
+    captionBar_.SetTextAndIcon(LoadString(strings::kReconnectItem), smallImages_.GetIcon(1));
+    Reconnect();
+}
+
 void User_Test_V2Dlg::Reconnect() {
     reconnectPage_->hide();
     auto* explanation = built_.As<QLabel>(control::kExplanation);
     explanation->setText(LoadString(strings::kConnecting));
-    explanation->repaint();  // the connection blocks; show that it runs
-    ConnectDevice();
-    reconnectPage_->SetStatusText(
-        LoadString(m_bDeviceOpen == 1 ? strings::kReconnected : strings::kReconnectFailed));
-    reconnectPage_->show();
+    ConnectDevice(true);
 }
 
 void User_Test_V2Dlg::OnDeviceChosen(int row) {
     if (row < 0 || static_cast<std::size_t>(row) >= devices_.size())
         return;
-    const deviceapi::DeviceContext& record = devices_[row];
-    chosen_ = DeviceChoice{DeviceServerText(record), {}};
-    std::copy(std::begin(record.bAtr), std::end(record.bAtr), chosen_->atr.begin());
+    chosen_ = DeviceChoice::Of(devices_[row]);
     Reconnect();
+}
+
+void User_Test_V2Dlg::OnDeviceActivity() {
+    const bool busy = device_->Busy();
+    // Arrow and hourglass: the window still answers.
+    if (busy)
+        setCursor(Qt::BusyCursor);
+    else
+        unsetCursor();
+    outBar_.setEnabled(!busy);
+    if (executePage_ != nullptr)
+        executePage_->SetBusy(busy);
+    if (reconnectPage_ != nullptr)
+        reconnectPage_->SetBusy(busy);
+    QString status = device_->Doing();
+    if (!busy && device_->MustReconnect())
+        status = LoadString(strings::kMustReconnect);
+    built_.As<QLabel>(control::kStatusLine)->setText(status);
 }
 
 void User_Test_V2Dlg::contextMenuEvent(QContextMenuEvent* event) {

@@ -2,15 +2,16 @@
 // User_Test_V2Dlg: the test console's main window. It shows itself first and
 // then opens the first device it can find (or the one the user chose on the
 // reconnect page), names its version and identifier in the title, and leads
-// to the execute and reconnect pages through the navigation bar.
+// to the execute and reconnect pages through the navigation bar. The device
+// is its worker's: the window stays responsive while a call runs, shows what
+// runs, and closes at once, abandoning the call.
 #include <QDialog>
 #include <QFont>
 #include <QIcon>
 #include <QLabel>  // completes the types the control headers point at
-#include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "controls/caption_bar.h"
@@ -18,11 +19,12 @@
 #include "controls/link_label.h"
 #include "controls/out_bar_ctrl.h"
 #include "controls/out_bar_label_edit.h"
-#include "deviceapi/orvik4.h"
 #include "platform/ui/dialog_builder.h"
+#include "testconsole/session/device_connection.h"
 
 namespace testconsole {
 
+class DeviceWorker;
 class Page_Execute;
 class Page_Reconnect;
 
@@ -30,7 +32,7 @@ class User_Test_V2Dlg : public QDialog {
     Q_OBJECT
 public:
     explicit User_Test_V2Dlg(QWidget* parent = nullptr);
-    // Releases the device.
+    // Abandons a device call in flight and releases the device.
     ~User_Test_V2Dlg() override;
 
 protected:
@@ -43,14 +45,6 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    // A device the user chose: the server that lists it and its
-    // answer-to-reset, which outlive the slot index of one enumeration.
-    struct DeviceChoice {
-        std::string server;
-        std::array<std::uint8_t, 64> atr;
-        bool Matches(const deviceapi::DeviceContext& record) const;
-    };
-
     // Builds the bar, the caption and the pages. False when the bar cannot
     // be made: the dialog then stays without pages and device.
     bool OnInitDialog();
@@ -59,32 +53,36 @@ private:
     void CreatePages();
     // The first connection sequence, once the window is on the screen.
     void ConnectAtStart();
-    // 1 when the device was opened, else 0.
-    int ConnectDevice();
+    // Starts the connection sequence on the worker; its outcome comes to
+    // OnConnected.
+    void ConnectDevice(bool reconnecting);
+    void OnConnected(const ConnectOutcome& outcome, bool reconnecting);
     void UpdateTitleAndItems();
     // Lists the devices of the last enumeration on the reconnect page.
     void ShowDevices();
     long OnOutbarNotify(int code, int index);
+    // What the reconnect item does, asked for by the execute page.
+    void ShowReconnect();
     // The reconnect of the bar's item: the connection sequence, then the
     // reconnect page with its outcome.
     void Reconnect();
     void OnDeviceChosen(int row);
-    void FreeDeviceList();
+    // The busy pointer, the status line and the controls that start device
+    // calls, as the worker's state says.
+    void OnDeviceActivity();
 
     std::uint32_t m_dwDeviceVersion = 0;
-    // The records of the last enumeration.
-    deviceapi::DeviceContext* m_pDeviceList = nullptr;
     int m_bDeviceOpen = 0;
-    // The record that is opened and that the execute page runs files on: the
-    // first, unless the user chose another.
-    deviceapi::DeviceContext* openDevice_ = nullptr;
+    // The devices of the last enumeration and the open one among them.
+    std::vector<ListedDevice> devices_;
+    int openDevice_ = -1;
     std::optional<DeviceChoice> chosen_;
 
     platform::ui::BuiltDialog built_;
+    std::unique_ptr<DeviceWorker> device_;
     bool initialised_ = false;
     bool connectPending_ = false;  // built, waiting for the first paint
     Page_Reconnect* reconnectPage_ = nullptr;
-    std::vector<deviceapi::DeviceContext> devices_;  // what m_pDeviceList points at
     controls::CLinkLabel siteLink_;
     controls::CLinkLabel mailLink_;
     QIcon icon_;

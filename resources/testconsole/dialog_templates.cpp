@@ -32,7 +32,7 @@ DialogTemplate MainDialogTemplate() {
             "宋体",
             9,
             298,
-            255,
+            265,
             {
                 {control::kOutBarPlace, ControlKind::kStatic, "", 7, 7, 68, 241},
                 {control::kCaptionPlace, ControlKind::kStatic, "", 76, 7, 215, 18},
@@ -43,6 +43,8 @@ DialogTemplate MainDialogTemplate() {
                 {control::kMailLabel, ControlKind::kStatic, LoadString(strings::kMailInvitation),
                  101, 217, 47, 9},
                 {control::kMailLink, ControlKind::kStatic, links::kMailText, 149, 217, 110, 9},
+                // Beyond the Windows program: what the device is doing.
+                {control::kStatusLine, ControlKind::kStatic, "", 7, 252, 284, 9},
             }};
 }
 
@@ -135,13 +137,17 @@ DialogTemplate ScriptRunTemplate() {
             "MS Sans Serif",
             8,
             300,
-            200,
+            222,
             {
-                {control::kOutcomes, ControlKind::kTreeView, "", 7, 7, 286, 165},
+                {control::kScriptStatus, ControlKind::kStatic, "", 7, 7, 286, 9},
+                {control::kScriptHint, ControlKind::kStatic, "", 7, 18, 286, 17},
+                {control::kOutcomes, ControlKind::kTreeView, "", 7, 37, 286, 157},
+                {control::kStop, ControlKind::kPushButton, LoadString(strings::kStopButton), 7, 201,
+                 54, 14},
                 {control::kSaveAs, ControlKind::kPushButton, LoadString(strings::kSaveAsButton),
-                 195, 179, 48, 14},
+                 195, 201, 48, 14},
                 {control::kClose, ControlKind::kDefPushButton, LoadString(strings::kCloseButton),
-                 249, 179, 44, 14},
+                 249, 201, 44, 14},
             }};
 }
 

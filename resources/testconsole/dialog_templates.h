@@ -38,7 +38,11 @@ inline constexpr int kRecent = 1053;  // execute page
 inline constexpr int kRunScript = 1054;
 inline constexpr int kDevices = 1055;  // reconnect page
 inline constexpr int kOpenChosen = 1056;
-inline constexpr int kOutcomes = 1057;  // script dialog
+inline constexpr int kOutcomes = 1057;      // script dialog
+inline constexpr int kStatusLine = 1058;    // main dialog
+inline constexpr int kScriptStatus = 1059;  // script dialog
+inline constexpr int kScriptHint = 1060;
+inline constexpr int kStop = 1061;
 }  // namespace control
 
 // Built when asked for, so that their texts come in the user's language.

@@ -60,6 +60,12 @@ std::string ExecuteStatusMessage(std::uint32_t status, std::string_view fileName
 // again. Empty for any other status.
 std::string ReconnectHint(std::uint32_t status);
 
+// A time-out or a lost connection ends the session: the device must be
+// opened again before anything more runs on it.
+inline bool EndsTheSession(std::uint32_t status) {
+    return status == kStatusTimedOut || status == kStatusConnectionLost;
+}
+
 // An out-of-bounds program's output is still shown in the result dialog.
 inline bool IsOverrunStatus(std::uint32_t status) {
     return status == kStatusOverrun;

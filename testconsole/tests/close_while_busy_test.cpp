@@ -1,8 +1,8 @@
-// Closing trelvik, or pressing Escape, while a device call holds its window:
-// the real program on an X server of the test's own (Xvfb), driven from
-// outside as a user drives it, against loopback peers. What the user did
-// arrives only once the call returns, and must not be lost then to the box
-// that follows.
+// Trelvik while a device call waits: the real program on an X server of the
+// test's own (Xvfb), driven from outside as a user drives it, against
+// loopback peers. The window answers during the call (its menu and about
+// box open), and a close or Escape ends the program within a second,
+// abandoning the call.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -191,6 +191,31 @@ protected:
         Xdotool({"key", "--window", std::to_string(window), "Escape"});
     }
 
+    // True once trelvik shows `count` windows or more.
+    bool WindowsShown(std::size_t count) {
+        for (auto end = Clock::now() + 10s; Clock::now() < end; std::this_thread::sleep_for(50ms)) {
+            Xdotool({"search", "--onlyvisible", "--pid", std::to_string(trelvik_)});
+            std::ifstream in(dir_ + "/xdotool.out");
+            std::size_t shown = 0;
+            for (std::string line; std::getline(in, line);)
+                ++shown;
+            if (shown >= count)
+                return true;
+        }
+        return false;
+    }
+
+    // True once a visible window whose name matches `name` is on the screen.
+    bool WindowNamed(const std::string& name, std::chrono::milliseconds wait = 10s) {
+        const auto end = Clock::now() + wait;
+        do {
+            if (!Xdotool({"search", "--onlyvisible", "--name", name}).empty())
+                return true;
+            std::this_thread::sleep_for(50ms);
+        } while (Clock::now() < end);
+        return false;
+    }
+
     std::unique_ptr<VirtualScreen> screen_;
     pid_t trelvik_ = -1;
 };
@@ -199,13 +224,13 @@ enum class Ending { kEscape, kClose };
 
 class CloseDuringExecute : public CloseWhileBusy, public ::testing::WithParamInterface<Ending> {};
 
-// 0BB8 answers 2 s late, with its result: the result dialog used to come up
-// and swallow what the user did meanwhile, and the program stayed.
-TEST_P(CloseDuringExecute, EndsTheProgramWhenTheCallReturns) {
-    std::ofstream(dir_ + "/late.ini") << "[server]\ndevices=1\n[device1]\n"
-                                      << "atr=3B0F001122334455665452563030303031\n"
-                                      << "file1=0BB8 late 2000\n";
-    deviceapi::test::SimServer server(dir_ + "/late.ini");
+// 0BB8 never answers: the execute would wait its 10 s. Meanwhile the
+// window's menu opens its about box, and the close ends the program at once.
+TEST_P(CloseDuringExecute, TheWindowAnswersAndTheCloseEndsTheProgramAtOnce) {
+    std::ofstream(dir_ + "/silent.ini") << "[server]\ndevices=1\n[device1]\n"
+                                        << "atr=3B0F001122334455665452563030303031\n"
+                                        << "file1=0BB8 silent\n";
+    deviceapi::test::SimServer server(dir_ + "/silent.ini");
     ASSERT_TRUE(server.Started());
     WriteConfig(1, server.TcpPort());
     StartTrelvik();
@@ -220,15 +245,25 @@ TEST_P(CloseDuringExecute, EndsTheProgramWhenTheCallReturns) {
     Xdotool({"mousemove", "--window", id, "233", "175", "click", "1", "type", "0BB8"});
     Xdotool({"mousemove", "--window", id, "381", "178", "click", "1"});
     const auto clicked = Clock::now();
+
+    // The window's menu, right-clicked above the page's boxes, and its one
+    // entry: the about box comes up while the call waits.
+    Xdotool({"mousemove", "--window", id, "300", "100", "click", "3"});
     std::this_thread::sleep_for(300ms);
+    Xdotool({"key", "Down", "Return"});
+    ASSERT_TRUE(WindowNamed("关于 TamrexIV网络版测试工具")) << "the about box did not come";
+    Xdotool({"key", "Escape"});
+    std::this_thread::sleep_for(300ms);
+
+    const auto closed = Clock::now();
     if (GetParam() == Ending::kEscape)
         PressEscape(window);
     else
         RequestClose(window);
-    ASSERT_TRUE(EndsWithin(trelvik_, 2000ms + 5s)) << "trelvik is still running";
+    ASSERT_TRUE(EndsWithin(trelvik_, 5s)) << "trelvik is still running";
     trelvik_ = -1;
-    // It ended with the reply, not before: the execute did run.
-    EXPECT_GE(Clock::now() - clicked, 1500ms);
+    EXPECT_LT(Clock::now() - closed, 1s);
+    EXPECT_LT(Clock::now() - clicked, 10s);  // before the execute's time-out
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, CloseDuringExecute,
@@ -236,9 +271,52 @@ INSTANTIATE_TEST_SUITE_P(Endings, CloseDuringExecute,
                              return info.param == Ending::kEscape ? "Escape" : "Close";
                          });
 
-// A server that takes the enumeration and never answers: the start-up's
-// connection sequence waits its 5 s, and then the "no device" box used to
-// swallow the close.
+// A script of 20 lines whose fifth answers 3 s late: the script window
+// closes at once during that line, and the close of the main window then
+// ends the program at once.
+TEST_F(CloseWhileBusy, TheScriptWindowClosesDuringASlowLine) {
+    std::ofstream(dir_ + "/slow.ini") << "[server]\ndevices=1\n[device1]\n"
+                                      << "atr=3B0F001122334455665452563030303031\n"
+                                      << "file1=0001 echo\nfile2=0BB8 late 3000\n";
+    std::ofstream steps(dir_ + "/steps.txt");
+    for (int line = 1; line <= 20; ++line)
+        steps << (line == 5 ? "0BB8" : "0001") << " 0" << line % 10 << "\n";
+    steps.close();
+    deviceapi::test::SimServer server(dir_ + "/slow.ini");
+    ASSERT_TRUE(server.Started());
+    WriteConfig(1, server.TcpPort());
+    StartTrelvik();
+    const Window window = FindWindow();
+    ASSERT_NE(window, 0u) << "trelvik's window did not come";
+    ASSERT_TRUE(TitleNames(window, "TRV00001")) << "trelvik did not open the device";
+    const std::string id = std::to_string(window);
+    Xdotool({"mousemove", "--window", id, "61", "60", "click", "1"});
+    std::this_thread::sleep_for(300ms);
+    // 运行脚本..., then the file dialog takes the script's path.
+    Xdotool({"mousemove", "--window", id, "363", "430", "click", "1"});
+    ASSERT_TRUE(WindowsShown(2)) << "the file dialog did not come";
+    Xdotool({"type", dir_ + "/steps.txt"});
+    Xdotool({"key", "Return"});
+    ASSERT_TRUE(WindowNamed("steps.txt")) << "the script window did not come";
+    const Window script = std::stoul(Xdotool({"search", "--onlyvisible", "--name", "steps.txt"}));
+    std::this_thread::sleep_for(1s);  // the fast lines are done, the slow one waits
+
+    auto start = Clock::now();
+    RequestClose(script);
+    for (auto end = start + 1s; Clock::now() < end && WindowNamed("steps.txt", 0ms);)
+        std::this_thread::sleep_for(20ms);
+    EXPECT_FALSE(WindowNamed("steps.txt", 0ms)) << "the script window is still up";
+    EXPECT_LT(Clock::now() - start, 1s);
+
+    start = Clock::now();
+    PressEscape(window);
+    ASSERT_TRUE(EndsWithin(trelvik_, 5s)) << "trelvik is still running";
+    trelvik_ = -1;
+    EXPECT_LT(Clock::now() - start, 1s);
+}
+
+// A server that takes the enumeration and never answers: the close during
+// the start-up's connection sequence ends the program at once.
 TEST_F(CloseWhileBusy, CloseDuringTheFirstEnumerationEndsTheProgram) {
     deviceapi::test::StallingListener server;
     WriteConfig(1, server.Port());
@@ -247,9 +325,11 @@ TEST_F(CloseWhileBusy, CloseDuringTheFirstEnumerationEndsTheProgram) {
     ASSERT_NE(window, 0u) << "trelvik's window did not come";
     pollfd connected{server.Handle(), POLLIN, 0};
     ASSERT_EQ(::poll(&connected, 1, 5000), 1) << "trelvik did not connect to the server";
+    const auto closed = Clock::now();
     RequestClose(window);
-    EXPECT_TRUE(EndsWithin(trelvik_, 5s + 5s)) << "trelvik is still running";
+    EXPECT_TRUE(EndsWithin(trelvik_, 5s)) << "trelvik is still running";
     trelvik_ = -1;
+    EXPECT_LT(Clock::now() - closed, 1s);
 }
 
 }  // namespace

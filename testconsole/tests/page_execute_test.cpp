@@ -4,10 +4,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -15,9 +17,11 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <functional>
 #include <optional>
 
 #include "platform/ui/message_recorder.h"
+#include "testconsole/about_dlg.h"
 #include "testconsole/core/hex_text.h"
 #include "testconsole/dlg_execute_result.h"
 #include "testconsole/dlg_script_run.h"
@@ -54,9 +58,8 @@ protected:
         return Control<T>(page_, id);
     }
 
-    // Runs the file as the execute button does; the result dialog, when one
-    // comes up, is read and closed. (The page lets events through before
-    // the dialog comes up: the reader looks until the run is over.)
+    // Runs the file as the execute button does and waits for its end; the
+    // result dialog, when one comes up, is read and closed.
     std::optional<ShownResult> Run(const QString& fileName, const QString& parameters) {
         Box<QLineEdit>(1008)->setText(fileName);
         Box<QPlainTextEdit>(1021)->setPlainText(parameters);
@@ -75,6 +78,7 @@ protected:
         });
         reader.start(0);
         Box<QPushButton>(1022)->click();
+        EXPECT_TRUE(WaitForDevice(dlg_));
         return shown;
     }
 
@@ -285,6 +289,50 @@ TEST_F(ExecutePage, LostConnectionPointsToReconnect) {
                                    "与设备的连接已断开。请点击“重新连接”重新打开设备。"});
 }
 
+// While LATE waits for its answer the window paints and answers: it shows
+// the busy pointer and what runs and takes no other device call, while the
+// converter and the about box from the window's menu work. The result
+// follows.
+TEST_F(ExecutePage, TheWindowAnswersWhileAFileRuns) {
+    std::optional<QString> result;
+    WhenModal<Dlg_ExecuteResult>([&](Dlg_ExecuteResult* shown) {
+        result = Control<QPlainTextEdit>(shown, 1039)->toPlainText();
+        shown->accept();
+    });
+    Box<QLineEdit>(1008)->setText("LATE");
+    Box<QPlainTextEdit>(1021)->setPlainText("0A");
+    Box<QPushButton>(1022)->click();
+    EXPECT_EQ(dlg_.cursor().shape(), Qt::BusyCursor);
+    EXPECT_EQ(Control<QLabel>(&dlg_, 1058)->text(), "正在执行文件 LATE……");
+    for (int button : {1022, 1054})
+        EXPECT_FALSE(Box<QPushButton>(button)->isEnabled()) << button;
+    EXPECT_FALSE(Bar().isEnabled());
+
+    Box<QLineEdit>(1019)->setText("1");
+    Box<QPushButton>(1016)->click();
+    EXPECT_EQ(Box<QLineEdit>(1020)->text(), "0000803F");
+    bool aboutShown = false;
+    WhenMenu([&](QMenu* menu) {
+        WhenModal<CAboutDlg>([&](CAboutDlg* about) {
+            aboutShown = true;
+            about->accept();
+        });
+        menu->actions().front()->trigger();
+        menu->close();
+    });
+    const QPoint at(20, 20);
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, at, dlg_.mapToGlobal(at));
+    QApplication::sendEvent(&dlg_, &menuKey);
+    EXPECT_TRUE(aboutShown);
+    EXPECT_FALSE(result.has_value());
+
+    ASSERT_TRUE(WaitForDevice(dlg_));
+    EXPECT_EQ(result, "0A");
+    EXPECT_NE(dlg_.cursor().shape(), Qt::BusyCursor);
+    EXPECT_EQ(Control<QLabel>(&dlg_, 1058)->text(), "");
+    EXPECT_TRUE(Box<QPushButton>(1022)->isEnabled());
+}
+
 // Answers the next file dialog with this file, typed as a user types it.
 // The dialog ends at once: its own checks of the choice read the folder,
 // which it lists on a thread of its own.
@@ -329,6 +377,7 @@ TEST_P(ResultView, ShowsCopiesAndSavesTheBytes) {
     Box<QPlainTextEdit>(1021)->setPlainText(
         QString::fromStdString(BytesToHexText(bytes.data(), bytes.size())));
     Box<QPushButton>(1022)->click();
+    ASSERT_TRUE(WaitForDevice(dlg_));
     EXPECT_EQ(copied, view);
     QFile file(saved);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -338,90 +387,198 @@ TEST_P(ResultView, ShowsCopiesAndSavesTheBytes) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ResultView, ::testing::Values(0, 1, 17, 512));
 
-// A script of the execute page's runs, with a device status in the middle:
-// every line runs on the open session and its outcome is listed and saved
-// as trelvikctl prints it.
-TEST_F(ExecutePage, RunsAScriptAndSavesItsOutcomes) {
-    QTemporaryDir files;
-    const QString script = files.filePath("steps.txt");
-    const QString saved = files.filePath("outcomes.txt");
-    {
-        QFile out(script);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write("# three runs\nECHO 01\nNOEX\nECHO 0203\n");
+// The script dialog as the user reads it: the lines above the table and the
+// table's rows, cell by cell (line, file, input, status, length, result).
+struct ScriptView {
+    QString status;
+    QString hint;
+    std::vector<std::vector<QString>> rows;
+};
+
+ScriptView Read(const Dlg_ScriptRun* run) {
+    ScriptView view{Control<QLabel>(run, 1059)->text(), Control<QLabel>(run, 1060)->text(), {}};
+    const auto* table = Control<QTreeWidget>(run, 1057);
+    for (int i = 0; i < table->topLevelItemCount(); ++i) {
+        std::vector<QString>& row = view.rows.emplace_back();
+        for (int column = 0; column < table->columnCount(); ++column)
+            row.push_back(table->topLevelItem(i)->text(column));
     }
-    std::vector<QString> lines;
-    ChooseFile(script);
-    WhenModal<Dlg_ScriptRun>([&](Dlg_ScriptRun* run) {
-        auto* outcomes = Control<QTreeWidget>(run, 1057);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return outcomes->topLevelItemCount() == 4; }, 10000));
-        for (int i = 0; i < outcomes->topLevelItemCount(); ++i)
-            lines.push_back(outcomes->topLevelItem(i)->text(0));
+    return view;
+}
+
+// The run has ended when its summary stands above the table.
+bool RunEnds(const Dlg_ScriptRun* run) {
+    return QTest::qWaitFor([run] { return Control<QLabel>(run, 1059)->text().contains("已执行"); },
+                           15000);
+}
+
+using Row = std::vector<QString>;
+const QString kFailed =
+    "无法正确执行文件,可能该文件编写错误，或输入参数错误！返回错误值为0x00000306。";
+const QString kLostHint = "与设备的连接已断开。请点击“重新连接”重新打开设备。";
+
+class ScriptRun : public ExecutePage {
+protected:
+    // Writes the script, chooses it through 运行脚本... and hands the dialog
+    // to `watch` while it is up; the dialog is closed after it.
+    void RunScript(const QByteArray& text, std::function<void(Dlg_ScriptRun*)> watch) {
+        script_ = files_.filePath("steps.txt");
+        QFile out(script_);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(text);
+        out.close();
+        ChooseFile(script_);
+        WhenModal<Dlg_ScriptRun>([watch](Dlg_ScriptRun* run) {
+            watch(run);
+            run->accept();
+        });
+        Box<QPushButton>(1054)->click();
+    }
+
+    QPushButton* Stop(Dlg_ScriptRun* run) { return Control<QPushButton>(run, 1061); }
+    QString StatusLine() { return Control<QLabel>(&dlg_, 1058)->text(); }
+
+    QTemporaryDir files_;
+    QString script_;
+};
+
+// A device status in the middle: every line runs on the open session, one
+// row per line, and what is saved is what trelvikctl prints.
+TEST_F(ScriptRun, ShowsEachLineInTheTableAndSavesWhatTrelvikctlPrints) {
+    const QString saved = files_.filePath("outcomes.txt");
+    ScriptView view;
+    RunScript("# three runs\nECHO 01\nNOEX\nECHO 0203\n", [&](Dlg_ScriptRun* run) {
+        EXPECT_TRUE(RunEnds(run));
+        view = Read(run);
+        EXPECT_FALSE(Stop(run)->isEnabled());
         ChooseFile(saved);
         Control<QPushButton>(run, 1052)->click();
-        run->accept();
     });
-    Box<QPushButton>(1054)->click();
-    const std::vector<QString> expected{"2 ok length=1 result=01", "line 3: 该文件不是可执行文件",
-                                        "3 error status=0x00006981", "4 ok length=2 result=0203"};
-    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(view.status, "已执行 3 行，共 3 行；失败 1 行。");
+    EXPECT_EQ(view.hint, "");
+    EXPECT_EQ(view.rows,
+              (std::vector<Row>{{"2", "ECHO", "01", "成功", "1", "01"},
+                                {"3", "NOEX", "", "0x00006981", "", "该文件不是可执行文件"},
+                                {"4", "ECHO", "0203", "成功", "2", "0203"}}));
     QFile file(saved);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(file.readAll()),
-              QStringList(expected.begin(), expected.end()).join('\n') + "\n");
+              "2 ok length=1 result=01\nline 3: 该文件不是可执行文件\n"
+              "3 error status=0x00006981\n4 ok length=2 result=0203\n");
     // One session for the whole script.
     EXPECT_EQ(server_.Log().count("open TRV00001:"), 1) << server_.Log().toStdString();
 }
 
-// DUPL answers, then sends that answer again while the next line's request
-// is on its way: every later line ends in 0x306 with the reconnect line, and
-// none shows an answer meant for another.
-TEST_F(ExecutePage, AScriptWithADuplicatedReplyShowsNoShiftedResult) {
-    QTemporaryDir files;
-    const QString script = files.filePath("steps.txt");
-    {
-        QFile out(script);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write("DUPL 01\nECHO 02\nECHO 03\n");
-    }
-    std::vector<QString> lines;
-    ChooseFile(script);
-    WhenModal<Dlg_ScriptRun>([&](Dlg_ScriptRun* run) {
-        auto* outcomes = Control<QTreeWidget>(run, 1057);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return outcomes->topLevelItemCount() == 7; }, 10000));
-        for (int i = 0; i < outcomes->topLevelItemCount(); ++i)
-            lines.push_back(outcomes->topLevelItem(i)->text(0));
-        run->accept();
+// While a line waits for its late answer the dialog counts the lines, and
+// the main window says what runs and takes no other device call.
+TEST_F(ScriptRun, CountsTheLinesWhileTheyRun) {
+    QString progress, running, status;
+    bool executeEnabled = true;
+    RunScript("ECHO 01\nLATE 02\nECHO 03\n", [&](Dlg_ScriptRun* run) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Read(run).rows.size() == 2; }, 5000));
+        progress = Read(run).status;
+        running = Read(run).rows[1][3];
+        status = StatusLine();
+        executeEnabled = Box<QPushButton>(1022)->isEnabled();
+        EXPECT_TRUE(RunEnds(run));
     });
-    Box<QPushButton>(1054)->click();
-    const QString failed =
-        "无法正确执行文件,可能该文件编写错误，或输入参数错误！返回错误值为0x00000306。";
-    const QString hint = "与设备的连接已断开。请点击“重新连接”重新打开设备。";
-    EXPECT_EQ(lines, (std::vector<QString>{"1 ok length=1 result=01", "line 2: " + failed,
-                                           "line 2: " + hint, "2 error status=0x00000306",
-                                           "line 3: " + failed, "line 3: " + hint,
-                                           "3 error status=0x00000306"}));
+    EXPECT_EQ(progress, "第 2 行，共 3 行");
+    EXPECT_EQ(running, "正在执行……");
+    EXPECT_EQ(status, "正在执行文件 LATE……");
+    EXPECT_FALSE(executeEnabled);
+    EXPECT_TRUE(WaitForDevice(dlg_));
+    EXPECT_EQ(StatusLine(), "");
+    EXPECT_TRUE(Box<QPushButton>(1022)->isEnabled());
 }
 
-TEST_F(ExecutePage, AScriptWithABadLineDoesNotRun) {
-    QTemporaryDir files;
-    const QString script = files.filePath("bad.txt");
-    {
-        QFile out(script);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write("ECHO 01\nECH 02\n");
-    }
-    std::vector<QString> lines;
-    ChooseFile(script);
-    WhenModal<Dlg_ScriptRun>([&](Dlg_ScriptRun* run) {
-        auto* outcomes = Control<QTreeWidget>(run, 1057);
-        for (int i = 0; i < outcomes->topLevelItemCount(); ++i)
-            lines.push_back(outcomes->topLevelItem(i)->text(0));
-        run->accept();
+// 停止 during the late line lets it end and runs no further line; the
+// device stays open.
+TEST_F(ScriptRun, StopEndsTheRunAfterTheLineInFlight) {
+    ScriptView view;
+    QString stopText;
+    RunScript("ECHO 01\nLATE 02\nECHO 03\n", [&](Dlg_ScriptRun* run) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Read(run).rows.size() == 2; }, 5000));
+        Stop(run)->click();
+        stopText = Stop(run)->text();
+        EXPECT_TRUE(RunEnds(run));
+        view = Read(run);
     });
-    Box<QPushButton>(1054)->click();
-    EXPECT_EQ(lines, (std::vector<QString>{"line 2: 输入的文件格式不正确",
-                                           "脚本中有错误的行，没有执行任何一行。"}));
+    EXPECT_EQ(stopText, "立即停止");
+    EXPECT_EQ(view.status, "已停止：已执行 2 行，共 3 行；失败 0 行。");
+    EXPECT_EQ(view.rows, (std::vector<Row>{{"1", "ECHO", "01", "成功", "1", "01"},
+                                           {"2", "LATE", "02", "成功", "1", "02"}}));
+    EXPECT_EQ(server_.Log().count("execute ECHO:"), 1) << server_.Log().toStdString();
+    ASSERT_TRUE(WaitForDevice(dlg_));
+    EXPECT_EQ(StatusLine(), "");
+    EXPECT_TRUE(Run("ECHO", "04").has_value());
+}
+
+// 立即停止 abandons the line of a device that never answers, well before
+// its 10-second time-out: the connection closes, the reconnect hint stands
+// once above the table, the main window says that the device must be
+// reconnected, and 执行 leads to the reconnect.
+TEST_F(ScriptRun, StopNowAbandonsTheLineAndTheConnection) {
+    ScriptView view;
+    RunScript("ECHO 01\nHANG 02\nECHO 03\n", [&](Dlg_ScriptRun* run) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Read(run).rows.size() == 2; }, 5000));
+        Stop(run)->click();
+        Stop(run)->click();
+        EXPECT_FALSE(Stop(run)->isEnabled());
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return Control<QLabel>(run, 1059)->text().contains("已执行"); }, 5000));
+        view = Read(run);
+    });
+    EXPECT_EQ(view.status, "已停止：已执行 2 行，共 3 行；失败 1 行。");
+    EXPECT_EQ(view.hint, kLostHint);
+    EXPECT_EQ(view.rows.at(1), (Row{"2", "HANG", "02", "已停止", "", kFailed}));
+    EXPECT_EQ(StatusLine(), "与设备的连接已断开，需要重新连接设备。");
+
+    MessageRecorder boxes;
+    Box<QLineEdit>(1008)->setText("ECHO");
+    Box<QPushButton>(1022)->click();
+    ASSERT_TRUE(WaitForDevice(dlg_));
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_FALSE(Part(dlg_, "reconnectPage")->isHidden());
+    EXPECT_EQ(Control<QLabel>(Part(dlg_, "reconnectPage"), 1000)->text(), "重新连接卡片成功");
+    EXPECT_EQ(StatusLine(), "");
+    EXPECT_EQ(server_.Log().count("open TRV00001:"), 2);
+    EXPECT_EQ(server_.Log().count("execute ECHO:"), 1);
+}
+
+// Closing the dialog while a line runs closes it at once and starts no
+// further line; the line in flight ends on the worker.
+TEST_F(ScriptRun, CloseDuringALineStartsNoOther) {
+    RunScript("LATE 01\nECHO 02\n", [&](Dlg_ScriptRun* run) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Read(run).rows.size() == 1; }, 5000));
+    });
+    EXPECT_EQ(StatusLine(), "正在执行文件 LATE……");
+    ASSERT_TRUE(WaitForDevice(dlg_));
+    EXPECT_EQ(StatusLine(), "");
+    EXPECT_EQ(server_.Log().count("execute LATE:"), 1);
+    EXPECT_EQ(server_.Log().count("execute ECHO:"), 0);
+}
+
+// DUPL answers, then sends that answer again while the next line's request
+// is on its way: every later line ends in 0x306, none shows an answer meant
+// for another, and the hint stands once above the table.
+TEST_F(ScriptRun, ADuplicatedReplyShowsNoShiftedResult) {
+    ScriptView view;
+    RunScript("DUPL 01\nECHO 02\nECHO 03\n", [&](Dlg_ScriptRun* run) {
+        EXPECT_TRUE(RunEnds(run));
+        view = Read(run);
+    });
+    EXPECT_EQ(view.status, "已执行 3 行，共 3 行；失败 2 行。");
+    EXPECT_EQ(view.hint, kLostHint);
+    EXPECT_EQ(view.rows, (std::vector<Row>{{"1", "DUPL", "01", "成功", "1", "01"},
+                                           {"2", "ECHO", "02", "0x00000306", "", kFailed},
+                                           {"3", "ECHO", "03", "0x00000306", "", kFailed}}));
+}
+
+TEST_F(ScriptRun, AScriptWithABadLineDoesNotRun) {
+    ScriptView view;
+    RunScript("ECHO 01\nECH 02\n", [&](Dlg_ScriptRun* run) { view = Read(run); });
+    EXPECT_EQ(view.status, "脚本中有错误的行，没有执行任何一行。");
+    EXPECT_EQ(view.rows, (std::vector<Row>{{"2", "", "", "", "", "输入的文件格式不正确"}}));
     EXPECT_EQ(server_.Log().count("execute "), 0);
 }
 

@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <chrono>
+#include <memory>
 
 #include "deviceapi/common/debug_log.h"
 #include "platform/ui/message_recorder.h"
@@ -122,6 +124,7 @@ TEST(MainDialog, WithoutServerOffersOnlyReconnect) {
     dir.UseServer(server.TcpPort());
     Bar(dlg).SetAnimationDelay(-1);
     ClickItem(Bar(dlg), 0);
+    ASSERT_TRUE(WaitForDevice(dlg));
     EXPECT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(trace.Count(kFreedOnReconnect), 0);  // no records were held
     EXPECT_EQ(dlg.windowTitle(), kTitle + " 2.1 版设备 — TRV00001");
@@ -240,6 +243,7 @@ TEST_F(MainDialogWithDevice, AnyClickHidesTheLinksForGood) {
 
 TEST_F(MainDialogWithDevice, ReconnectClosesTheOpenDeviceFirst) {
     ClickItem(Bar(), 1);
+    ASSERT_TRUE(WaitForDevice(dlg_));
     EXPECT_EQ(ReconnectStatus(dlg_), "重新连接卡片成功");
     EXPECT_TRUE(ExecutePage(dlg_)->isHidden());
     const QString log = server_.Log();
@@ -252,6 +256,7 @@ TEST_F(MainDialogWithDevice, ReconnectClosesTheOpenDeviceFirst) {
     MessageRecorder boxes;
     dir_.UseServer(0);
     ClickItem(Bar(), 1);
+    ASSERT_TRUE(WaitForDevice(dlg_));
     ASSERT_EQ(boxes.shown.size(), 1u);
     ExpectErrorBox(boxes.shown[0], &dlg_, kNoDeviceText);
     EXPECT_EQ(ReconnectStatus(dlg_), "重新连接卡片失败");
@@ -329,6 +334,7 @@ TEST(MainDialog, OpensTheDeviceChosenOnTheReconnectPage) {
     ASSERT_TRUE(ShowAndConnect(dlg));
     Bar(dlg).SetAnimationDelay(-1);
     ClickItem(Bar(dlg), 1);
+    ASSERT_TRUE(WaitForDevice(dlg));
 
     // Every device found, with its server; the open one is the current row.
     auto* list = Control<QTreeWidget>(ReconnectPage(dlg), 1055);
@@ -344,6 +350,7 @@ TEST(MainDialog, OpensTheDeviceChosenOnTheReconnectPage) {
 
     ClickRow(list, 1);
     Control<QPushButton>(ReconnectPage(dlg), 1056)->click();
+    ASSERT_TRUE(WaitForDevice(dlg));
     EXPECT_EQ(dlg.windowTitle(), kTitle + " 2.3 版设备 — TRV00002");
     EXPECT_EQ(ReconnectStatus(dlg), "重新连接卡片成功");
     EXPECT_EQ(list->currentItem(), list->topLevelItem(1));
@@ -358,7 +365,9 @@ TEST(MainDialog, OpensTheDeviceChosenOnTheReconnectPage) {
     Control<QLineEdit>(page, 1008)->setText("ECHO");
     WhenModal<Dlg_ExecuteResult>([](Dlg_ExecuteResult* result) { result->accept(); });
     Control<QPushButton>(page, 1022)->click();
+    ASSERT_TRUE(WaitForDevice(dlg));
     ClickItem(Bar(dlg), 1);
+    ASSERT_TRUE(WaitForDevice(dlg));
     log = server.Log();
     EXPECT_EQ(log.count("open TRV00002:"), 2) << log.toStdString();
     EXPECT_EQ(log.count("open TRV00001:"), 2);  // at start and at the first reconnect
@@ -369,9 +378,34 @@ TEST_F(MainDialogWithDevice, ClickOnTheBarReconnects) {
     // A real click: the bar's notification rebuilds the bar's own items.
     Bar().SetAnimationDelay(-1);
     ClickItem(Bar(), 1);
+    ASSERT_TRUE(WaitForDevice(dlg_));
     EXPECT_FALSE(ReconnectPage(dlg_)->isHidden());
     EXPECT_EQ(ReconnectStatus(dlg_), "重新连接卡片成功");
     EXPECT_EQ(ItemTexts(Bar()), (std::vector<QString>{"执行文件", "重新连接"}));
+}
+
+// Closing the window while a file runs on a device that never answers
+// abandons the call: the window goes at once, not after the 10-second
+// time-out, and the next connection finds the device free.
+TEST(MainDialog, ClosingDuringACallAbandonsIt) {
+    DeviceServer server(scenario::Server(1) + scenario::Device(1, 0x20001));
+    ASSERT_TRUE(server.Started());
+    WorkingDirectory dir(server.TcpPort());
+    auto dlg = std::make_unique<User_Test_V2Dlg>();
+    ASSERT_TRUE(ShowAndConnect(*dlg));
+    ClickItem(Bar(*dlg), 0);
+    auto* page = Part(*dlg, "executePage");
+    Control<QLineEdit>(page, 1008)->setText("HANG");
+    Control<QPushButton>(page, 1022)->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.Log().contains("execute HANG:"); }, 5000));
+    const auto start = std::chrono::steady_clock::now();
+    dlg->reject();
+    dlg.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+
+    User_Test_V2Dlg again;
+    ASSERT_TRUE(ShowAndConnect(again));
+    EXPECT_EQ(again.windowTitle(), kTitle + " 2.1 版设备 — TRV00001");
 }
 
 // Trace lines are written only when a build switches the log on; then they
@@ -392,7 +426,7 @@ TEST(MainDialog, TraceLinesCarryLevelAndSource) {
     const QString log = QString::fromUtf8(file.readAll());
     EXPECT_TRUE(
         log.contains(QRegularExpression("Kestrin: "
-                                        "file:user_test_v2_dlg\\.cpp\tline:\\d+"
+                                        "file:device_connection\\.cpp\tline:\\d+"
                                         "\t没有到列举硬件设备句柄，返回错误代码为0x00000012\r\n")))
         << log.toStdString();
     EXPECT_FALSE(log.contains("准备重新连接卡片"));  // level 4 stays out at threshold 2

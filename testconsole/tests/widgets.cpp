@@ -31,4 +31,9 @@ bool ShowAndConnect(QWidget& mainWindow) {
     return bar != nullptr && QTest::qWaitFor([bar] { return bar->GetItemCount() > 0; }, 15000);
 }
 
+bool WaitForDevice(QWidget& mainWindow) {
+    auto* bar = Part<controls::COutBarCtrl>(mainWindow, "outBar");
+    return bar != nullptr && QTest::qWaitFor([bar] { return bar->isEnabled(); }, 15000);
+}
+
 }  // namespace testconsole::test

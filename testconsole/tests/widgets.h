@@ -37,6 +37,11 @@ void ClickItem(controls::COutBarCtrl& bar, int index);
 // bar's items appear when it ends); false when it did not end in time.
 bool ShowAndConnect(QWidget& mainWindow);
 
+// Waits until the device calls the window started have ended and their
+// results have been shown (the bar takes clicks again); false when they did
+// not end in time.
+bool WaitForDevice(QWidget& mainWindow);
+
 // Runs `handle` once `active()` (QApplication::activeModalWidget or
 // activePopupWidget) is a T: a dialog or menu that is up, from the event
 // loop its exec() runs.

@@ -17,12 +17,10 @@
 #include "testconsole/core/execute_messages.h"
 #include "testconsole/core/execute_script.h"
 #include "testconsole/core/hex_text.h"
-#include "testconsole/session/device_list.h"
+#include "testconsole/session/device_connection.h"
 #include "testconsole/session/file_run.h"
 
 namespace {
-
-using deviceapi::DeviceContext;
 
 constexpr int kExitOk = 0;
 constexpr int kExitDeviceStatus = 1;
@@ -35,38 +33,25 @@ int Fail(int code, const std::string& message) {
     return code;
 }
 
-// The connection sequence's enumeration, with its trace line on a failure.
-bool Enumerate(std::vector<DeviceContext>* records) {
-    const std::uint32_t result = testconsole::EnumerateDevices(records);
-    if (result != deviceapi::kDeviceOk) {
-        deviceapi::TraceWrite(deviceapi::kTraceError,
-                              "没有到列举硬件设备句柄，返回错误代码为0x%08X", result);
-    }
-    return !records->empty();
-}
-
 int List() {
-    std::vector<DeviceContext> records;
-    if (!Enumerate(&records))
+    testconsole::DeviceConnection connection;
+    connection.Enumerate();
+    const std::vector<testconsole::ListedDevice> devices = connection.Devices();
+    if (devices.empty())
         return Fail(kExitNoDevice, testconsole::LoadText(testconsole::strings::kNoDevice));
-    for (const DeviceContext& record : records) {
-        std::printf("%u version=0x%08X id=%s atr=%s\n", record.dwSlotIndex, record.dwDeviceVersion,
-                    testconsole::DeviceIdentifier(record).c_str(),
-                    testconsole::BytesToHexText(record.bAtr, sizeof record.bAtr).c_str());
+    for (const testconsole::ListedDevice& device : devices) {
+        std::printf("%u version=0x%08X id=%s atr=%s\n", device.slot, device.version,
+                    device.identifier.c_str(),
+                    testconsole::BytesToHexText(device.atr.data(), device.atr.size()).c_str());
     }
     return kExitOk;
 }
 
-// Enumeration and open of the first device, as the console connects.
-int OpenFirstDevice(std::vector<DeviceContext>* records) {
-    if (!Enumerate(records))
-        return Fail(kExitNoDevice, testconsole::LoadText(testconsole::strings::kNoDevice));
-    if (const std::uint32_t code = deviceapi::OpenDevice(&records->front());
-        code != deviceapi::kDeviceOk) {
-        deviceapi::TraceWrite(deviceapi::kTraceError, "打开硬件设备句柄失败，返回错误代码为%d",
-                              static_cast<int>(code));
-        return Fail(kExitNoDevice, testconsole::ConnectFailedMessage(code));
-    }
+// The console's connection sequence: the first device found, opened.
+int OpenFirstDevice(testconsole::DeviceConnection* connection) {
+    const testconsole::ConnectOutcome outcome = connection->Connect();
+    if (outcome.result != deviceapi::kDeviceOk)
+        return Fail(kExitNoDevice, outcome.FailureMessage());
     return kExitOk;
 }
 
@@ -78,11 +63,11 @@ int Exec(const std::string& file, const std::string& parameters) {
         error = testconsole::CheckParameterDigits(parameters);
     if (error != testconsole::ExecuteRequestError::kNone)
         return Fail(kExitBadInput, testconsole::ExecuteRequestMessage(error));
-    std::vector<DeviceContext> records;
-    if (const int code = OpenFirstDevice(&records); code != kExitOk)
+    testconsole::DeviceConnection connection;
+    if (const int code = OpenFirstDevice(&connection); code != kExitOk)
         return code;
-    const testconsole::FileRun run = testconsole::RunFile(&records[0], file, parameters);
-    deviceapi::CloseDevice(&records[0]);
+    const testconsole::FileRun run = connection.Run(file, parameters);
+    connection.Close();
     // After a time-out or a lost connection, the console's line on it too.
     if (run.status != deviceapi::kDeviceOk)
         return Fail(kExitDeviceStatus,
@@ -115,12 +100,12 @@ int Run(const std::string& scriptFile) {
     if (!script.problems.empty())
         return kExitBadInput;
 
-    std::vector<DeviceContext> records;
-    if (const int code = OpenFirstDevice(&records); code != kExitOk)
+    testconsole::DeviceConnection connection;
+    if (const int code = OpenFirstDevice(&connection); code != kExitOk)
         return code;
     int exitCode = kExitOk;
     for (const testconsole::ScriptStep& step : script.steps) {
-        const testconsole::FileRun run = testconsole::RunScriptStep(&records[0], step);
+        const testconsole::FileRun run = connection.RunScriptStep(step);
         for (const std::string& message : {run.message, run.hint}) {
             if (!message.empty())
                 std::fprintf(stderr, "%s\n", testconsole::LineMessage(step.line, message).c_str());
@@ -129,7 +114,7 @@ int Run(const std::string& scriptFile) {
         if (run.status != deviceapi::kDeviceOk)
             exitCode = kExitDeviceStatus;
     }
-    deviceapi::CloseDevice(&records[0]);
+    connection.Close();
     return exitCode;
 }
 
