@@ -420,6 +420,70 @@ current directory, $XDG_CONFIG_HOME/trelvik/ (~/.config/trelvik/),
   --help   this text
 </translation>
     </message>
+    <message>
+        <source>正在连接设备……</source>
+        <translation>Connecting to the device…</translation>
+    </message>
+    <message>
+        <source>正在执行文件 %s……</source>
+        <translation>Running file %s…</translation>
+    </message>
+    <message>
+        <source>与设备的连接已断开，需要重新连接设备。</source>
+        <translation>The connection to the device was lost: reconnect the device.</translation>
+    </message>
+    <message>
+        <source>第 %u 行，共 %u 行</source>
+        <translation>Line %u of %u</translation>
+    </message>
+    <message>
+        <source>已执行 %u 行，共 %u 行；失败 %u 行。</source>
+        <translation>Ran %u of %u lines; %u failed.</translation>
+    </message>
+    <message>
+        <source>已停止：已执行 %u 行，共 %u 行；失败 %u 行。</source>
+        <translation>Stopped: ran %u of %u lines; %u failed.</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>立即停止</source>
+        <translation>Stop Now</translation>
+    </message>
+    <message>
+        <source>行</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>输入</source>
+        <translation>Input</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>长度</source>
+        <translation>Length</translation>
+    </message>
+    <message>
+        <source>成功</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>正在执行……</source>
+        <translation>Running…</translation>
+    </message>
+    <message>
+        <source>已停止</source>
+        <translation>Stopped</translation>
+    </message>
 </context>
 <context>
     <name>trelvikctl</name>
