@@ -98,9 +98,10 @@ void Dlg_ScriptRun::RunNextStep() {
         return;
     }
     const ScriptStep& step = script_.steps[next_++];
+    // Lines of the script's text, as the table and an editor number them.
     built_.As<QLabel>(control::kScriptStatus)
-        ->setText(FormatString(strings::kScriptProgress, static_cast<unsigned>(next_),
-                               static_cast<unsigned>(script_.steps.size())));
+        ->setText(FormatString(strings::kScriptProgress, static_cast<unsigned>(step.line),
+                               static_cast<unsigned>(script_.steps.back().line)));
     running_ = new QTreeWidgetItem(outcomes_);
     running_->setText(kLine, QString::number(step.line));
     running_->setText(kFile, QString::fromStdString(step.fileName));

@@ -163,9 +163,10 @@ inline int RunStallCases(std::vector<StallCase> cases) {
             allRan = false;
             continue;
         }
-        std::printf("%-44s longest stall %.1f ms (rounds: %s; target <= %.0f), longest event "
-                    "%.1f ms of processor time\n",
-                    c.name.c_str(), worst, each.c_str(), kStallTargetMs, longestEvent);
+        std::printf(
+            "%-44s longest stall %.1f ms (rounds: %s; target <= %.0f), longest event "
+            "%.1f ms of processor time\n",
+            c.name.c_str(), worst, each.c_str(), kStallTargetMs, longestEvent);
         const bool baseline = &c == &cases.front();
         allMet = allMet && (baseline || worst <= kStallTargetMs);
     }

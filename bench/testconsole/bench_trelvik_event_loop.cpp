@@ -7,6 +7,7 @@
 // KestrinManager's cases (a connect to a silent key service, a heavy walk)
 // belong in a program of their own, as the two consoles link nothing of
 // each other, printed through the same RunStallCases.
+#include <unistd.h>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QLabel>
@@ -21,7 +22,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "event_loop_stall.h"
 #include "peers/deviceserver/sim_process.h"
@@ -147,8 +147,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "deviceserver-sim did not start: %s\n", error.c_str());
         return 1;
     }
-    std::ofstream("qv7cli.ini") << "[NET_CONFIG]\nHOSTADDR=127.0.0.1\nTCPPORT="
-                                << standIn.TcpPort() << "\n";
+    std::ofstream("qv7cli.ini") << "[NET_CONFIG]\nHOSTADDR=127.0.0.1\nTCPPORT=" << standIn.TcpPort()
+                                << "\n";
 
     const int status = RunStallCases({
         {"(a) execute against a silent device", 2, SilentExecute},

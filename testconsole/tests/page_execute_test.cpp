@@ -469,12 +469,13 @@ TEST_F(ScriptRun, ShowsEachLineInTheTableAndSavesWhatTrelvikctlPrints) {
     EXPECT_EQ(server_.Log().count("open TRV00001:"), 1) << server_.Log().toStdString();
 }
 
-// While a line waits for its late answer the dialog counts the lines, and
-// the main window says what runs and takes no other device call.
+// While a line waits for its late answer the dialog names it by its line
+// in the script, and the main window says what runs and takes no other
+// device call.
 TEST_F(ScriptRun, CountsTheLinesWhileTheyRun) {
     QString progress, running, status;
     bool executeEnabled = true;
-    RunScript("ECHO 01\nLATE 02\nECHO 03\n", [&](Dlg_ScriptRun* run) {
+    RunScript("# a late line\nECHO 01\nLATE 02\nECHO 03\n", [&](Dlg_ScriptRun* run) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return Read(run).rows.size() == 2; }, 5000));
         progress = Read(run).status;
         running = Read(run).rows[1][3];
@@ -482,7 +483,7 @@ TEST_F(ScriptRun, CountsTheLinesWhileTheyRun) {
         executeEnabled = Box<QPushButton>(1022)->isEnabled();
         EXPECT_TRUE(RunEnds(run));
     });
-    EXPECT_EQ(progress, "第 2 行，共 3 行");
+    EXPECT_EQ(progress, "第 3 行，共 4 行");
     EXPECT_EQ(running, "正在执行……");
     EXPECT_EQ(status, "正在执行文件 LATE……");
     EXPECT_FALSE(executeEnabled);
