@@ -142,6 +142,8 @@ void Dlg_ScriptRun::ShowLine(QTreeWidgetItem* row, const FileRun& run) {
                      ? LoadString(strings::kStatusStopped)
                      : "0x" + QStringLiteral("%1").arg(run.status, 8, 16, QChar('0')).toUpper());
     row->setForeground(kStatus, QColor(Qt::darkRed));
+    if (stopped)
+        return;  // the hint above says what became of the connection
     row->setText(kResult, message);
     row->setToolTip(kResult, message);
 }

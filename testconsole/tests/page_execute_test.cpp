@@ -531,7 +531,7 @@ TEST_F(ScriptRun, StopNowAbandonsTheLineAndTheConnection) {
     });
     EXPECT_EQ(view.status, "已停止：已执行 2 行，共 3 行；失败 1 行。");
     EXPECT_EQ(view.hint, kLostHint);
-    EXPECT_EQ(view.rows.at(1), (Row{"2", "HANG", "02", "已停止", "", kFailed}));
+    EXPECT_EQ(view.rows.at(1), (Row{"2", "HANG", "02", "已停止", "", ""}));
     EXPECT_EQ(StatusLine(), "与设备的连接已断开，需要重新连接设备。");
 
     MessageRecorder boxes;
