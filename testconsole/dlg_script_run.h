@@ -2,12 +2,14 @@
 // Dlg_ScriptRun: runs a script of executes (the format of `trelvikctl run`)
 // on the open device, one line after the other on the device's worker, and
 // shows the lines in a table (line, file, input, status, length, result) as
-// they end, with "第 N 行，共 M 行" above while they run (lines of the script's
-// text, M the last that runs) and a summary at the end. After a time-out or a lost connection the
-// reconnect hint stands once above the table. 停止 ends the run after the line in flight; pressed
-// again (立即停止) it abandons that line at once, which closes the connection. Closing the dialog
-// starts no further line. A script with a bad line is not run; its bad lines are listed instead.
-// What trelvikctl would print for the lines that ran can be saved as text.
+// they end, with "第 N 行，共 M 行" above while they run (lines of the
+// script's text, M the last that runs) and a summary at the end. After a
+// time-out or a lost connection the reconnect hint stands once above the
+// table. 停止 ends the run after the line in flight; pressed again (立即停止)
+// it abandons that line at once, which closes the connection. Closing the
+// dialog starts no further line. A script with a bad line is not run; its
+// bad lines are listed instead. What trelvikctl would print for the lines
+// that ran can be saved as text.
 #include <QDialog>
 #include <QString>
 #include <cstddef>

@@ -23,6 +23,7 @@
 #include "testconsole/text_file.h"
 
 namespace testconsole {
+
 using deviceapi::TraceWrite;
 
 Page_Execute::Page_Execute(QWidget* parent, DeviceWorker& device)

@@ -9,7 +9,6 @@
 // each other, printed through the same RunStallCases.
 #include <unistd.h>
 #include <QEventLoop>
-#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -103,10 +102,7 @@ bool SlowScript(EventLoopStall& stall, const std::string& script) {
     if (!console)
         return false;
     bool ran = false;
-    testconsole::test::WhenModal<QFileDialog>([&](QFileDialog* dialog) {
-        dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(script));
-        static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
-    });
+    testconsole::test::ChooseFile(QString::fromStdString(script));
     testconsole::test::WhenModal<testconsole::Dlg_ScriptRun>([&](testconsole::Dlg_ScriptRun* run) {
         auto* status = Control<QLabel>(run, testconsole::control::kScriptStatus);
         stall.Start();

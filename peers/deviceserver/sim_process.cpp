@@ -15,7 +15,8 @@ extern char** environ;
 
 namespace deviceserver {
 
-bool SimProcess::Start(const std::string& scenario, std::string* error, bool quiet) {
+bool SimProcess::Start(const std::string& scenario, std::string* error, bool quiet,
+                       const std::string& logFile) {
     Stop();
     const std::string program = platform::ExecutableDirectory() + "/deviceserver-sim";
     int out[2];
@@ -26,7 +27,11 @@ bool SimProcess::Start(const std::string& scenario, std::string* error, bool qui
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    if (logFile.empty())
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, logFile.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
     std::vector<std::string> args = {program, "--scenario", scenario, "--discovery-port",
                                      "0",     "--tcp-port", "0"};
     if (quiet)

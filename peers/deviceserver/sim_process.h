@@ -16,8 +16,10 @@ public:
     SimProcess& operator=(const SimProcess&) = delete;
 
     // False, with the reason in *error, when it did not report ready within
-    // five seconds. Quiet: no line per request on its standard error.
-    bool Start(const std::string& scenario, std::string* error, bool quiet = false);
+    // five seconds. Quiet: no line per request on its standard error, which
+    // goes to `logFile` when one is named, else nowhere.
+    bool Start(const std::string& scenario, std::string* error, bool quiet = false,
+               const std::string& logFile = {});
     void Stop();
 
     std::uint16_t UdpPort() const { return udp_; }

@@ -6,9 +6,7 @@
 #include <unistd.h>
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
-
-#include "platform/process_info.h"
+#include <string>
 
 namespace testconsole::test {
 namespace {
@@ -38,21 +36,12 @@ DeviceServer::DeviceServer(const QString& scenario) {
         return;
     file.write(scenario.toUtf8());
     file.close();
-    const QString program =
-        QString::fromStdString(platform::ExecutableDirectory()) + "/deviceserver-sim";
-    process_.setStandardErrorFile(dir_.filePath("sim.log"));
-    process_.start(program, {"--scenario", path, "--bind", "127.0.0.1", "--discovery-port", "0",
-                             "--tcp-port", "0"});
-    if (!process_.waitForStarted(5000))
-        return;
-    while (!process_.canReadLine()) {
-        if (!process_.waitForReadyRead(5000))
-            return;
+    // Started with posix_spawn, as the other tests start it: ThreadSanitizer
+    // cannot follow the way QProcess starts a program.
+    std::string error;
+    if (process_.Start(path.toStdString(), &error, false, dir_.filePath("sim.log").toStdString())) {
+        tcpPort_ = process_.TcpPort();
     }
-    const QString line = QString::fromUtf8(process_.readLine());
-    const auto match = QRegularExpression(R"(ready udp=(\d+) tcp=(\d+))").match(line);
-    if (match.hasMatch())
-        tcpPort_ = match.captured(2).toInt();
 }
 
 DeviceServer::~DeviceServer() {
@@ -60,12 +49,7 @@ DeviceServer::~DeviceServer() {
 }
 
 void DeviceServer::Stop() {
-    if (process_.state() != QProcess::NotRunning) {
-        process_.terminate();
-        if (!process_.waitForFinished(3000))
-            process_.kill();
-        process_.waitForFinished(1000);
-    }
+    process_.Stop();
 }
 
 QString DeviceServer::Log() const {

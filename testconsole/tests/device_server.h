@@ -1,9 +1,10 @@
 #pragma once
 // The device server's stand-in for the console tests: started on loopback
 // with a scenario, and a current directory whose qv7cli.ini names it.
-#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+
+#include "peers/deviceserver/sim_process.h"
 
 namespace testconsole::test {
 
@@ -24,7 +25,7 @@ public:
 
 private:
     QTemporaryDir dir_;
-    QProcess process_;
+    deviceserver::SimProcess process_;
     int tcpPort_ = 0;
 };
 

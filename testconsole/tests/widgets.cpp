@@ -1,6 +1,9 @@
 #include "testconsole/tests/widgets.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -34,6 +37,17 @@ bool ShowAndConnect(QWidget& mainWindow) {
 bool WaitForDevice(QWidget& mainWindow) {
     auto* bar = Part<controls::COutBarCtrl>(mainWindow, "outBar");
     return bar != nullptr && QTest::qWaitFor([bar] { return bar->isEnabled(); }, 15000);
+}
+
+void ChooseFile(const QString& file) {
+    WhenModal<QFileDialog>([file](QFileDialog* dialog) {
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        if (name != nullptr)
+            name->setText(file);
+        // Without its name box nothing is chosen, which the caller sees.
+        static_cast<QDialog*>(dialog)->done(name != nullptr ? QDialog::Accepted
+                                                            : QDialog::Rejected);
+    });
 }
 
 }  // namespace testconsole::test

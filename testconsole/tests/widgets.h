@@ -64,6 +64,11 @@ void WhenModal(std::function<void(T*)> handle) {
     WhenShown<T>(&QApplication::activeModalWidget, std::move(handle));
 }
 
+// Answers the next file dialog with this file, typed as a user types it.
+// The dialog ends at once: its own checks of the choice read the folder,
+// which it lists on a thread of its own.
+void ChooseFile(const QString& file);
+
 // The next popup menu.
 inline void WhenMenu(std::function<void(QMenu*)> handle) {
     WhenShown<QMenu>(&QApplication::activePopupWidget, std::move(handle));
