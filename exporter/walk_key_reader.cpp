@@ -31,9 +31,8 @@ KeyReading WalkKeyReader::Read(const std::string& vendorId, std::stop_token stop
     tally_.unanswered = 0;
     auto open = handles_.find(vendorId);
     if (open == handles_.end()) {
-        // Find and open, as the console's connect button does; neither can
-        // be cut short, but each is bounded by the library's time-outs.
-        const std::uint32_t found = service_.Find(vendorId);
+        // Find and open, as the console's connect button does.
+        const std::uint32_t found = service_.Find(vendorId, stop);
         ++reading.exchanges;
         if (found == keyclient::KS_ERR_EXCHANGE)
             ++reading.failedExchanges;
@@ -42,7 +41,7 @@ KeyReading WalkKeyReader::Read(const std::string& vendorId, std::stop_token stop
             return reading;
         }
         std::uint32_t handle = 0;
-        const std::uint32_t opened = service_.Open(&handle, 1);
+        const std::uint32_t opened = service_.Open(&handle, 1, stop);
         ++reading.exchanges;
         if (opened == keyclient::KS_ERR_EXCHANGE)
             ++reading.failedExchanges;

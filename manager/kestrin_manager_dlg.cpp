@@ -17,6 +17,7 @@
 #include <QShortcut>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -27,6 +28,7 @@
 #include "manager/core/tree_output.h"
 #include "manager/core/tree_search.h"
 #include "manager/log_dlg.h"
+#include "manager/service_calls.h"
 #include "manager/tree_items.h"
 #include "manager/tree_updates.h"
 #include "platform/ui/message_box.h"
@@ -90,6 +92,7 @@ CKestrinManagerDlg::CKestrinManagerDlg(KeyService& service, QWidget* parent,
       progress_(new QProgressBar(progressRoom_)),
       walkStatus_(built_.As<QLabel>(kWalkStatus)),
       treeUpdates_(new TreeUpdates(this)),
+      calls_(new ServiceCalls(this)),
       memory_(tree_),
       walks_([this](std::stop_token stop) { RunWalk(std::move(stop)); }, start),
       autoRefresh_([this] { walks_.Request(); }, std::move(sleep), start) {
@@ -118,6 +121,7 @@ CKestrinManagerDlg::CKestrinManagerDlg(KeyService& service, QWidget* parent,
     connect(treeUpdates_, &TreeUpdates::ModulesAsked, this, &CKestrinManagerDlg::ShowProgress);
     connect(treeUpdates_, &TreeUpdates::WalkEnded, this, &CKestrinManagerDlg::OnWalkEnded);
     treeUpdates_->Accept(connection_.generation);
+    connect(calls_, &ServiceCalls::BusyChanged, this, &CKestrinManagerDlg::ShowBusy);
 
     connect(connect_, &QPushButton::clicked, this, &CKestrinManagerDlg::OnConnect);
     connect(refresh_, &QPushButton::clicked, this, &CKestrinManagerDlg::OnRefresh);
@@ -146,7 +150,8 @@ CKestrinManagerDlg::CKestrinManagerDlg(KeyService& service, QWidget* parent,
 
 CKestrinManagerDlg::~CKestrinManagerDlg() {
     // The stop ends the query in flight at once, whatever the service does;
-    // the walk posts nothing after it is joined here.
+    // the walk and the call post nothing after they are joined here.
+    calls_->Stop();
     autoRefresh_.Stop();
     walks_.Stop();
 }
@@ -204,6 +209,8 @@ void CKestrinManagerDlg::ResetToIdle() {
 }
 
 void CKestrinManagerDlg::OnConnect() {
+    if (calls_->Busy())
+        return;  // Enter while a call runs
     if (connected_ == 1) {
         ResetToIdle();
         return;
@@ -222,11 +229,34 @@ void CKestrinManagerDlg::OnConnect() {
     // The walk of the key before goes no further, whatever this connect
     // comes to.
     const bool cut = SuspendWalks();
-    if (const std::uint32_t found = service_.Find(typed.toStdString()); found != 0) {
+    const std::string vendorId = typed.toStdString();
+    calls_->Run(
+        [this, vendorId, handle = connection_.handle](std::stop_token stop) {
+            return FindAndOpen(vendorId, handle, std::move(stop));
+        },
+        [this, cut, vendorId](const Opened& opened) { OnConnected(opened, cut, vendorId); });
+}
+
+CKestrinManagerDlg::Opened CKestrinManagerDlg::FindAndOpen(const std::string& vendorId,
+                                                           std::uint32_t handle,
+                                                           std::stop_token stop) {
+    Opened opened;
+    opened.found = service_.Find(vendorId, stop);
+    if (opened.found != 0) {
+        opened.findFailure = FindFailureReason(opened.found, service_.LastFind());
+        return opened;
+    }
+    opened.handle = handle;
+    opened.status = service_.Open(&opened.handle, 1, std::move(stop));
+    return opened;
+}
+
+void CKestrinManagerDlg::OnConnected(const Opened& opened, bool cut, const std::string& vendorId) {
+    if (opened.found != 0) {
         // The library still talks to the service of the key before.
         EndCutWalk(cut);
         Message(UiText(StringId::kFindFailed) + QLatin1Char('\n') +
-                QString::fromStdString(FindFailureReason(found, service_.LastFind())));
+                QString::fromStdString(opened.findFailure));
         ResetToIdle();
         ResumeWalks();
         return;
@@ -234,20 +264,18 @@ void CKestrinManagerDlg::OnConnect() {
     // From here on every request goes to the service that answered: nothing
     // of the key before is kept, not even on a failed open.
     ForgetKey();
-    std::uint32_t handle = connection_.handle;
-    const std::uint32_t status = service_.Open(&handle, 1);
     {
         std::lock_guard lock(connectionLock_);
-        connection_.handle = handle;
+        connection_.handle = opened.handle;
     }
-    if (status != 0) {
+    if (opened.status != 0) {
         EndCutWalk(cut);
         Message(UiText(StringId::kOpenFailed));
         ResetToIdle();
         ResumeWalks();
         return;
     }
-    connectedVendorId_ = typed.toStdString();
+    connectedVendorId_ = vendorId;
     rootItem_ = new QTreeWidgetItem(tree_, QStringList{UiText(StringId::kRootNode)});
     rootItem_->setIcon(0, images_[0]);
     autoBox_->setEnabled(false);
@@ -294,18 +322,22 @@ void CKestrinManagerDlg::ForgetKey() {
 void CKestrinManagerDlg::Reopen(const QString& why) {
     reopened_ = true;
     EndCutWalk(SuspendWalks());
-    const std::uint32_t found = service_.Find(connectedVendorId_);
-    std::uint32_t handle = 0;
+    calls_->Run([this, vendorId = connectedVendorId_](
+                    std::stop_token stop) { return FindAndOpen(vendorId, 0, std::move(stop)); },
+                [this, why](const Opened& opened) { OnReopened(opened, why); });
+}
+
+void CKestrinManagerDlg::OnReopened(const Opened& opened, const QString& why) {
     QString failure;
-    if (found != 0) {
-        failure = QString::fromStdString(FindFailureReason(found, service_.LastFind()));
-    } else if (service_.Open(&handle, 1) != 0) {
+    if (opened.found != 0) {
+        failure = QString::fromStdString(opened.findFailure);
+    } else if (opened.status != 0) {
         failure = UiText(StringId::kOpenFailed);
     }
     if (failure.isEmpty()) {
         {
             std::lock_guard lock(connectionLock_);
-            connection_.handle = handle;
+            connection_.handle = opened.handle;
         }
         SetStatus(why + QLatin1Char('\n') + UiText(StringId::kKeyReopened));
         RequestWalk();
@@ -455,8 +487,11 @@ void CKestrinManagerDlg::OnWalkEnded(const WalkOutcome& outcome) {
     // A service that has restarted no longer knows the handle: the key is
     // opened again, once, as the user would, while the user still has it
     // connected.
-    if (outcome.kind == WalkOutcome::kRefused && connected_ == 1 && !reopened_)
+    // (Not while a force disconnect runs: the walk after it, refused too,
+    // comes back here.)
+    if (outcome.kind == WalkOutcome::kRefused && connected_ == 1 && !reopened_ && !calls_->Busy()) {
         Reopen(why);
+    }
 }
 
 void CKestrinManagerDlg::ShowLastCompleteTree() {
@@ -494,6 +529,30 @@ void CKestrinManagerDlg::ShowWalkState() {
     walkStatus_->setVisible(!walkShowing_ && !status_.isEmpty() && !find_->isVisibleTo(this));
 }
 
+void CKestrinManagerDlg::ShowBusy(bool busy) {
+    // What a call's end changes it changes after this: the controls come
+    // back as they were, and then as its result has them.
+    const std::array<QWidget*, 4> controls{connect_, autoBox_, interval_, refresh_};
+    if (busy) {
+        setCursor(Qt::BusyCursor);
+        // The focus leaves a control that goes off for the tree, where Enter
+        // does nothing meanwhile, not for the next button in turn.
+        focusBeforeCall_ = focusWidget();
+        if (std::find(controls.begin(), controls.end(), focusWidget()) != controls.end())
+            tree_->setFocus();
+        for (std::size_t i = 0; i < controls.size(); ++i) {
+            enabledBeforeCall_[i] = controls[i]->isEnabled();
+            controls[i]->setEnabled(false);
+        }
+        return;
+    }
+    unsetCursor();
+    for (std::size_t i = 0; i < controls.size(); ++i)
+        controls[i]->setEnabled(enabledBeforeCall_[i]);
+    if (focusBeforeCall_ && focusBeforeCall_->isEnabled() && focusWidget() == tree_)
+        focusBeforeCall_->setFocus();
+}
+
 void CKestrinManagerDlg::EndOfWalk() {
     if (autoRefresh_.Flag())
         return;
@@ -513,7 +572,9 @@ std::unique_ptr<QMenu> CKestrinManagerDlg::PrepareContextMenu(const QPoint& pos)
         return nullptr;
 
     auto menu = std::make_unique<QMenu>(this);
-    menu->addAction(UiText(StringId::kRefresh))->setData(kRefreshCommand);
+    QAction* refresh = menu->addAction(UiText(StringId::kRefresh));
+    refresh->setData(kRefreshCommand);
+    refresh->setEnabled(!calls_->Busy());
     QAction* disconnect = menu->addAction(UiText(StringId::kForceDisconnect));
     disconnect->setData(kForceDisconnectCommand);
     disconnect->setEnabled(false);
@@ -528,13 +589,13 @@ std::unique_ptr<QMenu> CKestrinManagerDlg::PrepareContextMenu(const QPoint& pos)
             target_.module = ModuleNumberFromText(Utf8(Ancestor(item, 1)));
             target_.adapterAddress = AdapterAddressFromText(Utf8(connection->child(0)));
             target_.processId = static_cast<std::uint32_t>(ReadDecimal(Utf8(item)));
-            disconnect->setEnabled(true);
+            disconnect->setEnabled(!calls_->Busy());
         }
     } else if (IsConnectionNode(item)) {
         target_.module = ModuleNumberFromText(Utf8(item->parent()));
         target_.adapterAddress = AdapterAddressFromText(Utf8(item->child(0)));
         target_.processId = 0;
-        disconnect->setEnabled(true);
+        disconnect->setEnabled(!calls_->Busy());
     }
     return menu;
 }
@@ -568,8 +629,16 @@ void CKestrinManagerDlg::OnForceDisconnect() {
         Message(UiText(StringId::kTargetChanged));
         return;
     }
-    const keyclient::DeleteOutcome outcome =
-        service_.DeleteConnection(connection_.handle, target_, credentials_);
+    // The credentials are read on the call's thread: nothing changes them
+    // while it runs, as the login comes up only from here.
+    calls_->Run(
+        [this, handle = connection_.handle, target = target_](std::stop_token stop) {
+            return service_.DeleteConnection(handle, target, credentials_, std::move(stop));
+        },
+        [this](const keyclient::DeleteOutcome& outcome) { OnDisconnected(outcome); });
+}
+
+void CKestrinManagerDlg::OnDisconnected(const keyclient::DeleteOutcome& outcome) {
     if (outcome.Deleted()) {
         Message(UiText(StringId::kDeleted));
         RequestWalk();

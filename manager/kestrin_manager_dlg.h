@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QFont>
 #include <QIcon>
+#include <QPointer>
 #include <QTime>
 #include <array>
 #include <cstdint>
@@ -37,6 +38,7 @@ class QTreeWidgetItem;
 
 namespace manager {
 
+class ServiceCalls;
 class TreeUpdates;
 
 class CKestrinManagerDlg : public QDialog {
@@ -72,6 +74,23 @@ private:
     void OnFindNext();
     void CloseFind();
     void ShowFindBox(bool shown);
+
+    // The result of a find and, after a successful one, an open.
+    struct Opened {
+        std::uint32_t found = 0;   // the find's status
+        std::string findFailure;   // why, when it failed
+        std::uint32_t status = 0;  // the open's
+        std::uint32_t handle = 0;
+    };
+    // On the call's thread: the key service's part of a connect or a reopen.
+    Opened FindAndOpen(const std::string& vendorId, std::uint32_t handle, std::stop_token stop);
+    // The results of the calls, on the user-interface thread.
+    void OnConnected(const Opened& opened, bool cut, const std::string& vendorId);
+    void OnReopened(const Opened& opened, const QString& why);
+    void OnDisconnected(const keyclient::DeleteOutcome& outcome);
+    // While a call runs: the busy pointer, and the connect and refresh
+    // controls disabled.
+    void ShowBusy(bool busy);
 
     void ResetToIdle();
     void Message(const QString& text);
@@ -165,6 +184,9 @@ private:
     QFont bold_;
 
     TreeUpdates* treeUpdates_;  // the walks' tree changes
+    ServiceCalls* calls_;       // find, open and force disconnect
+    std::array<bool, 4> enabledBeforeCall_{};
+    QPointer<QWidget> focusBeforeCall_;
     TreeMemory memory_;
     NewSinceLastWalk news_;  // connections and processes shown in bold
     ShownTree building_;     // by the walk whose nodes are coming in

@@ -101,7 +101,7 @@ bool Connect() {
     if (!gWalks->Click(manager::kConnectButton) || !gWalks->ShowsHeavyKey())
         return false;
     OpenEverything();
-    return gService.Open(&gHandle, 1) == 0;
+    return gService.Open(&gHandle, 1, {}) == 0;
 }
 
 }  // namespace

@@ -27,9 +27,11 @@ class KeyService {
 public:
     virtual ~KeyService() = default;
 
-    // Statuses: 0 for success. The VendorID is as typed (UTF-8).
-    virtual std::uint32_t Find(const std::string& vendorId) = 0;
-    virtual std::uint32_t Open(std::uint32_t* handle, std::uint32_t openMode) = 0;
+    // Statuses: 0 for success. The VendorID is as typed (UTF-8). Each call
+    // ends at once, failed, when `stop` is asked to stop.
+    virtual std::uint32_t Find(const std::string& vendorId, std::stop_token stop) = 0;
+    virtual std::uint32_t Open(std::uint32_t* handle, std::uint32_t openMode,
+                               std::stop_token stop) = 0;
 
     // What the last Find tried, and why it failed if it did.
     virtual keyclient::FindReport LastFind() = 0;
@@ -38,7 +40,6 @@ public:
     // another). The queries must then be safe to call from several threads.
     virtual unsigned MaxInFlight() { return 1; }
 
-    // Each ends at once, failed, when `stop` is asked to stop.
     virtual Reply<keyclient::ModuleRecord> QueryModule(std::uint32_t handle, std::uint8_t module,
                                                        std::stop_token stop) = 0;
     virtual Reply<keyclient::ConnectionRecord> QueryConnection(std::uint32_t handle,
@@ -51,7 +52,8 @@ public:
 
     virtual keyclient::DeleteOutcome DeleteConnection(std::uint32_t handle,
                                                       const DisconnectTarget& target,
-                                                      const AdminCredentials& credentials) = 0;
+                                                      const AdminCredentials& credentials,
+                                                      std::stop_token stop) = 0;
 };
 
 }  // namespace manager

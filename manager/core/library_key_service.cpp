@@ -24,15 +24,16 @@ void LibraryKeyService::Observe(QueryKind kind, std::uint32_t status,
         observer_(kind, status);
 }
 
-std::uint32_t LibraryKeyService::Find(const std::string& vendorId) {
+std::uint32_t LibraryKeyService::Find(const std::string& vendorId, std::stop_token stop) {
     // The key service reads the VendorID in code page 936.
     const std::string wire = platform::Utf8ToCp936(vendorId).value_or(vendorId);
     std::uint32_t unused = 0;
-    return keyclient::FindKeyService(wire.c_str(), &unused);
+    return keyclient::FindKeyService(wire.c_str(), &unused, std::move(stop));
 }
 
-std::uint32_t LibraryKeyService::Open(std::uint32_t* handle, std::uint32_t openMode) {
-    return keyclient::OpenKeyService(handle, openMode);
+std::uint32_t LibraryKeyService::Open(std::uint32_t* handle, std::uint32_t openMode,
+                                      std::stop_token stop) {
+    return keyclient::OpenKeyService(handle, openMode, std::move(stop));
 }
 
 keyclient::FindReport LibraryKeyService::LastFind() {
@@ -78,12 +79,13 @@ Reply<std::uint32_t> LibraryKeyService::QueryProcessId(std::uint32_t handle, std
 
 keyclient::DeleteOutcome LibraryKeyService::DeleteConnection(std::uint32_t handle,
                                                              const DisconnectTarget& target,
-                                                             const AdminCredentials& credentials) {
+                                                             const AdminCredentials& credentials,
+                                                             std::stop_token stop) {
     // The fields may fill all 100 bytes without a terminator; the library
     // reads at most that many.
     return {keyclient::DeleteConnection(handle, target.module, target.adapterAddress.data(),
                                         target.processId, credentials.userName.data(),
-                                        credentials.password.data())};
+                                        credentials.password.data(), std::move(stop))};
 }
 
 }  // namespace manager

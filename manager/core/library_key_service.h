@@ -18,8 +18,9 @@ public:
     LibraryKeyService() = default;
     explicit LibraryKeyService(QueryObserver observer) : observer_(std::move(observer)) {}
 
-    std::uint32_t Find(const std::string& vendorId) override;
-    std::uint32_t Open(std::uint32_t* handle, std::uint32_t openMode) override;
+    std::uint32_t Find(const std::string& vendorId, std::stop_token stop) override;
+    std::uint32_t Open(std::uint32_t* handle, std::uint32_t openMode,
+                       std::stop_token stop) override;
     keyclient::FindReport LastFind() override;
     unsigned MaxInFlight() override;
     Reply<keyclient::ModuleRecord> QueryModule(std::uint32_t handle, std::uint8_t module,
@@ -31,7 +32,8 @@ public:
                                         std::uint32_t slot, std::uint32_t index,
                                         std::stop_token stop) override;
     keyclient::DeleteOutcome DeleteConnection(std::uint32_t handle, const DisconnectTarget& target,
-                                              const AdminCredentials& credentials) override;
+                                              const AdminCredentials& credentials,
+                                              std::stop_token stop) override;
 
 private:
     void Observe(QueryKind kind, std::uint32_t status, const std::stop_token& stop) const;

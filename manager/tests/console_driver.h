@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "manager/core/thread_start.h"
+#include "manager/service_calls.h"
 #include "manager/tree_updates.h"
 #include "platform/ui/dialog_builder.h"
 
@@ -34,6 +35,14 @@ inline bool ProcessEventsUntil(const std::function<bool()>& done,
     while (!done() && std::chrono::steady_clock::now() < deadline)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     return done();
+}
+
+// Waits until the console's find, open or force disconnect has ended and its
+// result is shown; false when it has not within the limit.
+inline bool CallEnds(const QWidget* console,
+                     std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    const auto* calls = console->findChild<ServiceCalls*>();
+    return ProcessEventsUntil([calls] { return !calls->Busy(); }, limit);
 }
 
 // Hands the first visible top-level widget of type T to `answer`, once, from

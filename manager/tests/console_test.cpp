@@ -145,6 +145,7 @@ protected:
     // Right-clicks `item` and chooses "强制断开".
     void ForceDisconnect(const QString& item) {
         RightClick(item, [](QMenu* menu) { Choose(menu, menu->actions()[1]); });
+        ASSERT_TRUE(CallEnds(dialog_.get()));
     }
 
     SleepLog sleeps_;
@@ -183,6 +184,7 @@ TEST_P(ConnectFailure, ShowsItsMessageAndReturnsToIdle) {
     VendorId()->setText(QString::fromUtf8(GetParam().vendorId));
     MessageRecorder messages;
     ConnectButton()->click();
+    ASSERT_TRUE(CallEnds(dialog_.get()));
     ASSERT_EQ(messages.Texts(), std::vector<QString>{QString::fromUtf8(GetParam().message)});
     EXPECT_EQ(ConnectButton()->text(), QStringLiteral("连接网络锁"));
     EXPECT_TRUE(VendorId()->isEnabled());
@@ -268,6 +270,7 @@ TEST_F(Console, ThreadsTheSystemRefusesAreNotReportedAndTriedAgain) {
                    return StartThread(std::move(body));
                });
     ConnectButton()->click();  // any message box fails the test
+    ASSERT_TRUE(CallEnds(dialog_.get()));
     EXPECT_EQ(service_.moduleQueries, 0);
     EXPECT_EQ(TreeText(Tree()), "加密锁\n");
     EXPECT_TRUE(Refresh()->isEnabled());
@@ -506,6 +509,7 @@ TEST_P(ContextMenu, NamesTheTargetFromTheNodeTexts) {
             Close(menu);
         }
     });
+    ASSERT_TRUE(CallEnds(dialog_.get()));
     EXPECT_EQ(Tree()->currentItem(), Find(text)) << "the right click selects";
     ASSERT_EQ(disconnectEnabled, GetParam().enabled);
     if (!GetParam().enabled) {
@@ -587,6 +591,7 @@ TEST_F(Console, ContextMenuOnEmptySpaceUsesTheSelectedItemOrNothing) {
         ASSERT_TRUE(menu->actions()[1]->isEnabled());
         Choose(menu, menu->actions()[1]);
     }));
+    ASSERT_TRUE(CallEnds(dialog_.get()));
     ASSERT_EQ(service_.deletes.size(), 1u);
     EXPECT_EQ(service_.deletes[0].target.processId, 4321u);
 }

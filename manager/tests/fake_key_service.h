@@ -58,11 +58,17 @@ public:
     // (module, slot, index) of every process query.
     std::vector<std::array<std::uint32_t, 3>> processQueries;
 
-    std::uint32_t Find(const std::string& vendorId) override {
+    std::uint32_t Find(const std::string& vendorId, std::stop_token stop) override {
         finds.push_back(vendorId);
+        {
+            // A silent service: held until released or the call is stopped.
+            std::unique_lock lock(holdMutex_);
+            if (!released_.wait(lock, stop, [&] { return !holdFinds_; }))
+                return keyclient::KS_ERR_EXCHANGE;
+        }
         return findStatus;
     }
-    std::uint32_t Open(std::uint32_t* handle, std::uint32_t) override {
+    std::uint32_t Open(std::uint32_t* handle, std::uint32_t, std::stop_token) override {
         *handle = nextHandle;
         return openStatus;
     }
@@ -116,7 +122,8 @@ public:
         return {0, it == c->pids.end() ? 0 : it->second};
     }
     keyclient::DeleteOutcome DeleteConnection(std::uint32_t handle, const DisconnectTarget& target,
-                                              const AdminCredentials& credentials) override {
+                                              const AdminCredentials& credentials,
+                                              std::stop_token) override {
         deletes.push_back({handle, target, credentials.userName, credentials.password});
         return {deleteStatus};
     }
@@ -126,10 +133,16 @@ public:
         std::lock_guard lock(holdMutex_);
         holdFrom_ = slot;
     }
+    // Finds wait until Release().
+    void HoldFinds() {
+        std::lock_guard lock(holdMutex_);
+        holdFinds_ = true;
+    }
     void Release() {
         {
             std::lock_guard lock(holdMutex_);
             holdFrom_ = UINT32_MAX;
+            holdFinds_ = false;
         }
         released_.notify_all();
     }
@@ -162,6 +175,7 @@ private:
     std::mutex holdMutex_;
     std::condition_variable_any released_;
     std::uint32_t holdFrom_ = UINT32_MAX;
+    bool holdFinds_ = false;
 };
 
 }  // namespace manager::test

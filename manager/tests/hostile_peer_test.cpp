@@ -178,6 +178,7 @@ protected:
         });
         EXPECT_TRUE(RightClick(Tree(), PositionOf(Tree(), item),
                                [](QMenu* menu) { Choose(menu, menu->actions()[1]); }));
+        EXPECT_TRUE(CallEnds(dialog_.get()));
         return messages.Texts();
     }
     // The stand-in's log lines that start with `start`.
@@ -333,6 +334,7 @@ TEST(ConsoleEnd, WipesTheStoredCredentials) {
     ASSERT_EQ(connection.size(), 1);
     ASSERT_TRUE(RightClick(tree, PositionOf(tree, connection.first()),
                            [](QMenu* menu) { Choose(menu, menu->actions()[1]); }));
+    ASSERT_TRUE(CallEnds(dialog));
     ASSERT_EQ(service.deletes.size(), 1u);
     ASSERT_EQ(std::string(service.deletes[0].password.data()), kPassword) << "stored and sent";
 

@@ -148,12 +148,12 @@ std::optional<int> ParseOptions(const std::vector<std::string>& args, Options& o
 // Find and open, as the console's connect button does.
 std::optional<int> Connect(manager::KeyService& service, const std::string& vendorId,
                            std::uint32_t& handle) {
-    if (const std::uint32_t status = service.Find(vendorId); status != 0) {
+    if (const std::uint32_t status = service.Find(vendorId, {}); status != 0) {
         std::cerr << Tr(StringId::kFindFailed) << "\n"
                   << manager::FindFailureReason(status, service.LastFind()) << "\n";
         return kFindFailed;
     }
-    if (service.Open(&handle, 1) != 0) {
+    if (service.Open(&handle, 1, {}) != 0) {
         std::cerr << Tr(StringId::kOpenFailed) << "\n";
         return kOpenFailed;
     }
@@ -217,7 +217,8 @@ int Disconnect(manager::KeyService& service, const Options& o) {
     target.module = static_cast<std::uint8_t>(*o.module);
     target.adapterAddress = *o.mac;
     target.processId = o.pid;
-    const keyclient::DeleteOutcome outcome = service.DeleteConnection(handle, target, credentials);
+    const keyclient::DeleteOutcome outcome =
+        service.DeleteConnection(handle, target, credentials, {});
     if (outcome.Deleted()) {
         std::cout << Tr(StringId::kDeleted) << "\n";
         return kOk;
