@@ -596,6 +596,50 @@ TEST_F(Console, ContextMenuOnEmptySpaceUsesTheSelectedItemOrNothing) {
     EXPECT_EQ(service_.deletes[0].target.processId, 4321u);
 }
 
+// A find or a force disconnect that the service never answers: the window
+// answers meanwhile (its menu opens the about box), shows that it is busy,
+// and its close stops the call at once.
+enum class HeldCall { kConnect, kForceDisconnect };
+class WhileACallWaits : public Console, public ::testing::WithParamInterface<HeldCall> {};
+
+TEST_P(WhileACallWaits, TheWindowAnswersAndTheCloseStopsTheCall) {
+    if (GetParam() == HeldCall::kForceDisconnect) {
+        ConnectAndWalk();
+        service_.HoldCalls();
+        AnswerLogin login([](CLogDlg* shown) {
+            TypeLogin(shown, QStringLiteral("admin"), QStringLiteral("kestrin"), false);
+            Press(shown, kDisconnectButton);
+        });
+        RightClick(QStringLiteral("4321"), [](QMenu* menu) { Choose(menu, menu->actions()[1]); });
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !service_.deletes.empty(); }));
+    } else {
+        service_.HoldCalls();
+        ConnectButton()->click();
+    }
+    EXPECT_EQ(dialog_->cursor().shape(), Qt::BusyCursor);
+    for (QWidget* control : std::initializer_list<QWidget*>{ConnectButton(), Refresh(), AutoBox()})
+        EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+
+    AnswerWhenShown<CAboutDlg> about([](CAboutDlg* shown) { shown->reject(); });
+    AnswerWhenShown<QMenu> menu([](QMenu* shown) { Choose(shown, shown->actions()[0]); });
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5),
+                            dialog_->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(dialog_.get(), &click);
+    EXPECT_TRUE(about.Answered()) << "the about box did not come";
+
+    dialog_->reject();
+    const auto closed = std::chrono::steady_clock::now();
+    walks_.reset();
+    dialog_.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - closed, std::chrono::seconds(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Console, WhileACallWaits,
+                         ::testing::Values(HeldCall::kConnect, HeldCall::kForceDisconnect),
+                         [](const auto& info) {
+                             return info.param == HeldCall::kConnect ? "Connect" : "ForceDisconnect";
+                         });
+
 TEST_F(Console, DeletedShowsItsMessageAndWalksAgain) {
     ConnectAndWalk();
     service_.deleteStatus = keyclient::KS_DELETED;

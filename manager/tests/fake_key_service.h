@@ -60,13 +60,7 @@ public:
 
     std::uint32_t Find(const std::string& vendorId, std::stop_token stop) override {
         finds.push_back(vendorId);
-        {
-            // A silent service: held until released or the call is stopped.
-            std::unique_lock lock(holdMutex_);
-            if (!released_.wait(lock, stop, [&] { return !holdFinds_; }))
-                return keyclient::KS_ERR_EXCHANGE;
-        }
-        return findStatus;
+        return Held(stop) ? keyclient::KS_ERR_EXCHANGE : findStatus;
     }
     std::uint32_t Open(std::uint32_t* handle, std::uint32_t, std::stop_token) override {
         *handle = nextHandle;
@@ -123,9 +117,9 @@ public:
     }
     keyclient::DeleteOutcome DeleteConnection(std::uint32_t handle, const DisconnectTarget& target,
                                               const AdminCredentials& credentials,
-                                              std::stop_token) override {
+                                              std::stop_token stop) override {
         deletes.push_back({handle, target, credentials.userName, credentials.password});
-        return {deleteStatus};
+        return {Held(stop) ? keyclient::KS_ERR_EXCHANGE : deleteStatus};
     }
 
     // Connection queries for `slot` and above wait until Release().
@@ -133,16 +127,17 @@ public:
         std::lock_guard lock(holdMutex_);
         holdFrom_ = slot;
     }
-    // Finds wait until Release().
-    void HoldFinds() {
+    // Finds and force disconnects wait until Release(), as if the service
+    // were silent.
+    void HoldCalls() {
         std::lock_guard lock(holdMutex_);
-        holdFinds_ = true;
+        holdCalls_ = true;
     }
     void Release() {
         {
             std::lock_guard lock(holdMutex_);
             holdFrom_ = UINT32_MAX;
-            holdFinds_ = false;
+            holdCalls_ = false;
         }
         released_.notify_all();
     }
@@ -155,6 +150,12 @@ public:
     }
 
 private:
+    // True when a held call was stopped before its release.
+    bool Held(std::stop_token stop) {
+        std::unique_lock lock(holdMutex_);
+        return !released_.wait(lock, stop, [&] { return !holdCalls_; });
+    }
+
     // The status a query with `handle` gets instead of an answer, or 0.
     std::uint32_t Refusal(std::uint32_t handle) const {
         if (silent)
@@ -175,7 +176,7 @@ private:
     std::mutex holdMutex_;
     std::condition_variable_any released_;
     std::uint32_t holdFrom_ = UINT32_MAX;
-    bool holdFinds_ = false;
+    bool holdCalls_ = false;
 };
 
 }  // namespace manager::test

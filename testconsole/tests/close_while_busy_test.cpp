@@ -3,131 +3,35 @@
 // loopback peers. The window answers during the call (its menu and about
 // box open), and a close or Escape ends the program within a second,
 // abandoning the call.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "deviceapi/tests/test_support.h"
 #include "platform/process_info.h"
-#include "testconsole/tests/close_request.h"
-
-extern char** environ;
+#include "platform/ui/tests/virtual_screen.h"
 
 namespace testconsole::test {
 namespace {
 
-using Window = unsigned long;  // an X window's id
-
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-// Starts a program with `environment` added to (or replacing in) the
-// test's own, in `folder`; its output goes to `output` when not empty.
-pid_t Start(const std::vector<std::string>& args, const std::vector<std::string>& environment,
-            const std::string& folder = ".", const std::string& output = "",
-            posix_spawn_file_actions_t* more = nullptr) {
-    std::vector<std::string> variables = environment;
-    for (char** v = environ; *v != nullptr; ++v) {
-        const std::string variable = *v;
-        const std::string name = variable.substr(0, variable.find('=') + 1);
-        bool replaced = false;
-        for (const std::string& mine : environment)
-            replaced = replaced || mine.starts_with(name);
-        if (!replaced)
-            variables.push_back(variable);
-    }
-    std::vector<char*> argv, envp;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    for (const std::string& v : variables)
-        envp.push_back(const_cast<char*>(v.c_str()));
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t own;
-    posix_spawn_file_actions_t* actions = more;
-    if (actions == nullptr) {
-        actions = &own;
-        posix_spawn_file_actions_init(actions);
-    }
-    posix_spawn_file_actions_addchdir_np(actions, folder.c_str());
-    if (!output.empty()) {
-        posix_spawn_file_actions_addopen(actions, STDOUT_FILENO, output.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_adddup2(actions, STDOUT_FILENO, STDERR_FILENO);
-    }
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], actions, nullptr, argv.data(), envp.data()) != 0)
-        pid = -1;
-    posix_spawn_file_actions_destroy(actions);
-    return pid;
-}
-
-// Reaps the child if it has ended within `limit`.
-bool EndsWithin(pid_t pid, std::chrono::milliseconds limit) {
-    const auto end = Clock::now() + limit;
-    do {
-        if (::waitpid(pid, nullptr, WNOHANG) == pid)
-            return true;
-        std::this_thread::sleep_for(10ms);
-    } while (Clock::now() < end);
-    return false;
-}
-
-// An X server of the test's own, on a display number it picks itself.
-class VirtualScreen {
-public:
-    VirtualScreen() {
-        int ready[2];
-        if (::pipe2(ready, O_CLOEXEC) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        pid_ = Start({"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "1024x768x24"},
-                     {}, ".", "", &actions);
-        ::close(ready[1]);
-        std::string number;
-        char c = 0;
-        pollfd entry{ready[0], POLLIN, 0};
-        while (::poll(&entry, 1, 10000) > 0 && ::read(ready[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        ::close(ready[0]);
-        if (!number.empty())
-            name_ = ":" + number;
-    }
-    ~VirtualScreen() {
-        if (pid_ > 0)
-            platform::StopChildProcess(pid_, 2s);
-    }
-    VirtualScreen(const VirtualScreen&) = delete;
-    VirtualScreen& operator=(const VirtualScreen&) = delete;
-
-    bool Started() const { return !name_.empty(); }
-    const std::string& Name() const { return name_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string name_;
-};
+using platform::ui::test::EndsWithin;
+using platform::ui::test::VirtualScreen;
+using platform::ui::test::Window;
 
 class CloseWhileBusy : public deviceapi::test::WorkDirTest {
 protected:
     void SetUp() override {
         WorkDirTest::SetUp();
-        if (std::system("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
+        if (!platform::ui::test::VirtualScreenTools())
             GTEST_SKIP() << "Xvfb and xdotool are needed (./dev.sh deps installs them)";
         screen_ = std::make_unique<VirtualScreen>();
         ASSERT_TRUE(screen_->Started()) << "Xvfb did not start";
@@ -143,77 +47,31 @@ protected:
     void StartTrelvik() {
         std::filesystem::create_directories(dir_ + "/home/run");
         std::filesystem::permissions(dir_ + "/home/run", std::filesystem::perms::owner_all);
-        trelvik_ = Start({platform::ExecutableDirectory() + "/trelvik"},
-                         {"DISPLAY=" + screen_->Name(), "QT_QPA_PLATFORM=xcb",
-                          "HOME=" + dir_ + "/home", "XDG_CONFIG_HOME=" + dir_ + "/home/config",
-                          "XDG_RUNTIME_DIR=" + dir_ + "/home/run", "LC_ALL=C.UTF-8"},
-                         dir_, dir_ + "/trelvik.log");
+        trelvik_ = platform::ui::test::Spawn(
+            {platform::ExecutableDirectory() + "/trelvik"},
+            {"DISPLAY=" + screen_->Name(), "QT_QPA_PLATFORM=xcb", "HOME=" + dir_ + "/home",
+             "XDG_CONFIG_HOME=" + dir_ + "/home/config", "XDG_RUNTIME_DIR=" + dir_ + "/home/run",
+             "LC_ALL=C.UTF-8"},
+            dir_, dir_ + "/trelvik.log");
         ASSERT_GT(trelvik_, 0);
     }
 
-    // Runs xdotool on the test's screen; its output.
     std::string Xdotool(std::vector<std::string> args) const {
-        args.insert(args.begin(), "xdotool");
-        const pid_t pid = Start(args, {"DISPLAY=" + screen_->Name()}, dir_, dir_ + "/xdotool.out");
-        ::waitpid(pid, nullptr, 0);
-        std::ifstream in(dir_ + "/xdotool.out");
-        std::string text;
-        std::getline(in, text);
-        return text;
+        return screen_->Xdotool(std::move(args), dir_);
     }
-
-    // The console's window once it is on the screen; 0 when it does not come.
-    Window FindWindow() {
-        for (auto end = Clock::now() + 10s; Clock::now() < end; std::this_thread::sleep_for(50ms)) {
-            const std::string found =
-                Xdotool({"search", "--onlyvisible", "--pid", std::to_string(trelvik_)});
-            if (!found.empty())
-                return std::stoul(found);
-        }
-        return 0;
+    Window FindWindow() const { return screen_->WindowOf(trelvik_, dir_); }
+    bool TitleNames(Window window, const std::string& device) const {
+        return screen_->TitleHolds(window, device, dir_);
     }
-
-    bool TitleNames(Window window, const std::string& device) {
-        for (auto end = Clock::now() + 10s; Clock::now() < end; std::this_thread::sleep_for(50ms)) {
-            if (Xdotool({"getwindowname", std::to_string(window)}).find(device) !=
-                std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    void RequestClose(Window window) const {
-        ASSERT_TRUE(RequestWindowClose(screen_->Name(), window));
-    }
-
+    void RequestClose(Window window) const { ASSERT_TRUE(screen_->RequestClose(window)); }
     void PressEscape(Window window) const {
         Xdotool({"key", "--window", std::to_string(window), "Escape"});
     }
-
-    // True once trelvik shows `count` windows or more.
-    bool WindowsShown(std::size_t count) {
-        for (auto end = Clock::now() + 10s; Clock::now() < end; std::this_thread::sleep_for(50ms)) {
-            Xdotool({"search", "--onlyvisible", "--pid", std::to_string(trelvik_)});
-            std::ifstream in(dir_ + "/xdotool.out");
-            std::size_t shown = 0;
-            for (std::string line; std::getline(in, line);)
-                ++shown;
-            if (shown >= count)
-                return true;
-        }
-        return false;
+    bool WindowsShown(std::size_t count) const {
+        return screen_->WindowsShown(trelvik_, count, dir_);
     }
-
-    // True once a visible window whose name matches `name` is on the screen.
-    bool WindowNamed(const std::string& name, std::chrono::milliseconds wait = 10s) {
-        const auto end = Clock::now() + wait;
-        do {
-            if (!Xdotool({"search", "--onlyvisible", "--name", name}).empty())
-                return true;
-            std::this_thread::sleep_for(50ms);
-        } while (Clock::now() < end);
-        return false;
+    bool WindowNamed(const std::string& name, std::chrono::milliseconds wait = 10s) const {
+        return screen_->WindowNamed(name, dir_, wait);
     }
 
     std::unique_ptr<VirtualScreen> screen_;

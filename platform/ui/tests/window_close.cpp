@@ -1,11 +1,12 @@
-#include "testconsole/tests/close_request.h"
-
+// Apart from the rest of VirtualScreen: Xlib's macros clash with other headers.
 #include <X11/Xlib.h>
 
-namespace testconsole::test {
+#include "platform/ui/tests/virtual_screen.h"
 
-bool RequestWindowClose(const std::string& display, unsigned long window) {
-    Display* connection = XOpenDisplay(display.c_str());
+namespace platform::ui::test {
+
+bool VirtualScreen::RequestClose(Window window) const {
+    Display* connection = XOpenDisplay(name_.c_str());
     if (connection == nullptr)
         return false;
     XEvent event{};
@@ -20,4 +21,4 @@ bool RequestWindowClose(const std::string& display, unsigned long window) {
     return true;
 }
 
-}  // namespace testconsole::test
+}  // namespace platform::ui::test
