@@ -5,8 +5,8 @@
 //   (b) a script of 20 lines whose seventh answers 2 s late, from the script
 //       window's first line to its summary.
 // KestrinManager's cases (a connect to a silent key service, a heavy walk)
-// belong in a program of their own, as the two consoles link nothing of
-// each other, printed through the same RunStallCases.
+// are in bench_manager_event_loop, as the two consoles link nothing of each
+// other, printed through the same RunStallCases.
 #include <unistd.h>
 #include <QEventLoop>
 #include <QLabel>
