@@ -312,6 +312,7 @@ TEST_F(Console, SecondConnectReplacesTheTree) {
 TEST_F(Console, WhatTheWalkBeforePostedNeverReachesTheNewTree) {
     service_.HoldConnectionsFrom(0);
     ConnectButton()->click();
+    ASSERT_TRUE(CallEnds(dialog_.get()));  // the find and the open; the walk starts
     // No events are processed meanwhile: the root and Module3 of the first
     // key wait to be handed to the tree while the walk waits on the service.
     for (auto end = std::chrono::steady_clock::now() + 10s;
