@@ -33,7 +33,7 @@ void DeviceWorker::Post(const QString& what, QObject* receiver, Job job) {
     unanswered_.push_back({what, receiver});
     {
         std::lock_guard lock(mutex_);
-        jobs_.push_back(std::move(job));
+        jobs_.push_back({std::move(job), {}});
     }
     wake_.notify_one();
     if (!wasBusy)
@@ -41,8 +41,14 @@ void DeviceWorker::Post(const QString& what, QObject* receiver, Job job) {
 }
 
 void DeviceWorker::AbandonCall() {
+    // The call asked for may not have reached the worker yet: then it starts
+    // stopped.
     std::lock_guard lock(mutex_);
-    callStop_.request_stop();
+    if (running_) {
+        callStop_.request_stop();
+    } else if (!jobs_.empty()) {
+        jobs_.front().stop.request_stop();
+    }
 }
 
 QString DeviceWorker::Doing() const {
@@ -57,13 +63,15 @@ void DeviceWorker::Loop(std::stop_token stop) {
             std::unique_lock lock(mutex_);
             if (!wake_.wait(lock, stop, [this] { return !jobs_.empty(); }))
                 return;
-            job = std::move(jobs_.front());
+            job = std::move(jobs_.front().job);
+            callStop_ = jobs_.front().stop;
             jobs_.pop_front();
-            callStop_ = std::stop_source();
             callStop = callStop_.get_token();
+            running_ = true;
         }
         Answer answer = job(*connection_, std::move(callStop));
         std::lock_guard lock(mutex_);
+        running_ = false;
         answers_.push_back({std::move(answer), connection_->MustReconnect()});
         // Posted under the lock that customEvent takes first: Qt's own
         // locking of its event queue is out of ThreadSanitizer's sight, ours

@@ -48,8 +48,9 @@ public:
              });
     }
 
-    // Abandons the call in flight: its wait ends at once, and an execute
-    // ends its session. The calls asked after it still run.
+    // Abandons the call in flight, or the next to run when it has not
+    // started yet: its wait ends at once, and an execute ends its session.
+    // The calls asked after it still run.
     void AbandonCall();
 
     bool Busy() const { return !unanswered_.empty(); }
@@ -90,9 +91,14 @@ private:
 
     std::mutex mutex_;
     std::condition_variable_any wake_;
-    std::deque<Job> jobs_;
+    struct Queued {
+        Job job;
+        std::stop_source stop;
+    };
+    std::deque<Queued> jobs_;
     std::deque<Answered> answers_;
     std::stop_source callStop_;  // of the call in flight
+    bool running_ = false;       // a call is in flight
     std::jthread thread_;
 };
 

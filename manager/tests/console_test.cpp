@@ -618,7 +618,8 @@ TEST_P(WhileACallWaits, TheWindowAnswersAndTheCloseStopsTheCall) {
         ConnectButton()->click();
     }
     EXPECT_EQ(dialog_->cursor().shape(), Qt::BusyCursor);
-    for (QWidget* control : std::initializer_list<QWidget*>{ConnectButton(), Refresh(), AutoBox()})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{ConnectButton(), Refresh(), AutoBox(), Interval()})
         EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
 
     AnswerWhenShown<CAboutDlg> about([](CAboutDlg* shown) { shown->reject(); });
@@ -638,7 +639,8 @@ TEST_P(WhileACallWaits, TheWindowAnswersAndTheCloseStopsTheCall) {
 INSTANTIATE_TEST_SUITE_P(Console, WhileACallWaits,
                          ::testing::Values(HeldCall::kConnect, HeldCall::kForceDisconnect),
                          [](const auto& info) {
-                             return info.param == HeldCall::kConnect ? "Connect" : "ForceDisconnect";
+                             return info.param == HeldCall::kConnect ? "Connect"
+                                                                     : "ForceDisconnect";
                          });
 
 TEST_F(Console, DeletedShowsItsMessageAndWalksAgain) {
