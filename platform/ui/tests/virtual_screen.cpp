@@ -118,7 +118,7 @@ std::string VirtualScreen::Xdotool(std::vector<std::string> args, const std::str
 }
 
 Window VirtualScreen::WindowOf(pid_t pid, const std::string& folder) const {
-    for (auto end = Clock::now() + 10s; Clock::now() < end; std::this_thread::sleep_for(50ms)) {
+    for (auto end = Clock::now() + 30s; Clock::now() < end; std::this_thread::sleep_for(50ms)) {
         const std::string found =
             Xdotool({"search", "--onlyvisible", "--pid", std::to_string(pid)}, folder);
         if (!found.empty())

@@ -46,7 +46,7 @@ public:
                                           const std::string& folder) const;
 
     // The first visible window of `pid` once it is there; 0 when none comes
-    // within 10 s.
+    // within 30 s (a busy machine starts a program slowly).
     Window WindowOf(pid_t pid, const std::string& folder) const;
     // True once `window`'s title holds `text`, within 10 s.
     bool TitleHolds(Window window, const std::string& text, const std::string& folder) const;
