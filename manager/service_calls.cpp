@@ -45,11 +45,12 @@ void ServiceCalls::Stop() {
 }
 
 void ServiceCalls::customEvent(QEvent* event) {
-    if (event->type() != kAnswered)
-        return;
     Answer answer;
     {
+        // Before the event is looked at: it was made under this lock (see HandBack).
         std::lock_guard lock(mutex_);
+        if (event->type() != kAnswered)
+            return;
         answer = std::exchange(answer_, nullptr);
     }
     if (!answer)

@@ -82,12 +82,11 @@ void DeviceWorker::Loop(std::stop_token stop) {
 }
 
 void DeviceWorker::customEvent(QEvent* event) {
-    if (event->type() != kAnswered)
-        return;
     Answered answered;
     {
+        // Before the event is looked at: it was made under this lock (see Loop).
         std::lock_guard lock(mutex_);
-        if (answers_.empty())
+        if (event->type() != kAnswered || answers_.empty())
             return;
         answered = std::move(answers_.front());
         answers_.pop_front();
