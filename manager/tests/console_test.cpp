@@ -612,7 +612,7 @@ TEST_P(WhileACallWaits, TheWindowAnswersAndTheCloseStopsTheCall) {
             Press(shown, kDisconnectButton);
         });
         RightClick(QStringLiteral("4321"), [](QMenu* menu) { Choose(menu, menu->actions()[1]); });
-        ASSERT_TRUE(ProcessEventsUntil([&] { return !service_.deletes.empty(); }));
+        ASSERT_TRUE(ProcessEventsUntil([&] { return service_.heldCalls == 1; }));
     } else {
         service_.HoldCalls();
         ConnectButton()->click();

@@ -55,6 +55,7 @@ public:
     std::atomic<std::uint32_t> queriedHandle{0};  // the handle of the latest module query
     std::atomic<int> connectionQueries{0};
     std::atomic<int> heldQueries{0};  // connection queries that have come to a hold
+    std::atomic<int> heldCalls{0};    // finds and force disconnects that have come to a hold
     // (module, slot, index) of every process query.
     std::vector<std::array<std::uint32_t, 3>> processQueries;
 
@@ -153,6 +154,8 @@ private:
     // True when a held call was stopped before its release.
     bool Held(std::stop_token stop) {
         std::unique_lock lock(holdMutex_);
+        if (holdCalls_)
+            ++heldCalls;
         return !released_.wait(lock, stop, [&] { return !holdCalls_; });
     }
 
