@@ -40,6 +40,7 @@ public:
     // another). The queries must then be safe to call from several threads.
     virtual unsigned MaxInFlight() { return 1; }
 
+    // Each ends at once, failed, when `stop` is asked to stop.
     virtual Reply<keyclient::ModuleRecord> QueryModule(std::uint32_t handle, std::uint8_t module,
                                                        std::stop_token stop) = 0;
     virtual Reply<keyclient::ConnectionRecord> QueryConnection(std::uint32_t handle,
