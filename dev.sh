@@ -16,35 +16,49 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
 
-PACKAGES=(build-essential cmake ninja-build pkg-config ccache
-          qt6-base-dev libgl-dev libx11-dev nettle-dev libgtest-dev libgmock-dev libbenchmark-dev
-          fonts-wqy-zenhei qt6-translations-l10n xvfb xauth xdotool imagemagick x11-utils
-          clang-14 libclang-rt-14-dev iproute2 clang-format
-          qt6-l10n-tools dpkg-dev file scdoc lintian desktop-file-utils appstream man-db bash-completion
-          # kestrin-exporter (civetweb's CMake files want its server program, in
-          # civetweb), its tests (libcurl) and its unit's check (systemd-analyze)
-          prometheus-cpp-dev libcivetweb-dev civetweb libcurl4-openssl-dev systemd
-          # the package checks: hardening-check (in devscripts), gdb, and git for
-          # the copy of the sources that the second package build takes
-          devscripts gdb git)
+# The packages, one list for this script and the README: deps.txt.
+mapfile -t PACKAGES < <(sed 's/#.*//; /^[[:space:]]*$/d' deps.txt)
+
 # promtool checks what kestrin-exporter serves and the rules in docs/. It
 # comes in Debian's prometheus package, whose install would also enable a
 # Prometheus server on this machine: only promtool is taken out of it.
 PROMTOOL_DIR=$ROOT/.cache/tools
 
-deps() {
+# apt-get as root. Another apt or an automatic update may hold the package
+# database (apt waits for it: DPkg::Lock::Timeout), the package lists or the
+# downloads (apt fails at once): this waits for those too, up to ten minutes.
+apt_get() {
+    local sudo=() log waited=0
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    log=$(mktemp)
+    until "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
+        apt-get -o DPkg::Lock::Timeout=600 "$@" 2>"$log"; do
+        if ! grep -q '^E: Could not get lock' "$log" || [ $waited -ge 600 ]; then
+            cat "$log" >&2
+            rm -f "$log"
+            return 1
+        fi
+        [ $waited -eq 0 ] && grep -m 1 '^E: Could not get lock' "$log" >&2 && echo "Waiting for it ..." >&2
+        sleep 5
+        waited=$((waited + 5))
+    done
+    cat "$log" >&2
+    rm -f "$log"
+}
+
+# Installs those of the named packages that are missing.
+install_missing() {
     local missing=()
-    for p in "${PACKAGES[@]}"; do
+    for p in "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     echo "Installing missing packages: ${missing[*]}"
-    local sudo=()
-    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-        "${missing[@]}" >/dev/null
+    apt_get update -qq
+    apt_get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
+
+deps() { install_missing "${PACKAGES[@]}"; }
 
 fetch_promtool() {
     type -P promtool >/dev/null && return 0
@@ -53,9 +67,7 @@ fetch_promtool() {
     local scratch; scratch=$(mktemp -d)
     # Once more after an update when the package lists are too old for it.
     if ! (cd "$scratch" && apt-get download -qq prometheus 2>/dev/null); then
-        local sudo=()
-        [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-        "${sudo[@]}" apt-get update -qq
+        apt_get update -qq
         (cd "$scratch" && apt-get download -qq prometheus 2>/dev/null)
     fi
     dpkg-deb --fsys-tarfile "$scratch"/prometheus_*.deb | tar -x -C "$scratch" ./usr/bin/promtool
@@ -150,7 +162,7 @@ package() {
 }
 
 case "${1:-}" in
-    deps) deps && fetch_promtool ;;
+    deps) deps; fetch_promtool ;;
     build) build "${2:-default}" ;;
     test) run_tests "${2:-}" ;;
     bench) bench ;;
