@@ -10,7 +10,8 @@
 #   ./dev.sh package         build the Debian packages into build/packages/ and check them
 #   ./dev.sh translations    update the translation files (.ts) from the texts of the sources
 #   ./dev.sh build [PRESET]  configure and build only (default, asan, tsan, fuzz)
-#   ./dev.sh deps            install the Debian packages that are missing (and fetch promtool)
+#   ./dev.sh deps            install the Debian packages that are missing (deps.txt; and fetch promtool)
+#   ./dev.sh fresh [COMMAND...]  test and demo (or COMMANDs) in a clean Debian root, as root
 #   ./dev.sh format          format the sources with .clang-format
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -171,6 +172,10 @@ case "${1:-}" in
     package) package ;;
     translations) build default --target update_translations ;;
     demo) build default && exec "$ROOT/scripts/demo.sh" ;;
+    fresh)
+        [ "$(id -u)" -eq 0 ] || exec sudo "$0" "$@"
+        install_missing mmdebstrap
+        exec "$ROOT/scripts/fresh.sh" "${@:2}" ;;
     format) git ls-files '*.cpp' '*.h' | xargs clang-format -i ;;
-    *) sed -n '2,13p' "$0"; exit 2 ;;
+    *) awk 'NR > 1 && !/^#/ { exit } NR > 1' "$0"; exit 2 ;;
 esac
