@@ -87,15 +87,31 @@ build() {
     cmake --build --preset "$preset" -j "$(nproc)" "${@:2}"
 }
 
+# ctest --preset PRESET, then the tests that did not run, with their reasons.
+# In CI (CI set) such a test fails the run unless .ci/allowed-skips lists it.
+run_ctest() {
+    local preset=$1 binaryDir output status=0
+    case $preset in
+        asan | tsan) binaryDir=build-$preset ;;
+        *) binaryDir=build ;;
+    esac
+    output=$(mktemp)
+    ctest --preset "$preset" | tee "$output" || status=$?
+    scripts/report_skips.sh "$output" "$binaryDir/Testing/Temporary/LastTest.log" \
+        ${CI:+.ci/allowed-skips} || status=1
+    rm -f "$output"
+    return $status
+}
+
 run_tests() {
     case "${1:-}" in
-        "")      build default && ctest --preset default ;;
-        --asan)  build asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-                     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --preset asan ;;
+        "")      build default; run_ctest default ;;
+        --asan)  build asan; ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+                     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 run_ctest asan ;;
         # ThreadSanitizer builds only the tests labelled threaded (the
         # target that collects them) and the programs they start.
-        --tsan)  build tsan --target threaded_tests &&
-                 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --preset tsan ;;
+        --tsan)  build tsan --target threaded_tests
+                 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_ctest tsan ;;
         *) echo "unknown test mode: $1" >&2; exit 2 ;;
     esac
 }
@@ -159,7 +175,7 @@ package() {
     # the modes of its files.
     (umask 022 && cpack --preset default)
     lintian --pedantic -I --fail-on error,warning,info,pedantic build/packages/*.deb build/packages/*.ddeb
-    ctest --preset package
+    run_ctest package
 }
 
 case "${1:-}" in
@@ -171,7 +187,7 @@ case "${1:-}" in
     fuzz) fuzz "${2:-}" ;;
     package) package ;;
     translations) build default --target update_translations ;;
-    demo) build default && exec "$ROOT/scripts/demo.sh" ;;
+    demo) build default; exec "$ROOT/scripts/demo.sh" ;;
     fresh)
         [ "$(id -u)" -eq 0 ] || exec sudo "$0" "$@"
         install_missing mmdebstrap
