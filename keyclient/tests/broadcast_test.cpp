@@ -2,20 +2,21 @@
 // makes itself: the client in one, keyservice-sim in another (or two more
 // behind a bridge), joined by veth pairs. Nothing leaves those namespaces.
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <sched.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "keyclient/net_transport.h"
 #include "keyclient/packet.h"
@@ -23,6 +24,7 @@
 #include "keyclient/tests/fake_service.h"
 #include "peers/keyservice/sim_process.h"
 #include "peers/keyservice/wire.h"
+#include "platform/tests/net_namespace.h"
 #include "platform/tick.h"
 
 namespace keyclient::test {
@@ -31,10 +33,6 @@ namespace {
 constexpr char kClientAddress[] = "10.213.0.1";
 constexpr char kServiceAddress[] = "10.213.0.2";
 constexpr std::uint16_t kPort = 3152;
-
-bool Shell(const std::string& command) {
-    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
-}
 
 // A find for VendorID 00000000, broadcast to the service's port.
 NetMessage BroadcastFind() {
@@ -54,68 +52,67 @@ std::string Sender(const NetMessage& m) {
     return from;
 }
 
-// Starts `body` on a thread inside the network namespace `name`.
-std::thread InNamespace(const std::string& name, std::function<void()> body) {
-    return std::thread([name, body = std::move(body)] {
-        const int fd = ::open(("/run/netns/" + name).c_str(), O_RDONLY | O_CLOEXEC);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::setns(fd, CLONE_NEWNET), 0) << std::strerror(errno);
-        ::close(fd);
-        body();
-    });
+using platform::test::NetNamespace;
+
+// Runs each command in its namespace, in order; empty when all succeeded,
+// else the failed command and what it printed.
+std::string Wire(const std::vector<std::pair<NetNamespace*, std::string>>& wiring) {
+    for (const auto& [space, command] : wiring) {
+        if (!space->Run(command))
+            return space->Failure();
+    }
+    return {};
+}
+
+// keyservice-sim serving `scenario` on kPort of every address of `space`.
+std::unique_ptr<keyservice::SimProcess> StartSimIn(const NetNamespace& space,
+                                                   const std::string& scenario) {
+    auto sim = std::make_unique<keyservice::SimProcess>(
+        std::vector<std::string>{
+            "--scenario",
+            std::string(NETKEY_SOURCE_DIR) + "/peers/keyservice/scenarios/" + scenario, "--bind",
+            "0.0.0.0", "--port", std::to_string(kPort)},
+        space.Prefix());
+    EXPECT_TRUE(sim->Ready()) << sim->Log();
+    return sim;
 }
 
 class Broadcast : public ::testing::Test {
 protected:
     void SetUp() override {
         const std::string id = std::to_string(::getpid() % 100000);
-        client_ = "kcc" + id;
-        service_ = "kcs" + id;
+        client_.emplace("kcc" + id);
+        service_.emplace("kcs" + id);
+        for (const auto* space : {&*client_, &*service_}) {
+            if (!space->Made()) {
+                GTEST_SKIP() << "broadcast not tested: no network namespace can be made here: "
+                             << space->Failure();
+            }
+        }
         const std::string a = "kva" + id;
         const std::string b = "kvb" + id;
-        made_ = Shell("ip netns add " + client_);
-        if (!made_ || !Shell("ip netns add " + service_)) {
-            GTEST_SKIP() << "broadcast not tested: creating network namespaces (ip netns add) "
-                            "is not permitted here";
-        }
-        const bool wired =
-            Shell("ip -n " + client_ + " link add " + a + " type veth peer name " + b + " netns " +
-                  service_) &&
-            Shell("ip -n " + client_ + " addr add " + kClientAddress + "/24 dev " + a) &&
-            Shell("ip -n " + service_ + " addr add " + kServiceAddress + "/24 dev " + b) &&
-            Shell("ip -n " + client_ + " link set " + a + " up") &&
-            Shell("ip -n " + service_ + " link set " + b + " up") &&
-            Shell("ip -n " + service_ + " link set lo up") &&
+        const std::string failure = Wire({
+            {&*client_,
+             "ip link add " + a + " type veth peer name " + b + " netns " + service_->Name()},
+            {&*client_, "ip addr add " + std::string(kClientAddress) + "/24 dev " + a},
+            {&*service_, "ip addr add " + std::string(kServiceAddress) + "/24 dev " + b},
+            {&*client_, "ip link set " + a + " up"},
+            {&*service_, "ip link set " + b + " up"},
+            {&*service_, "ip link set lo up"},
             // The limited broadcast needs a route out of the client's namespace.
-            Shell("ip -n " + client_ + " route add default dev " + a);
-        if (!wired) {
+            {&*client_, "ip route add default dev " + a},
+        });
+        if (!failure.empty()) {
             GTEST_SKIP() << "broadcast not tested: the veth pair between the test's network "
-                            "namespaces could not be set up";
+                            "namespaces could not be set up: "
+                         << failure;
         }
     }
-    void TearDown() override {
-        if (made_) {
-            Shell("ip netns del " + client_);
-            Shell("ip netns del " + service_);
-        }
-    }
-    void InClientNamespace(std::function<void()> body) {
-        InNamespace(client_, std::move(body)).join();
-    }
-    std::unique_ptr<keyservice::SimProcess> StartSim() {
-        auto sim = std::make_unique<keyservice::SimProcess>(
-            std::vector<std::string>{
-                "--scenario",
-                std::string(NETKEY_SOURCE_DIR) + "/peers/keyservice/scenarios/demo.ini", "--bind",
-                "0.0.0.0", "--port", std::to_string(kPort)},
-            std::vector<std::string>{"ip", "netns", "exec", service_});
-        EXPECT_TRUE(sim->Ready()) << sim->Log();
-        return sim;
-    }
+    void InClientNamespace(std::function<void()> body) { client_->Start(std::move(body)).join(); }
+    std::unique_ptr<keyservice::SimProcess> StartSim() { return StartSimIn(*service_, "demo.ini"); }
 
-    std::string client_;
-    std::string service_;
-    bool made_ = false;
+    std::optional<NetNamespace> client_;
+    std::optional<NetNamespace> service_;
 };
 
 TEST_F(Broadcast, GathersForTheTimeOutAndEndsWithTheLastReply) {
@@ -153,7 +150,7 @@ TEST_F(Broadcast, JunkAndEmptyDatagramsAfterAGoodReplyAreIgnored) {
     // answers after the service: bytes that are no packet, then nothing.
     std::atomic<bool> listening{false};
     std::atomic<bool> answered{false};
-    std::thread junk = InNamespace(service_, [&] {
+    std::thread junk = service_->Start([&] {
         const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
         const int on = 1;
         ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
@@ -199,55 +196,47 @@ class TwoServices : public ::testing::Test {
 protected:
     void SetUp() override {
         const std::string id = std::to_string(::getpid() % 100000);
-        client_ = "kpc" + id;
+        client_.emplace("kpc" + id);
         for (int i = 0; i < 2; ++i)
-            services_[i] = "kps" + std::to_string(i) + "-" + id;
-        made_ = Shell("ip netns add " + client_);
-        if (!made_ || !Shell("ip netns add " + services_[0]) ||
-            !Shell("ip netns add " + services_[1])) {
-            GTEST_SKIP() << "the pinned service is not tested: creating network namespaces (ip "
-                            "netns add) is not permitted here";
+            services_[i].emplace("kps" + std::to_string(i) + "-" + id);
+        for (const auto* space : {&*client_, &*services_[0], &*services_[1]}) {
+            if (!space->Made()) {
+                GTEST_SKIP() << "the pinned service is not tested: no network namespace can be "
+                                "made here: "
+                             << space->Failure();
+            }
         }
-        bool wired = Shell("ip -n " + client_ + " link add kpbr type bridge") &&
-                     Shell("ip -n " + client_ + " addr add " + kClientAddress + "/24 dev kpbr") &&
-                     Shell("ip -n " + client_ + " link set kpbr up");
-        for (int i = 0; wired && i < 2; ++i) {
+        std::vector<std::pair<NetNamespace*, std::string>> wiring = {
+            {&*client_, "ip link add kpbr type bridge"},
+            {&*client_, "ip addr add " + std::string(kClientAddress) + "/24 dev kpbr"},
+            {&*client_, "ip link set kpbr up"},
+        };
+        for (int i = 0; i < 2; ++i) {
             const std::string port = "kpp" + std::to_string(i);
             const std::string address = "10.213.0." + std::to_string(2 + i);
-            wired = Shell("ip -n " + client_ + " link add " + port + " type veth peer name kpv" +
-                          " netns " + services_[i]) &&
-                    Shell("ip -n " + client_ + " link set " + port + " master kpbr up") &&
-                    Shell("ip -n " + services_[i] + " addr add " + address + "/24 dev kpv") &&
-                    Shell("ip -n " + services_[i] + " link set kpv up") &&
-                    Shell("ip -n " + services_[i] + " link set lo up");
+            NetNamespace* service = &*services_[i];
+            wiring.insert(wiring.end(),
+                          {{&*client_, "ip link add " + port + " type veth peer name kpv netns " +
+                                           service->Name()},
+                           {&*client_, "ip link set " + port + " master kpbr up"},
+                           {service, "ip addr add " + address + "/24 dev kpv"},
+                           {service, "ip link set kpv up"},
+                           {service, "ip link set lo up"}});
         }
-        wired = wired && Shell("ip -n " + client_ + " route add default dev kpbr");
-        if (!wired) {
+        wiring.push_back({&*client_, "ip route add default dev kpbr"});
+        const std::string failure = Wire(wiring);
+        if (!failure.empty()) {
             GTEST_SKIP() << "the pinned service is not tested: the bridge between the test's "
-                            "network namespaces could not be set up";
-        }
-    }
-    void TearDown() override {
-        if (made_) {
-            Shell("ip netns del " + client_);
-            Shell("ip netns del " + services_[0]);
-            Shell("ip netns del " + services_[1]);
+                            "network namespaces could not be set up: "
+                         << failure;
         }
     }
     std::unique_ptr<keyservice::SimProcess> StartSim(int i, const std::string& scenario) {
-        auto sim = std::make_unique<keyservice::SimProcess>(
-            std::vector<std::string>{
-                "--scenario",
-                std::string(NETKEY_SOURCE_DIR) + "/peers/keyservice/scenarios/" + scenario,
-                "--bind", "0.0.0.0", "--port", std::to_string(kPort)},
-            std::vector<std::string>{"ip", "netns", "exec", services_[i]});
-        EXPECT_TRUE(sim->Ready()) << sim->Log();
-        return sim;
+        return StartSimIn(*services_[i], scenario);
     }
 
-    std::string client_;
-    std::string services_[2];
-    bool made_ = false;
+    std::optional<NetNamespace> client_;
+    std::optional<NetNamespace> services_[2];
 };
 
 // After a find sent to every service, every request goes to the one whose
@@ -258,7 +247,7 @@ TEST_F(TwoServices, RequestsAfterABroadcastFindGoToTheServiceThatAnswered) {
     const std::unique_ptr<keyservice::SimProcess> sims[2] = {StartSim(0, "demo.ini"),
                                                              StartSim(1, "heavy.ini")};
     ASSERT_TRUE(sims[0]->Ready() && sims[1]->Ready());
-    std::thread client = InNamespace(client_, [] {
+    std::thread client = client_->Start([] {
         TempDir dir;
         dir.Write("clicfg.ini", ClientConfig(0, kPort, 0, 1, "255.255.255.255"));
         SessionSetup setup;
