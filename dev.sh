@@ -12,6 +12,7 @@
 #   ./dev.sh build [PRESET]  configure and build only (default, asan, tsan, fuzz)
 #   ./dev.sh deps            install the Debian packages that are missing (deps.txt; and fetch promtool)
 #   ./dev.sh fresh [COMMAND...]  test and demo (or COMMANDs) in a clean Debian root, as root
+#   ./dev.sh fresh --install DIR  install the headless packages of DIR in a clean Debian root, check them
 #   ./dev.sh format          format the sources with .clang-format
 set -euo pipefail
 cd "$(dirname "$0")"

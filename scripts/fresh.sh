@@ -5,12 +5,18 @@
 # /root/netkey, and there, as root, ./dev.sh test and then ./dev.sh demo.
 #
 #   scripts/fresh.sh [--ref REF] [--cold] [--keep] [COMMAND ...]
+#   scripts/fresh.sh --install PACKAGE_DIR [--keep]
 #
 # COMMAND is a dev.sh command line run in the root, in the order given
 # (default: test demo; e.g. 'test --tsan'). --ref REF clones another commit
 # of this repository (HEAD: the one checked out). --cold leaves out the
 # root's compiler cache, for the time a new user waits. --keep leaves the
 # root in place (unmounted) and prints where.
+#
+# --install takes no clone: the packages of a headless host from
+# PACKAGE_DIR (kestrinctl, trelvikctl, kestrin-exporter; ./dev.sh package
+# makes them) are installed with apt in a root of their own and checked there
+# (packaging/tests/clean_root_headless_install.sh).
 #
 # The base root is cached as a tarball in /var/cache/netkey-fresh/ and made
 # again after a week or when the sources change. The root gets a compiler
@@ -70,12 +76,12 @@ end_step() {  # end_step [HOW]
     STEP=
 }
 
-# inside ROOT TIMES CCACHE COMMAND...: runs the commands in ROOT, each step's
-# time appended to TIMES.
+# inside ROOT TIMES CCACHE DIR COMMAND...: runs the shell commands in ROOT,
+# in its folder DIR, each step's time appended to TIMES.
 inside() {
-    local root=$1 ccache=$3
+    local root=$1 ccache=$3 dir=$4
     STEP_TIMES=$2
-    shift 3
+    shift 4
     # The trap outlives this function's variables.
     trap "release_root '$root' || exit 1" EXIT
     # Asked to stop (SIGTERM from the run outside), the EXIT trap ends and
@@ -98,11 +104,10 @@ inside() {
     done
     local command
     for command in "$@"; do
-        STEP="./dev.sh $command" STEP_START=$SECONDS
+        STEP=$command STEP_START=$SECONDS
         echo "== $STEP"
         # In the background, so that the trap runs at once when asked to stop.
-        chroot "$root" /usr/bin/env -i "${env[@]}" \
-            bash -c "cd $CLONE_IN_ROOT && ./dev.sh $command" &
+        chroot "$root" /usr/bin/env -i "${env[@]}" bash -c "cd $dir && $command" &
         if ! wait $!; then
             end_step failed
             exit 1
@@ -122,10 +127,12 @@ fi
 REF=main
 COLD=0
 KEEP=0
+INSTALL=
 COMMANDS=()
 while [ $# -gt 0 ]; do
     case $1 in
         --ref) REF=${2:?--ref needs a commit}; shift ;;
+        --install) INSTALL=$(realpath "${2:?--install needs a folder of packages}"); shift ;;
         --cold) COLD=1 ;;
         --keep) KEEP=1 ;;
         -*) echo "unknown option $1" >&2; exit 2 ;;
@@ -133,6 +140,10 @@ while [ $# -gt 0 ]; do
     esac
     shift
 done
+if [ -n "$INSTALL" ]; then
+    [ ${#COMMANDS[@]} -eq 0 ] || { echo "--install runs no dev.sh commands" >&2; exit 2; }
+    [ -d "$INSTALL" ] || { echo "no folder $INSTALL" >&2; exit 2; }
+fi
 [ ${#COMMANDS[@]} -gt 0 ] || COMMANDS=(test demo)
 [ "$(id -u)" -eq 0 ] || { echo "fresh.sh runs as root (mounts, chroot)" >&2; exit 2; }
 
@@ -194,7 +205,7 @@ finish() {
     echo "== clean root: $OUTCOME"
     local t
     for t in "${TIMES[@]}" "${steps[@]}" "clean up|$(since $start)" "total|$(since $RUN_START)"; do
-        printf '   %-30s %6s\n' "${t%|*}" "${t##*|}"
+        printf '   %-40s %6s\n' "${t%|*}" "${t##*|}"
     done
 }
 trap finish EXIT
@@ -224,18 +235,37 @@ cp -L /etc/resolv.conf "$WORK/root/etc/resolv.conf"
     printf '127.0.0.1\tlocalhost\n::1\t\tlocalhost ip6-localhost ip6-loopback\n' >"$WORK/root/etc/hosts"
 TIMES+=("base root|$(since $start)")
 
-# Step 2: the clone, as a new user makes it.
+# Step 2: the clone, as a new user makes it; or the packages and their check.
 start=$SECONDS
-SOURCE_REPO=$(git -C "$ROOT" rev-parse --path-format=absolute --git-common-dir)
-COMMIT=$(git -C "$ROOT" rev-parse --verify "$REF^{commit}")
-git clone --quiet --no-checkout "$SOURCE_REPO" "$WORK/root$CLONE_IN_ROOT"
-git -C "$WORK/root$CLONE_IN_ROOT" checkout --quiet --detach "$COMMIT"
-echo "== $CLONE_IN_ROOT is $REF: $(git -C "$ROOT" log -1 --format='%h %s' "$COMMIT")"
-TIMES+=("clone $REF (${COMMIT:0:7})|$(since $start)")
+if [ -n "$INSTALL" ]; then
+    DIR_IN_ROOT=$HOME_IN_ROOT/packages
+    mkdir "$WORK/root$DIR_IN_ROOT"
+    for package in kestrinctl trelvikctl kestrin-exporter; do
+        debs=("$INSTALL/${package}"_*.deb)
+        [ -f "${debs[0]}" ] || { echo "no package $package in $INSTALL (./dev.sh package makes it)" >&2; exit 1; }
+        cp "${debs[@]}" "$WORK/root$DIR_IN_ROOT/"
+    done
+    cp "$ROOT/packaging/tests/clean_root_headless_install.sh" "$WORK/root$DIR_IN_ROOT/"
+    echo "== $DIR_IN_ROOT holds:" $(cd "$WORK/root$DIR_IN_ROOT" && ls)
+    STEPS=("bash clean_root_headless_install.sh .")
+    TIMES+=("copy packages|$(since $start)")
+else
+    SOURCE_REPO=$(git -C "$ROOT" rev-parse --path-format=absolute --git-common-dir)
+    COMMIT=$(git -C "$ROOT" rev-parse --verify "$REF^{commit}")
+    git clone --quiet --no-checkout "$SOURCE_REPO" "$WORK/root$CLONE_IN_ROOT"
+    git -C "$WORK/root$CLONE_IN_ROOT" checkout --quiet --detach "$COMMIT"
+    echo "== $CLONE_IN_ROOT is $REF: $(git -C "$ROOT" log -1 --format='%h %s' "$COMMIT")"
+    TIMES+=("clone $REF (${COMMIT:0:7})|$(since $start)")
+    DIR_IN_ROOT=$CLONE_IN_ROOT
+    STEPS=()
+    for command in "${COMMANDS[@]}"; do
+        STEPS+=("./dev.sh $command")
+    done
+fi
 
 # Steps 3...: the commands, in the namespaces.
 CCACHE=
-if [ $COLD -eq 0 ]; then
+if [ $COLD -eq 0 ] && [ -z "$INSTALL" ]; then
     CCACHE=$CACHE/ccache
     mkdir -p "$CCACHE"
 fi
@@ -245,7 +275,7 @@ fi
 # then the run's first process are killed too (parent-death signals), and
 # with it everything in its PID namespace; its mounts go with its namespace.
 setpriv --pdeathsig KILL -- unshare --mount --propagation private --pid --fork --kill-child -- \
-    "$0" --inside "$WORK/root" "$WORK/times" "$CCACHE" "${COMMANDS[@]}" &
+    "$0" --inside "$WORK/root" "$WORK/times" "$CCACHE" "$DIR_IN_ROOT" "${STEPS[@]}" &
 UNSHARE=$!
 stop_inside() {
     local inside
