@@ -45,13 +45,17 @@ protected:
     }
 
     // Starts the console with `config` as its clicfg.ini, in a home of its own.
+    // The console runs from a copy in the test's folder: a clicfg.ini beside
+    // the built one (the demo writes one there) would be read first.
     void StartManager(const std::string& config) {
+        const std::string program = dir_.Path() + "/kestrin-manager";
+        std::filesystem::copy_file(platform::ExecutableDirectory() + "/kestrin-manager", program);
         const std::string home = dir_.Path() + "/home";
         std::filesystem::create_directories(home + "/config/kestrinmanager");
         std::filesystem::create_directories(home + "/run");
         std::filesystem::permissions(home + "/run", std::filesystem::perms::owner_all);
         std::ofstream(home + "/config/kestrinmanager/clicfg.ini") << config;
-        manager_ = platform::ui::test::Spawn({platform::ExecutableDirectory() + "/kestrin-manager"},
+        manager_ = platform::ui::test::Spawn({program},
                                              {"DISPLAY=" + screen_->Name(), "QT_QPA_PLATFORM=xcb",
                                               "HOME=" + home, "XDG_CONFIG_HOME=" + home + "/config",
                                               "XDG_RUNTIME_DIR=" + home + "/run", "LC_ALL=C.UTF-8"},
