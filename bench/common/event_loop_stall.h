@@ -25,6 +25,20 @@
 #include <string>
 #include <vector>
 
+// Runs the event loop, as the program's own does, until `done` holds; false
+// when it did not within `limit`.
+inline bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, [&] {
+        if (done())
+            loop.exit(0);
+    });
+    check.start(std::chrono::milliseconds(10));
+    QTimer::singleShot(limit, &loop, [&] { loop.exit(1); });
+    return done() || loop.exec() == 0;
+}
+
 // No stall over this while a console waits on the network.
 inline constexpr double kStallTargetMs = 50.0;
 

@@ -33,20 +33,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Runs the event loop, as the program's own does, until `done` holds; false
-// when it did not within `limit`.
-bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, [&] {
-        if (done())
-            loop.exit(0);
-    });
-    check.start(10ms);
-    QTimer::singleShot(limit, &loop, [&] { loop.exit(1); });
-    return done() || loop.exec() == 0;
-}
-
 template <typename T>
 T* Control(QWidget* console, int id) {
     return console->findChild<T*>(platform::ui::ControlName(id));

@@ -42,20 +42,6 @@ constexpr char kScenario[] =
     "atr=3B0F001122334455665452563030303031\n"
     "file1=0001 echo\nfile2=DEAD silent\nfile3=0BB8 late 2000\n";
 
-// Runs the event loop, as the program's own does, until `done` holds; false
-// when it did not within `limit`.
-bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, [&] {
-        if (done())
-            loop.exit(0);
-    });
-    check.start(10ms);
-    QTimer::singleShot(limit, &loop, [&] { loop.exit(1); });
-    return done() || loop.exec() == 0;
-}
-
 controls::COutBarCtrl& Bar(User_Test_V2Dlg& console) {
     return *Part<controls::COutBarCtrl>(console, "outBar");
 }
