@@ -161,26 +161,33 @@ void CKestrinManagerDlg::Message(const QString& text) {
 }
 
 void CKestrinManagerDlg::keyPressEvent(QKeyEvent* event) {
-    if (focusWidget() == find_) {
-        // The find box's own keys: not the connect button, not closing.
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-            OnFindNext();
-            return;
-        }
-        if (event->key() == Qt::Key_Escape) {
-            CloseFind();
-            return;
-        }
-    }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
-            button->click();
-        } else {
-            OnOK();
-        }
+    // Escape closes the find box first, wherever the focus is; only then
+    // the program.
+    if (event->key() == Qt::Key_Escape && find_->isVisible()) {
+        CloseFind();
         return;
     }
-    QDialog::keyPressEvent(event);
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    // Enter acts where the focus is: the connect button is the default only
+    // for the VendorID box, so that Enter elsewhere never drops the key.
+    QWidget* focus = focusWidget();
+    if (auto* button = qobject_cast<QPushButton*>(focus)) {
+        button->click();
+    } else if (focus == vendorId_) {
+        OnOK();
+    } else if (focus == find_) {
+        OnFindNext();
+    } else if (focus == tree_) {
+        if (QTreeWidgetItem* item = tree_->currentItem())
+            item->setExpanded(!item->isExpanded());
+    } else if (focus == interval_) {
+        // As ticking the box does: the interval is checked and applied.
+        if (autoBox_->isEnabled() && !autoBox_->isChecked())
+            autoBox_->click();
+    }
 }
 
 void CKestrinManagerDlg::contextMenuEvent(QContextMenuEvent* event) {
@@ -643,6 +650,10 @@ void CKestrinManagerDlg::OnDisconnected(const keyclient::DeleteOutcome& outcome)
         Message(UiText(StringId::kDeleted));
         RequestWalk();
     } else if (outcome.BadLogin()) {
+        // Credentials the service refused are not sent again: the next
+        // force disconnect asks for them.
+        credentials_.Wipe();
+        credentials_.remember = 0;
         Message(UiText(StringId::kBadLogin));
     }
 }

@@ -58,7 +58,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    // Enter anywhere but on a push button acts as the connect button.
+    // Enter in the VendorID box: the connect button.
     void OnOK();
     void OnConnect();
     void OnRefresh();

@@ -35,6 +35,10 @@ std::optional<char16_t> TypedCharacter(const QKeyEvent& event) {
     return text.at(0).unicode();
 }
 
+bool IsEnter(const QKeyEvent& event) {
+    return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+}
+
 bool IsHexDigit(char16_t c) {
     return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
 }
@@ -64,6 +68,15 @@ bool HexEdit::Accepts(const QKeyEvent& event) const {
 }
 
 bool HexEdit::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && IsEnter(*static_cast<QKeyEvent*>(event)) &&
+        qobject_cast<QPlainTextEdit*>(edit_)) {
+        // A line break is no hexadecimal digit: Enter in a box of several
+        // lines drives the dialog, as it does from a box of one line.
+        auto* press = static_cast<QKeyEvent*>(event);
+        QKeyEvent toDialog(QEvent::KeyPress, press->key(), press->modifiers());
+        QApplication::sendEvent(edit_->parentWidget(), &toDialog);
+        return true;
+    }
     if (event->type() == QEvent::KeyPress && !Accepts(*static_cast<QKeyEvent*>(event))) {
         QApplication::beep();
         return true;

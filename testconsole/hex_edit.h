@@ -12,7 +12,8 @@ class QWidget;
 namespace testconsole {
 
 // Accepts 0-9, a-f, A-F, backspace and a single (not auto-repeated) Ctrl+C,
-// Ctrl+X or Ctrl+V; every other typed character beeps and is dropped. Text an
+// Ctrl+X or Ctrl+V; every other typed character beeps and is dropped. Enter
+// never reaches a box of several lines: it goes to the dialog. Text an
 // input method commits keeps only the characters the box accepts. The box's
 // context menu names only the shortcuts the filter lets through.
 class HexEdit : public QObject {

@@ -342,22 +342,54 @@ TEST_F(Console, WhatTheWalkBeforePostedNeverReachesTheNewTree) {
               "加密锁\n  Module12\n    私有打开\n    当前连接数:1\n    最大连接数:1\n");
 }
 
-class EnterKey : public Console, public ::testing::WithParamInterface<int> {};
+constexpr char kTooShort[] = "刷新时间间隔必须大于60秒";
+constexpr char kTooLong[] = "刷新时间间隔不能超过4294967秒";
 
-TEST_P(EnterKey, ActsAsTheConnectButtonInEitherState) {
+TEST_F(Console, EnterInTheVendorIdBoxActsAsTheConnectButton) {
     ConnectAndWalk();
     ConnectButton()->click();  // Idle, with every control enabled
-    QWidget* target = Control<QWidget>(dialog_.get(), GetParam());
-    target->setFocus();
-    QTest::keyClick(target, Qt::Key_Return);
+    VendorId()->setFocus();
+    QTest::keyClick(VendorId(), Qt::Key_Return);
     WaitForWalk();
     EXPECT_EQ(service_.finds.size(), 2u);
     EXPECT_EQ(ConnectButton()->text(), QStringLiteral("连接其他设备"));
-    QTest::keyClick(target, Qt::Key_Enter);
-    EXPECT_EQ(ConnectButton()->text(), QStringLiteral("连接网络锁"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Console, EnterKey, ::testing::Values(kVendorIdEdit, kIntervalEdit, kTree));
+// Enter in the tree opens and closes the node; the key stays connected.
+TEST_F(Console, EnterInTheTreeOpensAndClosesTheNode) {
+    ConnectAndWalk();
+    QTreeWidgetItem* root = Tree()->topLevelItem(0);
+    root->setExpanded(false);
+    Tree()->setCurrentItem(root);
+    Tree()->setFocus();
+    QTest::keyClick(Tree(), Qt::Key_Return);
+    EXPECT_TRUE(root->isExpanded());
+    QTest::keyClick(Tree(), Qt::Key_Enter);
+    EXPECT_FALSE(root->isExpanded());
+    EXPECT_EQ(ConnectButton()->text(), QStringLiteral("连接其他设备"));
+    EXPECT_EQ(service_.finds.size(), 1u);
+}
+
+// Enter in the interval box applies it as ticking the box does: a refused
+// interval says why, an accepted one starts the automatic refresh.
+TEST_F(Console, EnterInTheIntervalBoxAppliesTheInterval) {
+    ConnectAndWalk();
+    Interval()->setFocus();
+    Interval()->setText(QStringLiteral("60"));
+    {
+        MessageRecorder messages;
+        QTest::keyClick(Interval(), Qt::Key_Return);
+        EXPECT_EQ(messages.Texts(), std::vector<QString>{QString::fromUtf8(kTooShort)});
+    }
+    EXPECT_FALSE(AutoBox()->isChecked());
+    Interval()->setText(QStringLiteral("61"));
+    QTest::keyClick(Interval(), Qt::Key_Enter);
+    EXPECT_TRUE(AutoBox()->isChecked());
+    EXPECT_FALSE(Interval()->isEnabled());
+    EXPECT_EQ(ConnectButton()->text(), QStringLiteral("连接其他设备"));
+    EXPECT_EQ(service_.finds.size(), 1u);
+    WaitForWalk();
+}
 
 TEST_F(Console, EnterOnAPushButtonPressesThatButton) {
     ConnectAndWalk();
@@ -394,8 +426,6 @@ TEST_P(IntervalRefused, ShowsTheMessageAndLeavesTheBoxUnchecked) {
     EXPECT_EQ(threads_.Started(), threads);
 }
 
-constexpr char kTooShort[] = "刷新时间间隔必须大于60秒";
-constexpr char kTooLong[] = "刷新时间间隔不能超过4294967秒";
 INSTANTIATE_TEST_SUITE_P(
     Console, IntervalRefused,
     ::testing::Values(RefusedInterval{"", kTooShort}, RefusedInterval{"abc", kTooShort},
@@ -729,6 +759,31 @@ TEST_F(Console, RememberSetByARefusedLoginSendsLaterWithoutAsking) {
     EXPECT_EQ(messages.Texts(), std::vector<QString>{QStringLiteral("用户名或密码不正确")});
 }
 
+// Credentials the service refused are forgotten: the next force disconnect
+// asks again, and sends what is typed then.
+TEST_F(Console, ARefusedLoginIsForgottenAndAskedForAgain) {
+    ConnectAndWalk();
+    service_.deleteStatus = keyclient::KS_BAD_LOGIN;
+    {
+        AnswerLogin login([](CLogDlg* shown) {
+            TypeLogin(shown, QStringLiteral("admin"), QStringLiteral("wrong"), true);
+            Press(shown, kDisconnectButton);
+        });
+        MessageRecorder messages;
+        ForceDisconnect(QStringLiteral("客户连接情况"));
+        ASSERT_TRUE(login.Answered());
+    }
+    service_.deleteStatus = 0;
+    AnswerLogin again([](CLogDlg* shown) {
+        TypeLogin(shown, QStringLiteral("admin"), QStringLiteral("kestrin"), true);
+        Press(shown, kDisconnectButton);
+    });
+    ForceDisconnect(QStringLiteral("客户连接情况"));
+    EXPECT_TRUE(again.Answered()) << "the refused password was sent again";
+    ASSERT_EQ(service_.deletes.size(), 2u);
+    EXPECT_EQ(std::string(service_.deletes[1].password.data()), "kestrin");
+}
+
 // The adapter address of connection `slot` in the scenarios below:
 // 00-1a-2b-3c-4d-5e for slot 0, then ...-60, ...-61, ...
 std::array<std::uint8_t, 6> MacOf(std::uint32_t slot) {
@@ -935,6 +990,20 @@ TEST_F(TreeView, F3GoesToTheNextMatchAndStartsOverAtTheTop) {
     QTest::keyClick(box, Qt::Key_Escape);
     EXPECT_FALSE(box->isVisible());
     EXPECT_TRUE(dialog_->isVisible()) << "Escape closes the find box, not the console";
+}
+
+TEST_F(TreeView, EscapeInTheTreeClosesTheOpenFindBoxBeforeTheConsole) {
+    ConnectAndWalk();
+    QApplication::setActiveWindow(dialog_.get());
+    QTest::keyClick(Tree(), Qt::Key_F, Qt::ControlModifier);
+    auto* box = Control<QLineEdit>(dialog_.get(), kFindEdit);
+    ASSERT_TRUE(box->isVisible());
+    Tree()->setFocus();
+    QTest::keyClick(Tree(), Qt::Key_Escape);
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_TRUE(dialog_->isVisible()) << "Escape closed the console with the find box open";
+    QTest::keyClick(Tree(), Qt::Key_Escape);
+    EXPECT_FALSE(dialog_->isVisible());
 }
 
 TEST_F(TreeView, CtrlCCopiesTheSelectedSubtreeAsIndentedText) {

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <functional>
 #include <optional>
 
 #include "testconsole/dlg_execute_result.h"
@@ -46,6 +47,12 @@ protected:
     std::optional<ShownResult> Run(const QString& fileName, const QString& parameters) {
         Box<QLineEdit>(1008)->setText(fileName);
         Box<QPlainTextEdit>(1021)->setPlainText(parameters);
+        return ResultOf([this] { Box<QPushButton>(1022)->click(); });
+    }
+
+    // What `start` of a run brings up in the result dialog, if anything,
+    // once the run is over.
+    std::optional<ShownResult> ResultOf(const std::function<void()>& start) {
         std::optional<ShownResult> shown;
         QTimer reader;
         QObject::connect(&reader, &QTimer::timeout, [&] {
@@ -60,7 +67,7 @@ protected:
             result->accept();
         });
         reader.start(0);
-        Box<QPushButton>(1022)->click();
+        start();
         EXPECT_TRUE(WaitForDevice(dlg_));
         return shown;
     }

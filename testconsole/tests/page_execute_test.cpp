@@ -54,6 +54,32 @@ TEST_F(ExecutePage, ParameterTextUpTo1024Characters) {
     EXPECT_EQ(boxes.Texts(), std::vector<QString>{"输入参数太长"});
 }
 
+// Enter runs the file from either box; in the parameter box it never
+// becomes part of the text.
+class EnterKey : public ExecutePage, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EnterKey, RunsTheFileAndTypesNothing) {
+    QFile::remove(qEnvironmentVariable("XDG_CONFIG_HOME") + "/trelvik/trelvik.conf");
+    Box<QLineEdit>(1008)->setText("ECHO");
+    auto* parameters = Box<QPlainTextEdit>(1021);
+    parameters->setFocus();
+    QTest::keyClicks(parameters, "0102");
+    QWidget* box = Control(page_, GetParam());
+    box->setFocus();
+    const auto shown = ResultOf([box] { QTest::keyClick(box, Qt::Key_Return); });
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(shown->result, "0102");
+    EXPECT_EQ(shown->length, "2");
+    EXPECT_EQ(parameters->toPlainText(), "0102");
+    ASSERT_FALSE(ExecuteHistory().Entries().isEmpty());
+    EXPECT_EQ(ExecuteHistory().Entries().front(), (ExecuteHistoryEntry{"ECHO", "0102"}));
+    // Nor with Shift, which a text box takes for a line break of its own.
+    ResultOf([parameters] { QTest::keyClick(parameters, Qt::Key_Enter, Qt::ShiftModifier); });
+    EXPECT_EQ(parameters->toPlainText(), "0102");
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, EnterKey, ::testing::Values(1008, 1021));
+
 struct InputCase {
     const char* parameters;
     const char* echoed;
