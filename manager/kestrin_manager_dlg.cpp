@@ -659,6 +659,11 @@ void CKestrinManagerDlg::OnDisconnected(const keyclient::DeleteOutcome& outcome)
 }
 
 void CKestrinManagerDlg::OnExport() {
+    // Only a complete walk is exported: the one coming in is a part of the key.
+    if (!haveComplete_) {
+        Message(UiText(StringId::kNothingToExport));
+        return;
+    }
     const QString csv = UiText(StringId::kCsvFiles);
     const QString json = UiText(StringId::kJsonFiles);
     // Qt's own dialog: the same on every desktop, and in the program's language.
@@ -678,8 +683,8 @@ void CKestrinManagerDlg::OnExport() {
     const bool asJson = suffix == QStringLiteral("json") ||
                         (suffix != QStringLiteral("csv") && dialog.selectedNameFilter() == json);
     std::vector<SessionRow> rows;
-    rows.reserve(Shown().connections.size());
-    for (const ShownConnection& connection : Shown().connections)
+    rows.reserve(lastComplete_.connections.size());
+    for (const ShownConnection& connection : lastComplete_.connections)
         rows.push_back(connection.row);
     const std::string text = asJson ? SessionsToJson(rows) : SessionsToCsv(rows);
     QSaveFile file(path);

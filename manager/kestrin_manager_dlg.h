@@ -145,8 +145,6 @@ private:
     void EndOfWalk();
     QTreeWidgetItem* MakeItem(const TreeNode& node) const;
     void AddConnectionItem(const ShownConnection& shown, const TreeNode& node);
-    // What the tree shows: the walk coming in, else the last complete one.
-    const ShownTree& Shown() const { return walkShowing_ ? building_ : lastComplete_; }
 
     KeyService& service_;
     platform::ui::BuiltDialog built_;

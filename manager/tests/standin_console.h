@@ -6,7 +6,9 @@
 
 #include <QPushButton>
 #include <QTreeWidget>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,11 +23,19 @@ namespace manager::test {
 
 class StandIn : public ::testing::Test {
 protected:
-    void Start(const char* scenario) {
-        sim_ = std::make_unique<keyservice::SimProcess>(std::vector<std::string>{
-            "--scenario",
-            std::string(NETKEY_SOURCE_DIR) + "/peers/keyservice/scenarios/" + scenario, "--port",
-            "0"});
+    // `replies`: lines of a [Replies] section added to the scenario.
+    void Start(const char* scenario, const std::string& replies = {}) {
+        std::string path =
+            std::string(NETKEY_SOURCE_DIR) + "/peers/keyservice/scenarios/" + scenario;
+        if (!replies.empty()) {
+            std::ifstream given(path);
+            std::stringstream text;
+            text << given.rdbuf() << "\n[Replies]\n" << replies << "\n";
+            path = scenarioDir_.Path() + "/" + scenario;
+            scenarioDir_.Write(scenario, text.str());
+        }
+        sim_ = std::make_unique<keyservice::SimProcess>(
+            std::vector<std::string>{"--scenario", path, "--port", "0"});
         ASSERT_TRUE(sim_->Ready());
         config_ = std::make_unique<keyclient::test::ConfigInUse>(sim_->ClientConfig());
         dialog_ = std::make_unique<CKestrinManagerDlg>(service_);
@@ -39,6 +49,7 @@ protected:
     }
 
     LibraryKeyService service_;
+    keyclient::test::TempDir scenarioDir_;
     std::unique_ptr<keyservice::SimProcess> sim_;
     std::unique_ptr<keyclient::test::ConfigInUse> config_;
     std::unique_ptr<CKestrinManagerDlg> dialog_;

@@ -204,6 +204,10 @@
         <translation>Cannot write %s: %s</translation>
     </message>
     <message>
+        <source>锁信息尚未完整读取过，没有可导出的连接</source>
+        <translation>The key has not been read completely yet: there are no connections to export.</translation>
+    </message>
+    <message>
         <source>未找到</source>
         <translation>Not found</translation>
     </message>

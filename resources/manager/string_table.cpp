@@ -80,6 +80,9 @@ platform::Text LoadString(StringId id) {
         case StringId::kExportFailed:
             // FILE could not be written: why.
             return NETKEY_TEXT("KestrinManager", "无法写入 %s：%s");
+        case StringId::kNothingToExport:
+            // No walk of the key has ended yet: there are no connections to export.
+            return NETKEY_TEXT("KestrinManager", "锁信息尚未完整读取过，没有可导出的连接");
         case StringId::kNotFound:
             return NETKEY_TEXT("KestrinManager", "未找到");
         case StringId::kFindWhat:

@@ -46,6 +46,7 @@ enum class StringId {
     kLoginTooLong,
     kIntervalTooLong,
     kExportFailed,
+    kNothingToExport,
     kNotFound,
     kFindWhat,
     // Why a find failed, on the line under kFindFailed.
