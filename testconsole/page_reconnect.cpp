@@ -51,7 +51,7 @@ void Page_Reconnect::SetDevices(const std::vector<DeviceRow>& devices, int open)
         auto* item = new QTreeWidgetItem(
             devices_, {device.slot, device.version, device.identifier, device.server});
         if (devices_->indexOfTopLevelItem(item) == open) {
-            QFont bold = item->font(0);
+            QFont bold = devices_->font();
             bold.setBold(true);
             for (int column = 0; column < devices_->columnCount(); ++column)
                 item->setFont(column, bold);

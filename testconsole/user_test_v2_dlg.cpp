@@ -6,6 +6,7 @@
 #include <QShowEvent>
 #include <QTimer>
 #include <algorithm>
+#include <iterator>
 
 #include "controls/window_style.h"
 #include "resources/testconsole/dialog_templates.h"
@@ -29,19 +30,31 @@ constexpr int kOutBarId = 0xE900;
 constexpr int kCaptionBarId = 0xFFFF;
 constexpr std::uint32_t kCaptionStyle = 0x10000201;  // visible, text centred both ways
 
-QString VersionText(std::uint32_t version) {
-    switch (version) {
-        case 0x20000:
-            return LoadString(strings::kVersion20);
-        case 0x20001:
-            return LoadString(strings::kVersion21);
-        case 0x20002:
-            return LoadString(strings::kVersion22);
-        case 0x20300:
-            return LoadString(strings::kVersion23);
-        default:
-            return LoadString(strings::kVersion30);
+// A device version: its title for the window's caption, and its number for
+// the device list, whose column header names what the number is (a column
+// of whole titles would not fit the list).
+struct DeviceVersion {
+    std::uint32_t code;
+    int title;
+    const char* number;
+};
+
+// Any other code is shown as 3.0.
+const DeviceVersion& VersionOf(std::uint32_t code) {
+    static constexpr DeviceVersion kVersions[] = {{0x20000, strings::kVersion20, "2.0"},
+                                                  {0x20001, strings::kVersion21, "2.1"},
+                                                  {0x20002, strings::kVersion22, "2.2"},
+                                                  {0x20300, strings::kVersion23, "2.3"},
+                                                  {0, strings::kVersion30, "3.0"}};
+    for (const DeviceVersion& version : kVersions) {
+        if (version.code == code)
+            return version;
     }
+    return kVersions[std::size(kVersions) - 1];
+}
+
+QString VersionText(std::uint32_t version) {
+    return LoadString(VersionOf(version).title);
 }
 
 }  // namespace
@@ -185,7 +198,8 @@ void User_Test_V2Dlg::OnConnected(const ConnectOutcome& outcome, bool reconnecti
 void User_Test_V2Dlg::ShowDevices() {
     std::vector<DeviceRow> rows;
     for (const ListedDevice& device : devices_) {
-        rows.push_back({QString::number(device.slot), VersionText(device.version).trimmed(),
+        rows.push_back({QString::number(device.slot),
+                        QString::fromLatin1(VersionOf(device.version).number),
                         QString::fromStdString(device.identifier),
                         QString::fromStdString(device.server)});
     }

@@ -193,7 +193,7 @@
     </message>
     <message>
         <source>刷新中：模块 %v/%m</source>
-        <translation>Refreshing: module %v/%m</translation>
+        <translation>Module %v/%m</translation>
     </message>
     <message>
         <source>刷新时间间隔不能超过%d秒</source>
@@ -213,7 +213,7 @@
     </message>
     <message>
         <source>请输入网卡地址（如 00-1a-2b-3c-4d-5e）或进程ID</source>
-        <translation>Enter an adapter address (such as 00-1a-2b-3c-4d-5e) or a process ID</translation>
+        <translation>Adapter address (e.g. 00-1a-2b-3c-4d-5e) or process ID</translation>
     </message>
     <message>
         <source>最近连接时间:%s</source>

@@ -288,7 +288,7 @@ with the given filename extension.</translation>
     </message>
     <message>
         <source>程序越界返回结果：</source>
-        <translation>Result of the out-of-bounds program:</translation>
+        <translation>Out-of-bounds result:</translation>
     </message>
     <message>
         <source>设备的应答超时，连接已断开。请点击“重新连接”重新打开设备。</source>

@@ -3,11 +3,21 @@
 // texts. Run once per locale; see add_language_test.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTreeWidget>
+#include <string>
+#include <vector>
 
+#include "platform/ui/tests/text_fit.h"
+#include "resources/testconsole/dialog_templates.h"
 #include "resources/testconsole/translations.h"
 #include "testconsole/about_dlg.h"
+#include "testconsole/dlg_execute_result.h"
+#include "testconsole/dlg_script_run.h"
 #include "testconsole/tests/device_server.h"
 #include "testconsole/tests/test_scenarios.h"
 #include "testconsole/tests/widgets.h"
@@ -40,6 +50,42 @@ TEST(Language, TheConsoleSpeaksTheUsersLanguage) {
     // Qt's own texts follow.
     QMessageBox box(QMessageBox::Critical, QString(), QString(), QMessageBox::Ok);
     EXPECT_EQ(box.button(QMessageBox::Ok)->text(), expected("确定", "OK"));
+}
+
+// Every text of the console's windows fits its control, in the font the
+// control draws it with; and the reconnect page's list shows its columns
+// whole.
+TEST(Language, EveryTextFitsItsControl) {
+    InstallTranslations();
+    DeviceServer server(scenario::Server(1) + scenario::Device(1, 0x20001));
+    ASSERT_TRUE(server.Started());
+    WorkingDirectory dir(server.TcpPort());
+    User_Test_V2Dlg dlg;
+    ASSERT_TRUE(ShowAndConnect(dlg));
+    EXPECT_EQ(platform::ui::test::TextsThatDoNotFit(dlg), std::vector<std::string>{});
+    ClickItem(*Part<controls::COutBarCtrl>(dlg, "outBar"), 1);  // 重新连接
+    auto* devices = Control<QTreeWidget>(Part(dlg, "reconnectPage"), control::kDevices);
+    ASSERT_NE(devices, nullptr);
+    ASSERT_EQ(devices->topLevelItemCount(), 1);
+    ASSERT_TRUE(devices->isVisible());
+    QApplication::processEvents();  // the list lays out once shown
+    int columns = 0;
+    for (int column = 0; column < devices->columnCount(); ++column)
+        columns += devices->header()->sectionSize(column);
+    EXPECT_LE(columns, devices->viewport()->width()) << "the list's columns are cut";
+    for (int column = 0; column < devices->columnCount(); ++column) {
+        const QTreeWidgetItem* device = devices->topLevelItem(0);
+        EXPECT_LE(QFontMetrics(device->font(column)).horizontalAdvance(device->text(column)),
+                  devices->header()->sectionSize(column))
+            << column << " " << device->text(column).toStdString();
+    }
+
+    CAboutDlg about(nullptr);
+    EXPECT_EQ(platform::ui::test::TextsThatDoNotFit(about), std::vector<std::string>{});
+    Dlg_ExecuteResult result(nullptr);
+    EXPECT_EQ(platform::ui::test::TextsThatDoNotFit(result), std::vector<std::string>{});
+    Dlg_ScriptRun script(nullptr, "a.txt", {}, nullptr);
+    EXPECT_EQ(platform::ui::test::TextsThatDoNotFit(script), std::vector<std::string>{});
 }
 
 }  // namespace

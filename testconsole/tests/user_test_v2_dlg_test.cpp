@@ -340,8 +340,8 @@ TEST(MainDialog, OpensTheDeviceChosenOnTheReconnectPage) {
     auto* list = Control<QTreeWidget>(ReconnectPage(dlg), 1055);
     ASSERT_EQ(list->topLevelItemCount(), 2);
     const QString at = QStringLiteral("127.0.0.1:%1").arg(server.TcpPort());
-    const std::vector<std::vector<QString>> rows{{"0", "2.1 版设备", "TRV00001", at},
-                                                 {"1", "2.3 版设备", "TRV00002", at}};
+    const std::vector<std::vector<QString>> rows{{"0", "2.1", "TRV00001", at},
+                                                 {"1", "2.3", "TRV00002", at}};
     for (int row = 0; row < 2; ++row) {
         for (int column = 0; column < 4; ++column)
             EXPECT_EQ(list->topLevelItem(row)->text(column), rows[row][column]);
