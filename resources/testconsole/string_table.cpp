@@ -119,6 +119,8 @@ const std::map<int, platform::Text>& Table() {
         {strings::kStatusOk, NETKEY_TEXT("testconsole", "成功")},
         {strings::kStatusRunning, NETKEY_TEXT("testconsole", "正在执行……")},
         {strings::kStatusStopped, NETKEY_TEXT("testconsole", "已停止")},
+        // After a device error's message: the status word it came with.
+        {strings::kStatusWord, NETKEY_TEXT("testconsole", "（状态 0x%08X）")},
 
         // The execute page's box takes nothing else from the keyboard.
         {strings::kParametersNotHex,

@@ -99,6 +99,7 @@ inline constexpr int kLengthColumn = 268;
 inline constexpr int kStatusOk = 269;
 inline constexpr int kStatusRunning = 270;
 inline constexpr int kStatusStopped = 271;
+inline constexpr int kStatusWord = 272;  // %08X: the device's status
 
 inline constexpr int kParametersNotHex = 300;
 inline constexpr int kUsage = 301;

@@ -391,6 +391,10 @@ with the given filename extension.</translation>
         <translation>The input parameters must not contain a NUL character</translation>
     </message>
     <message>
+        <source>（状态 0x%08X）</source>
+        <translation> (status 0x%08X)</translation>
+    </message>
+    <message>
         <source>Usage: trelvik [--help]
 
 Trelvik, the test console for program files on network key devices: it finds

@@ -72,18 +72,26 @@ std::vector<std::uint8_t> ParameterInput(std::string_view parameters) {
 }
 
 std::string ExecuteStatusMessage(std::uint32_t status, std::string_view fileName) {
+    std::string message;
     switch (status) {
         case kStatusNotExecutable:
-            return LoadText(strings::kNotExecutable);
+            message = LoadText(strings::kNotExecutable);
+            break;
         case kStatusCommunication:
-            return LoadText(strings::kCommunicationError);
+            message = LoadText(strings::kCommunicationError);
+            break;
         case kStatusOverrun:
-            return LoadText(strings::kProgramOverrun);
+            message = LoadText(strings::kProgramOverrun);
+            break;
         case kStatusFileMissing:
-            return LoadTextWithName(strings::kFileMissing, std::string(fileName));
+            message = LoadTextWithName(strings::kFileMissing, std::string(fileName));
+            break;
         default:
+            // Names the status already.
             return LoadTextWithCode(strings::kExecuteFailed, status);
     }
+    // The status word, for the card's documentation and a search.
+    return message + LoadTextWithCode(strings::kStatusWord, status);
 }
 
 std::string ReconnectHint(std::uint32_t status) {

@@ -52,7 +52,8 @@ std::string TextOnWire(std::string_view text);
 // HexTextToBytes, zero where the text did not fill them.
 std::vector<std::uint8_t> ParameterInput(std::string_view parameters);
 
-// Message for a non-zero status of ExecuteFile, as the page shows it.
+// Message for a non-zero status of ExecuteFile, as the page shows it, with
+// the status word.
 std::string ExecuteStatusMessage(std::uint32_t status, std::string_view fileName);
 
 // The line the console adds to the message of a time-out (0x324) or a lost

@@ -120,10 +120,11 @@ TEST_P(ExecuteStatus, ShowsTheStatusMessageAndNoResult) {
 
 INSTANTIATE_TEST_SUITE_P(
     Statuses, ExecuteStatus,
-    ::testing::Values(StatusCase{"NOEX", "该文件不是可执行文件"},
+    ::testing::Values(StatusCase{"NOEX", "该文件不是可执行文件（状态 0x00006981）"},
                       StatusCase{"COMM",
-                                 "出现通讯错误，可能该程序文件编写有错误，或者输入参数错误"},
-                      StatusCase{"ZZZZ", "ZZZZ文件不存在"},
+                                 "出现通讯错误，可能该程序文件编写有错误，或者输入参数错误"
+                                 "（状态 0x00000003）"},
+                      StatusCase{"ZZZZ", "ZZZZ文件不存在（状态 0x00006A82）"},
                       StatusCase{"OTHR",
                                  "无法正确执行文件,可能该文件编写错误，或输入参数错误！"
                                  "返回错误值为0x00006F00。"}));
@@ -131,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ExecutePage, OverrunShowsTheResultDialogWithEmptyFields) {
     MessageRecorder boxes;
     const auto shown = Run("OVER", "01");
-    EXPECT_EQ(boxes.Texts(), std::vector<QString>{"卡片程序越界"});
+    EXPECT_EQ(boxes.Texts(), std::vector<QString>{"卡片程序越界（状态 0x00010000）"});
     ASSERT_TRUE(shown.has_value());
     EXPECT_EQ(shown->length, "0");
     EXPECT_EQ(shown->result, "");

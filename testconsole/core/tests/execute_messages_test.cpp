@@ -33,11 +33,11 @@ TEST(ParameterInput, LengthIsHalfTheTextRoundedUp) {
 }
 
 TEST(ExecuteStatusMessage, NamedStatusesAndTheRest) {
-    EXPECT_EQ(ExecuteStatusMessage(0x6981, "0001"), "该文件不是可执行文件");
+    EXPECT_EQ(ExecuteStatusMessage(0x6981, "0001"), "该文件不是可执行文件（状态 0x00006981）");
     EXPECT_EQ(ExecuteStatusMessage(3, "0001"),
-              "出现通讯错误，可能该程序文件编写有错误，或者输入参数错误");
-    EXPECT_EQ(ExecuteStatusMessage(0x10000, "0001"), "卡片程序越界");
-    EXPECT_EQ(ExecuteStatusMessage(0x6A82, "A001"), "A001文件不存在");
+              "出现通讯错误，可能该程序文件编写有错误，或者输入参数错误（状态 0x00000003）");
+    EXPECT_EQ(ExecuteStatusMessage(0x10000, "0001"), "卡片程序越界（状态 0x00010000）");
+    EXPECT_EQ(ExecuteStatusMessage(0x6A82, "A001"), "A001文件不存在（状态 0x00006A82）");
     EXPECT_EQ(ExecuteStatusMessage(804, "0001"),
               "无法正确执行文件,可能该文件编写错误，或输入参数错误！返回错误值为0x00000324。");
     EXPECT_TRUE(IsOverrunStatus(0x10000));

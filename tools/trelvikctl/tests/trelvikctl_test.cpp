@@ -142,7 +142,7 @@ TEST_F(TrelvikctlTest, ExecRunsTheFileWithTheHexInput) {
     EXPECT_EQ(run.out, "length=3\nresult=486907\n");
     run = Ctl({"exec", "文件", "01"});  // sent in code page 936, then not found there
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "文件文件不存在\n");
+    EXPECT_EQ(run.err, "文件文件不存在（状态 0x00006A82）\n");
 }
 
 struct StatusCase {
@@ -163,10 +163,12 @@ TEST_P(TrelvikctlStatusTest, DeviceStatusPrintsThePageMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Statuses, TrelvikctlStatusTest,
-    ::testing::Values(StatusCase{"NOEX", "该文件不是可执行文件"},
+    ::testing::Values(StatusCase{"NOEX", "该文件不是可执行文件（状态 0x00006981）"},
                       StatusCase{"COMM",
-                                 "出现通讯错误，可能该程序文件编写有错误，或者输入参数错误"},
-                      StatusCase{"OVER", "卡片程序越界"}, StatusCase{"MISS", "MISS文件不存在"}));
+                                 "出现通讯错误，可能该程序文件编写有错误，或者输入参数错误"
+                                 "（状态 0x00000003）"},
+                      StatusCase{"OVER", "卡片程序越界（状态 0x00010000）"},
+                      StatusCase{"MISS", "MISS文件不存在（状态 0x00006A82）"}));
 
 TEST_F(TrelvikctlTest, LongResultIsCutTo512Bytes) {
     UseSim();
@@ -256,7 +258,8 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"StatusInTheMiddleAndTheRunGoesOn", "ECHO 11\nNOEX 00\nMISS\nECHO 22\n", 1,
                    "1 ok length=1 result=11\n2 error status=0x00006981\n"
                    "3 error status=0x00006A82\n4 ok length=1 result=22\n",
-                   "line 2: 该文件不是可执行文件\nline 3: MISS文件不存在\n"},
+                   "line 2: 该文件不是可执行文件（状态 0x00006981）\nline 3: MISS文件不存在（状态 "
+                   "0x00006A82）\n"},
         ScriptCase{"LongResultIsCut", "LONG\n", 0,
                    "1 ok length=512 result=" +
                        [] {
