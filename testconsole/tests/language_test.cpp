@@ -16,6 +16,7 @@
 #include "resources/testconsole/dialog_templates.h"
 #include "resources/testconsole/translations.h"
 #include "testconsole/about_dlg.h"
+#include "testconsole/device_worker.h"
 #include "testconsole/dlg_execute_result.h"
 #include "testconsole/dlg_script_run.h"
 #include "testconsole/tests/device_server.h"
@@ -84,7 +85,8 @@ TEST(Language, EveryTextFitsItsControl) {
     EXPECT_EQ(platform::ui::test::TextsThatDoNotFit(about), std::vector<std::string>{});
     Dlg_ExecuteResult result(nullptr);
     EXPECT_EQ(platform::ui::test::TextsThatDoNotFit(result), std::vector<std::string>{});
-    Dlg_ScriptRun script(nullptr, "a.txt", {}, nullptr);
+    DeviceWorker worker;
+    Dlg_ScriptRun script(nullptr, "a.txt", {}, worker);
     EXPECT_EQ(platform::ui::test::TextsThatDoNotFit(script), std::vector<std::string>{});
 }
 
