@@ -91,14 +91,14 @@ TEST_F(ScriptRun, ShowsEachLineInTheTableAndSavesWhatTrelvikctlPrints) {
     });
     EXPECT_EQ(view.status, "已执行 3 行，共 3 行；失败 1 行。");
     EXPECT_EQ(view.hint, "");
-    EXPECT_EQ(view.rows,
-              (std::vector<Row>{{"2", "ECHO", "01", "成功", "1", "01"},
-                                {"3", "NOEX", "", "0x00006981", "", "该文件不是可执行文件"},
-                                {"4", "ECHO", "0203", "成功", "2", "0203"}}));
+    EXPECT_EQ(view.rows, (std::vector<Row>{{"2", "ECHO", "01", "成功", "1", "01"},
+                                           {"3", "NOEX", "", "0x00006981", "",
+                                            "该文件不是可执行文件（状态 0x00006981）"},
+                                           {"4", "ECHO", "0203", "成功", "2", "0203"}}));
     QFile file(saved);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(file.readAll()),
-              "2 ok length=1 result=01\nline 3: 该文件不是可执行文件\n"
+              "2 ok length=1 result=01\nline 3: 该文件不是可执行文件（状态 0x00006981）\n"
               "3 error status=0x00006981\n4 ok length=2 result=0203\n");
     // One session for the whole script.
     EXPECT_EQ(server_.Log().count("open TRV00001:"), 1) << server_.Log().toStdString();
