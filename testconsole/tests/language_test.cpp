@@ -6,14 +6,17 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <string>
 #include <vector>
 
+#include "platform/text_format.h"
 #include "platform/ui/tests/text_fit.h"
 #include "resources/testconsole/dialog_templates.h"
+#include "resources/testconsole/load_string.h"
 #include "resources/testconsole/translations.h"
 #include "testconsole/about_dlg.h"
 #include "testconsole/device_worker.h"
@@ -56,6 +59,12 @@ TEST(Language, TheConsoleSpeaksTheUsersLanguage) {
 // Every text of the console's windows fits its control, in the font the
 // control draws it with; and the reconnect page's list shows its columns
 // whole.
+// What does not fit in `window` once its label `id` shows `text`.
+std::vector<std::string> OverflowsWith(QWidget& window, int id, const QString& text) {
+    Control<QLabel>(&window, id)->setText(text);
+    return platform::ui::test::TextsThatDoNotFit(window);
+}
+
 TEST(Language, EveryTextFitsItsControl) {
     InstallTranslations();
     DeviceServer server(scenario::Server(1) + scenario::Device(1, 0x20001));
@@ -63,8 +72,18 @@ TEST(Language, EveryTextFitsItsControl) {
     WorkingDirectory dir(server.TcpPort());
     User_Test_V2Dlg dlg;
     ASSERT_TRUE(ShowAndConnect(dlg));
+    ASSERT_TRUE(WaitForDevice(dlg));
     EXPECT_EQ(platform::ui::test::TextsThatDoNotFit(dlg), std::vector<std::string>{});
+    // What the status line says while a call runs and after one ended the
+    // session.
+    for (const QString& status :
+         {LoadString(strings::kStatusConnecting),
+          QString::fromStdString(LoadTextWithName(strings::kStatusExecuting, "WWWW")),
+          LoadString(strings::kMustReconnect)}) {
+        EXPECT_EQ(OverflowsWith(dlg, control::kStatusLine, status), std::vector<std::string>{});
+    }
     ClickItem(*Part<controls::COutBarCtrl>(dlg, "outBar"), 1);  // 重新连接
+    ASSERT_TRUE(WaitForDevice(dlg));
     auto* devices = Control<QTreeWidget>(Part(dlg, "reconnectPage"), control::kDevices);
     ASSERT_NE(devices, nullptr);
     ASSERT_EQ(devices->topLevelItemCount(), 1);
@@ -87,6 +106,23 @@ TEST(Language, EveryTextFitsItsControl) {
     EXPECT_EQ(platform::ui::test::TextsThatDoNotFit(result), std::vector<std::string>{});
     DeviceWorker worker;
     Dlg_ScriptRun script(nullptr, "a.txt", {}, worker);
+    EXPECT_EQ(platform::ui::test::TextsThatDoNotFit(script), std::vector<std::string>{});
+    // The lines above the table, with the largest counts a script can have,
+    // and 停止 as 立即停止.
+    const auto counted = [](int id) {
+        return QString::fromStdString(
+            platform::FormatText(StringResource(id), 99999u, 99999u, 99999u));
+    };
+    for (const QString& status :
+         {counted(strings::kScriptProgress), counted(strings::kScriptSummary),
+          counted(strings::kScriptStoppedSummary), LoadString(strings::kScriptNotRun)}) {
+        EXPECT_EQ(OverflowsWith(script, control::kScriptStatus, status),
+                  std::vector<std::string>{});
+    }
+    for (int hint : {strings::kTimedOutHint, strings::kConnectionLostHint})
+        EXPECT_EQ(OverflowsWith(script, control::kScriptHint, LoadString(hint)),
+                  std::vector<std::string>{});
+    Control<QPushButton>(&script, control::kStop)->setText(LoadString(strings::kStopNowButton));
     EXPECT_EQ(platform::ui::test::TextsThatDoNotFit(script), std::vector<std::string>{});
 }
 
