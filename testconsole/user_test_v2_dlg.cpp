@@ -198,10 +198,9 @@ void User_Test_V2Dlg::OnConnected(const ConnectOutcome& outcome, bool reconnecti
 void User_Test_V2Dlg::ShowDevices() {
     std::vector<DeviceRow> rows;
     for (const ListedDevice& device : devices_) {
-        rows.push_back({QString::number(device.slot),
-                        QString::fromLatin1(VersionOf(device.version).number),
-                        QString::fromStdString(device.identifier),
-                        QString::fromStdString(device.server)});
+        rows.push_back(
+            {QString::number(device.slot), QString::fromLatin1(VersionOf(device.version).number),
+             QString::fromStdString(device.identifier), QString::fromStdString(device.server)});
     }
     reconnectPage_->SetDevices(rows, openDevice_);
 }
