@@ -491,16 +491,19 @@ TEST_F(FaultyNetwork, OnlyANewServerHoldsDiscoveryOpen) {
     EXPECT_EQ(size, 92u);
 }
 
+// A peer's answers: every call plainly, but an execute's reply 1.5 s late.
+Delivery ExecuteAnsweredLate(int command, int) {
+    if (command != 60)
+        return Plain(command);
+    Delivery d{ExecuteReply(1, 2, 3)};
+    d.delay = 1500ms;
+    return d;
+}
+
 TEST_F(FaultyNetwork, TheLockIsHeldNoLongerThanACallsTimeOuts) {
     // One caller waits for a reply that never comes; another caller's
     // enumeration waits for the lock no longer than the first call's 600 ms.
-    LiteralPeer peer([](int command, int) {
-        if (command != 60)
-            return Plain(command);
-        Delivery d{ExecuteReply(1, 2, 3)};
-        d.delay = 1500ms;
-        return d;
-    });
+    LiteralPeer peer(ExecuteAnsweredLate);
     LiteralPeer second([](int command, int) { return Plain(command); });
     OpenOn(peer.Port());
     WriteConfig(1, second.Port());
@@ -535,13 +538,7 @@ private:
 TEST_F(FaultyNetwork, AStoppedExecuteEndsAtOnceAndEndsTheSession) {
     TraceAll();
     DeviceApi api;
-    LiteralPeer peer([](int command, int) {
-        if (command != 60)
-            return Plain(command);
-        Delivery d{ExecuteReply(1, 2, 3)};
-        d.delay = 1500ms;
-        return d;
-    });
+    LiteralPeer peer(ExecuteAnsweredLate);
     WriteConfig(1, peer.Port());
     std::uint32_t size = sizeof record_;
     ASSERT_EQ(api.EnumDevices(&record_, &size), kDeviceOk);
